@@ -395,6 +395,66 @@ TEST_F(RunLoopTest, TheExtraScreensPicturesAreLoadedOnlyForTheCabinetsScreens) {
     CPCHeapManager::GetInstance()->PopHeap();
 }
 
+// Menus whose every frame would repeat the last one drawn: a pass leaves its frame undrawn, but the
+// pass after one that pumped a window message draws (what the message changed is not in the
+// screens' controls: the window's picture after an expose, say).
+class QuietLayers final : public IGameLayers {
+public:
+    int GuiQuitRequested() override { return mQuit; }
+    void GuiSetQuitFlag() override { mQuit = 1; }
+    int GuiRender() override {
+        mDrawnIn.push_back(mPass);
+        return 1;
+    }
+    bool MenusFrameWouldRepeat(int64_t, float) override { return true; }
+    int mQuit = 0;
+    int mPass = 0;
+    std::vector<int> mDrawnIn;
+};
+
+QuietLayers* gQuietLayers = nullptr;
+void MessageInThirdPass() {
+    ++gQuietLayers->mPass;
+    if (gQuietLayers->mPass == 3) Host_PostMessage(nullptr, 0x8000, 0, 0); // pumped by pass 4
+    if (gQuietLayers->mPass >= 7) gApp->RequestQuit();
+}
+
+TEST_F(RunLoopTest, APassAfterOneThatPumpedAWindowMessageDrawsItsFrame) {
+    Start(kGpuBackendNull);
+    ASSERT_EQ(mResult, kResultOk);
+    const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
+    FrameTiming_SetHooks(&hooks);
+    InitPerformanceCounter();
+    const TimingClock clock{Now, Sleep};
+    FrameTiming_SetClock(&clock);
+    gNowUs = 5000000;
+    const int32_t wasCabinet = gCabinetScreens;
+    gCabinetScreens = 0; // the cabinet's extra screens draw every pass
+    QuietLayers layers;
+    gQuietLayers = &layers;
+    GameLayers_Set(&layers);
+    RunLoop_SetPassHook(MessageInThirdPass);
+    CPCApp* app = new CPCApp();
+    gApp = app;
+    app->mRunning = 1;
+    app->Run();
+    // Pass numbers count from 0 (the hook runs after each pass). Pass 0 may draw or not, as the
+    // loop before it left it; passes 1 to 3 and 5 on leave their frames undrawn.
+    std::vector<int> drawn;
+    for (int pass : layers.mDrawnIn)
+        if (pass > 0) drawn.push_back(pass);
+    EXPECT_EQ(drawn, std::vector<int>{4}) << "the pass after the one that pumped the message";
+    app->mHeapManager->PopHeap();
+    gApp = nullptr;
+    delete app;
+    gCabinetScreens = wasCabinet;
+    RunLoop_SetPassHook(nullptr);
+    GameLayers_Set(nullptr);
+    FrameTiming_SetHooks(nullptr);
+    FrameTiming_SetClock(nullptr);
+    ResetUpdateSteps();
+}
+
 // The layers of a short session: its first look at the quit flag changes a byte of the progress
 // block (as a goal or the table chosen does) when the test asks, and quits.
 class ChangingLayers final : public IGameLayers {
