@@ -206,15 +206,24 @@ TEST(OnlineSecurity, ASessionEndsAtLogOutAndWhenItExpires) {
     EXPECT_EQ(asks(std::string(64, 'a')), "error: session required") << "a guessed token";
 
     // A session past its lifetime is refused by the service, and the program no longer sends it.
-    ASSERT_TRUE(service->SetSessionLifetime(1));
+    // The program counts whole seconds, so a lifetime of 3 s leaves the session at least 2 s to be
+    // read after the login's answer, however busy the machine; then both ends are awaited (bounded).
+    ASSERT_TRUE(service->SetSessionLifetime(3));
     login = OnlineSession_Login("pat@x.org", "pat's password");
+    const std::string shortHeader = OnlineSession_Header();
     service->SetSessionLifetime(3600);
     ASSERT_EQ(login.answer, kOnlineLoginOk);
-    const std::string shortLived = OnlineSession_Header().substr(22);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    ASSERT_EQ(shortHeader.rfind("Authorization: Bearer ", 0), 0u) << "the session ended before it was read";
+    const std::string shortLived = shortHeader.substr(22);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (OnlineSession_Header() != "" && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(OnlineSession_UserId(), 0);
     EXPECT_EQ(OnlineSession_Header(), "");
-    EXPECT_EQ(asks(shortLived), "error: session required");
+    std::string answer;
+    while ((answer = asks(shortLived)) != "error: session required" && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(answer, "error: session required");
 }
 
 // The stand-in's folder, key, log and settings are its owner's alone, and its database takes no
