@@ -11,7 +11,8 @@
 //    of a core) and the frames drawn per second. The offscreen driver's buffer swap does not wait
 //    for a display, so this is the frame pacing's own figure, with the frames it leaves undrawn
 //    while they would show what the last one showed (the background's drift draws a frame for
-//    each pixel it moves).
+//    each pixel it moves, and only while the process has used at most a fifth of a core since the
+//    last frame began).
 
 #include "host/Window.h"
 #include "menus/CMenuManager.h"

@@ -22,6 +22,7 @@
 #include "table/TableGlobals.h"
 #include "tables/common/FrontEndValues.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -403,11 +404,13 @@ int CMenuManager::DrawCreditsAndFade() {
     return 1;
 }
 
-bool CMenuManager::FrameWouldRepeat(int64_t nowUs, float panTolerance) {
+bool CMenuManager::FrameWouldRepeat(int64_t nowUs, float panTolerance, bool driftOverShare) {
     if (gCurrentTable || !mBackgroundActive || !mCurrentUI || mNextState != mCurrentState || mTransitionActive ||
         mPlayTableSoundPhase || menu_manager::IsCreditsMenu(mCurrentState))
         return false;
-    return ScreenRestTrace_FrameWouldRepeat(nowUs, mBackground.PanMoveAt(nowUs), panTolerance, kLongestQuietUs);
+    return ScreenRestTrace_FrameWouldRepeat(nowUs, mBackground.PanMoveAt(nowUs),
+                                            driftOverShare ? FLT_MAX : panTolerance,
+                                            driftOverShare ? kLongestShareWaitUs : kLongestQuietUs);
 }
 
 int CMenuManager::RenderBackground() {

@@ -55,9 +55,11 @@ public:
     int RenderBackground();
     // See IGameLayers::MenusFrameWouldRepeat: only the screens over the drifting background (the
     // credits, a change of menu, its transition and the sound before a table's start draw every
-    // frame), and at least every kLongestQuietUs.
-    bool FrameWouldRepeat(int64_t nowUs, float panTolerance);
+    // frame), and at least every kLongestQuietUs; while the idle frames are over their share of a
+    // core (`driftOverShare`), the drift asks for none and the longest wait is kLongestShareWaitUs.
+    bool FrameWouldRepeat(int64_t nowUs, float panTolerance, bool driftOverShare = false);
     static constexpr int64_t kLongestQuietUs = 200000;
+    static constexpr int64_t kLongestShareWaitUs = 1000000;
 
     // ---- Menu sounds ----
     int PlayMusic(int slot);

@@ -154,8 +154,8 @@ void MenuGameLayers::MenusDrawCreditsAndFade() {
     CMenuManager::Instance()->DrawCreditsAndFade();
 }
 
-bool MenuGameLayers::MenusFrameWouldRepeat(int64_t nowUs, float panTolerance) {
-    return CMenuManager::Instance()->FrameWouldRepeat(nowUs, panTolerance);
+bool MenuGameLayers::MenusFrameWouldRepeat(int64_t nowUs, float panTolerance, bool driftOverShare) {
+    return CMenuManager::Instance()->FrameWouldRepeat(nowUs, panTolerance, driftOverShare);
 }
 
 void MenuGameLayers::MenusSetQuitting() {

@@ -16,7 +16,7 @@ public:
     void MenusUpdate() override;
     void MenusRenderEmbeddedGraphic() override;
     void MenusDrawCreditsAndFade() override;
-    bool MenusFrameWouldRepeat(int64_t nowUs, float panTolerance) override;
+    bool MenusFrameWouldRepeat(int64_t nowUs, float panTolerance, bool driftOverShare) override;
     void MenusSetQuitting() override;
     int MenusTableChosen() override;
     void MenusUpdateLoginButton() override;

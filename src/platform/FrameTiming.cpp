@@ -75,7 +75,13 @@ void SleepMicroseconds(int64_t us) {
     nanosleep(&t, nullptr);
 }
 
-const TimingClock kDefaultClock = {Platform_QueryPerformanceCounter, SleepMicroseconds};
+int64_t ProcessCpuMicroseconds() {
+    timespec t{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
+    return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+const TimingClock kDefaultClock = {Platform_QueryPerformanceCounter, SleepMicroseconds, ProcessCpuMicroseconds};
 TimingClock gClock = kDefaultClock;
 
 // The update steps' account of wall time: the clock at the last account and the time not yet
@@ -162,6 +168,7 @@ void FrameTiming_SetClock(const TimingClock* clock) {
     }
     if (clock->nowUs) gClock.nowUs = clock->nowUs;
     if (clock->sleepUs) gClock.sleepUs = clock->sleepUs;
+    if (clock->cpuUs) gClock.cpuUs = clock->cpuUs;
 }
 
 int64_t FrameTiming_NowUs() {
@@ -170,6 +177,10 @@ int64_t FrameTiming_NowUs() {
 
 void FrameTiming_SleepUs(int64_t microseconds) {
     if (microseconds > 0) gClock.sleepUs(microseconds);
+}
+
+int64_t FrameTiming_CpuUs() {
+    return gClock.cpuUs();
 }
 
 int TakeUpdateSteps() {

@@ -81,13 +81,18 @@ constexpr int kMaxUpdateStepsPerFrame = 4;
 struct TimingClock {
     int64_t (*nowUs)();
     void (*sleepUs)(int64_t microseconds);
+    // The CPU time of the whole process, every thread's (microseconds).
+    int64_t (*cpuUs)();
 };
-// Null members keep their defaults; a null table restores both.
+// Null members keep their defaults; a null table restores them all.
 void FrameTiming_SetClock(const TimingClock* clock);
 // The timing clock now (microseconds of wall time): what measures a held key's repeat.
 int64_t FrameTiming_NowUs();
 // A wait on the timing clock (the frame pacing's).
 void FrameTiming_SleepUs(int64_t microseconds);
+// The process's CPU time on the timing clock (microseconds, every thread's: the software
+// renderer's too).
+int64_t FrameTiming_CpuUs();
 
 // The update steps the run loop runs after a drawn frame: the whole steps of wall time since the
 // last call, at least 1 (waiting for the clock when the frame came sooner than one step) and at

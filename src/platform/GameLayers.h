@@ -170,8 +170,10 @@ public:
     // True when a main-screen frame drawn at `nowUs` would show what the last one drawn showed,
     // near enough to leave it undrawn: the menus' screens at rest over their drifting background,
     // which has moved less than `panTolerance` pixels of the layout since (see
-    // ScreenRestTrace_FrameWouldRepeat). Never with a table.
-    virtual bool MenusFrameWouldRepeat(int64_t nowUs, float panTolerance) { return false; }
+    // ScreenRestTrace_FrameWouldRepeat); with `driftOverShare` (the idle frames drawn have used
+    // more than their share of a core) the drift, however far, asks for no frame, and the longest
+    // quiet time is longer. Never with a table.
+    virtual bool MenusFrameWouldRepeat(int64_t nowUs, float panTolerance, bool driftOverShare) { return false; }
     virtual void MenusSetQuitting() {}
     virtual int MenusTableChosen() { return 0; }
     virtual void MenusUpdateLoginButton() {}

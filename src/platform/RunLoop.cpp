@@ -77,9 +77,9 @@ void SayInputDrawn(int64_t taken) {
 // A pass may leave the main screen's frame undrawn when that frame would show what the last one
 // drawn showed: the menus at rest over their drifting background, which has moved less than this
 // part of a drawn pixel since. With the light profile (a software renderer, whose frame of the
-// menus costs about 30 ms of a core) that is a whole pixel, so that an idle menu draws a frame
-// for each pixel its background drifts (10 to 23 a second) instead of one for every period of the
-// display; with the full profile an eighth, so that the drift stays as smooth as the display
+// menus costs about 30 ms of a core) that is a whole pixel, so that an idle menu draws at most a
+// frame for each pixel its background drifts (10 to 23 a second, fewer under the share below)
+// instead of one for every period of the display; with the full profile an eighth, so that the drift stays as smooth as the display
 // shows it. Paced passes only (a test that scripts the passes draws every frame), without the
 // cabinet's extra screens or the frame-rate text, and never the pass after one that pumped a
 // window message.
@@ -88,12 +88,28 @@ float QuietMovePixels() {
 }
 bool gDrawNextPass = true;
 
+// The drift alone asks for a frame only while the process has used no more than this share of a
+// core since the last frame drawn began (its CPU time, every thread's, over the wall time): a
+// frame that cost 30 ms of a core lets the next drift frame come 150 ms after it, so that a
+// menu left alone on a software renderer keeps within a fifth of a core (its background then
+// moves a few pixels at a time, 3 to 7 times a second as the window is larger or smaller), while
+// a frame that costs a graphics card's driver 2 ms waits 10 ms, less than a display's period.
+// The screens' own changes and the input ask for a frame as before; the longest quiet time is a
+// second then (CMenuManager::kLongestShareWaitUs).
+constexpr int64_t kIdleShareDivisor = 5;
+int64_t gFrameBeganUs = 0, gFrameBeganCpuUs = 0;
+
+bool DriftOverShare(int64_t nowUs) {
+    return (FrameTiming_CpuUs() - gFrameBeganCpuUs) * kIdleShareDivisor > nowUs - gFrameBeganUs;
+}
+
 bool QuietPass() {
     if (!FramePacing_Active() || gCabinetScreens || gShowFps || gDrawNextPass) return false;
     // The layout's pixels to one drawn pixel.
     LumenorRenderer* r = LumenorRenderer::Instance();
     const float scale = r->PixelWidth() > 0 ? float(r->RenderWidth()) / float(r->PixelWidth()) : 1.0f;
-    return GameLayers()->MenusFrameWouldRepeat(FrameTiming_NowUs(), QuietMovePixels() * scale);
+    const int64_t now = FrameTiming_NowUs();
+    return GameLayers()->MenusFrameWouldRepeat(now, QuietMovePixels() * scale, DriftOverShare(now));
 }
 
 void RunPass(CPCApp* app) {
@@ -114,6 +130,8 @@ void RunPass(CPCApp* app) {
         gDrawNextPass = EndQuietPass() != 0;
     } else {
         gDrawNextPass = false;
+        gFrameBeganUs = FrameTiming_NowUs();
+        gFrameBeganCpuUs = FrameTiming_CpuUs();
         app->Render();
         SayInputDrawn(inputTaken);
     }

@@ -170,7 +170,7 @@ TEST_F(GUIControlBaseTest, PanningCirclesAndCoversItsLimits) {
 int64_t gPanClockUs = 0;
 
 TEST_F(GUIControlBaseTest, PanningDriftsWithWallTimeHoweverOftenItIsDrawn) {
-    const TimingClock clock{[] { return gPanClockUs; }, nullptr};
+    const TimingClock clock{[] { return gPanClockUs; }, nullptr, nullptr};
     FrameTiming_SetClock(&clock);
     gPanClockUs = 1000000;
     PlainControl often, seldom;

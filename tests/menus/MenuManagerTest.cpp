@@ -388,7 +388,7 @@ void Drawn() {
 TEST_F(MenuManagerTest, AFrameIsLeftUndrawnOnlyWhileNothingItWouldShowHasChanged) {
     using quiet_frames::Drawn;
     using quiet_frames::gNowUs;
-    const TimingClock clock{[] { return gNowUs; }, nullptr};
+    const TimingClock clock{[] { return gNowUs; }, nullptr, nullptr};
     FrameTiming_SetClock(&clock);
     gNowUs = 5000000;
     DrawRecord record;
@@ -433,6 +433,7 @@ TEST_F(MenuManagerTest, AFrameIsLeftUndrawnOnlyWhileNothingItWouldShowHasChanged
     EXPECT_GE(passes, 2) << "the drift of one pass is less than the tolerance";
     EXPECT_LT(passes, 100);
     EXPECT_GE(background.PanMoveAt(gNowUs), tolerance);
+    EXPECT_TRUE(menus->FrameWouldRepeat(gNowUs, tolerance, true)) << "the drift over its share asks for none";
     background.Render();
     Drawn();
     EXPECT_TRUE(quiet());
@@ -440,6 +441,14 @@ TEST_F(MenuManagerTest, AFrameIsLeftUndrawnOnlyWhileNothingItWouldShowHasChanged
     // Never longer than the longest quiet time.
     gNowUs += CMenuManager::kLongestQuietUs;
     EXPECT_FALSE(quiet());
+    // Over the share the longest wait is longer, but it ends too.
+    EXPECT_TRUE(menus->FrameWouldRepeat(gNowUs, tolerance, true));
+    gNowUs += CMenuManager::kLongestShareWaitUs - CMenuManager::kLongestQuietUs;
+    EXPECT_FALSE(menus->FrameWouldRepeat(gNowUs, tolerance, true));
+    // Input still asks for a frame at once.
+    gPointerPos[1] += 2;
+    EXPECT_FALSE(menus->FrameWouldRepeat(gNowUs - CMenuManager::kLongestQuietUs, tolerance, true));
+    gPointerPos[1] -= 2;
     Drawn();
     EXPECT_TRUE(quiet());
     // A change of menu asked for.

@@ -47,7 +47,7 @@ class UpdateStepsTest : public testing::Test {
 protected:
     void SetUp() override {
         InitPerformanceCounter();
-        const TimingClock clock{Now, Sleep};
+        const TimingClock clock{Now, Sleep, nullptr};
         FrameTiming_SetClock(&clock);
         ResetUpdateSteps();
         gNowUs = 5000000;
@@ -168,7 +168,7 @@ TEST_F(RunLoopTest, GameTimeKeepsPaceWithTheWallClock) {
     const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
     FrameTiming_SetHooks(&hooks);
     InitPerformanceCounter();
-    const TimingClock clock{Now, Sleep};
+    const TimingClock clock{Now, Sleep, nullptr};
     FrameTiming_SetClock(&clock);
     gNowUs = 5000000;
     TimedLayers layers;
@@ -406,7 +406,7 @@ public:
         mDrawnIn.push_back(mPass);
         return 1;
     }
-    bool MenusFrameWouldRepeat(int64_t, float) override { return true; }
+    bool MenusFrameWouldRepeat(int64_t, float, bool) override { return true; }
     int mQuit = 0;
     int mPass = 0;
     std::vector<int> mDrawnIn;
@@ -425,7 +425,7 @@ TEST_F(RunLoopTest, APassAfterOneThatPumpedAWindowMessageDrawsItsFrame) {
     const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
     FrameTiming_SetHooks(&hooks);
     InitPerformanceCounter();
-    const TimingClock clock{Now, Sleep};
+    const TimingClock clock{Now, Sleep, nullptr};
     FrameTiming_SetClock(&clock);
     gNowUs = 5000000;
     const int32_t wasCabinet = gCabinetScreens;
@@ -434,6 +434,10 @@ TEST_F(RunLoopTest, APassAfterOneThatPumpedAWindowMessageDrawsItsFrame) {
     gQuietLayers = &layers;
     GameLayers_Set(&layers);
     RunLoop_SetPassHook(MessageInThirdPass);
+    // Messages the tests before this one left in the queue would be pumped by the first pass.
+    HostMessage leftover{};
+    while (Host_PeekMessage(&leftover, 1)) {
+    }
     CPCApp* app = new CPCApp();
     gApp = app;
     app->mRunning = 1;
@@ -444,6 +448,74 @@ TEST_F(RunLoopTest, APassAfterOneThatPumpedAWindowMessageDrawsItsFrame) {
     for (int pass : layers.mDrawnIn)
         if (pass > 0) drawn.push_back(pass);
     EXPECT_EQ(drawn, std::vector<int>{4}) << "the pass after the one that pumped the message";
+    app->mHeapManager->PopHeap();
+    gApp = nullptr;
+    delete app;
+    gCabinetScreens = wasCabinet;
+    RunLoop_SetPassHook(nullptr);
+    GameLayers_Set(nullptr);
+    FrameTiming_SetHooks(nullptr);
+    FrameTiming_SetClock(nullptr);
+    ResetUpdateSteps();
+}
+
+// Menus whose frame only the background's drift would change, drawn by a software renderer at
+// 30 ms of a core a frame: the run loop asks them with the drift over its share until the process
+// has used no more than a fifth of a core since the last frame began, so the frames come 150 ms
+// apart (the pass that finds the share kept draws) and the idle menu keeps within that share.
+int64_t gCpuUs = 0;
+int64_t Cpu() {
+    return gCpuUs;
+}
+
+class DriftLayers final : public IGameLayers {
+public:
+    int GuiQuitRequested() override { return mQuit; }
+    void GuiSetQuitFlag() override { mQuit = 1; }
+    int GuiRender() override {
+        mDrawnUs.push_back(gNowUs);
+        gCpuUs += 30000;
+        return 1;
+    }
+    bool MenusFrameWouldRepeat(int64_t, float, bool driftOverShare) override { return driftOverShare; }
+    int mQuit = 0;
+    std::vector<int64_t> mDrawnUs;
+};
+
+int64_t gDriftStartUs = 0;
+void QuitAfterThreeSeconds() {
+    if (gNowUs - gDriftStartUs >= 3000000) gApp->RequestQuit();
+}
+
+TEST_F(RunLoopTest, AnIdleMenusDriftFramesKeepWithinAFifthOfACore) {
+    Start(kGpuBackendNull);
+    ASSERT_EQ(mResult, kResultOk);
+    const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
+    FrameTiming_SetHooks(&hooks);
+    InitPerformanceCounter();
+    const TimingClock clock{Now, Sleep, Cpu};
+    FrameTiming_SetClock(&clock);
+    gNowUs = gDriftStartUs = 5000000;
+    gCpuUs = 0;
+    const int32_t wasCabinet = gCabinetScreens;
+    gCabinetScreens = 0;
+    DriftLayers layers;
+    GameLayers_Set(&layers);
+    RunLoop_SetPassHook(QuitAfterThreeSeconds);
+    CPCApp* app = new CPCApp();
+    gApp = app;
+    app->mRunning = 1;
+    app->Run();
+    ASSERT_GE(layers.mDrawnUs.size(), 10u);
+    // From the second frame on (the first follows the loop's start).
+    for (size_t i = 2; i < layers.mDrawnUs.size(); ++i) {
+        const int64_t gap = layers.mDrawnUs[i] - layers.mDrawnUs[i - 1];
+        EXPECT_GE(gap, 150000) << "frame " << i;
+        EXPECT_LE(gap, 150000 + 17000) << "frame " << i << ": the first pass past the share draws";
+    }
+    const double cores = double(gCpuUs) / double(gNowUs - gDriftStartUs);
+    EXPECT_LE(cores, 0.21);
+    EXPECT_GE(cores, 0.17);
     app->mHeapManager->PopHeap();
     gApp = nullptr;
     delete app;

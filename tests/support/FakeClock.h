@@ -16,7 +16,7 @@ class FakeClock {
 public:
     FakeClock() {
         gNowUs = 1000000;
-        const TimingClock clock{[] { return gNowUs; }, [](int64_t us) { gNowUs += us; }};
+        const TimingClock clock{[] { return gNowUs; }, [](int64_t us) { gNowUs += us; }, nullptr};
         FrameTiming_SetClock(&clock);
     }
     ~FakeClock() { FrameTiming_SetClock(nullptr); }
