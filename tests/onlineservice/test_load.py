@@ -162,8 +162,10 @@ class BiggestReplies(unittest.TestCase):
                 time.sleep(0.05)
 
         players = [threading.Thread(target=play, args=(i,)) for i in range(len(HONEST))]
-        strangers = [multiprocessing.get_context("fork").Process(target=strange, args=(service.port, requests, part),
-                                                                 daemon=True) for part in range(STRANGERS)]
+        # Started afresh, not forked: a fork while the players' threads hold the TLS library's or
+        # the interpreter's locks leaves the child waiting on them for ever.
+        strangers = [multiprocessing.get_context("spawn").Process(target=strange, args=(service.port, requests, part),
+                                                                  daemon=True) for part in range(STRANGERS)]
         for p in players:
             p.start()
         try:
@@ -174,8 +176,10 @@ class BiggestReplies(unittest.TestCase):
             # the stranger hung up.
             for p in strangers:
                 p.start()
+            deadline = time.monotonic() + 300
             for p in strangers:
-                p.join(300)
+                p.join(max(0.0, deadline - time.monotonic()))
+            self.assertEqual([p.exitcode for p in strangers], [0] * STRANGERS, "the stranger's processes ended")
             with turned:
                 after = state["after"] = [0] * len(HONEST)
                 self.assertTrue(turned.wait_for(lambda: min(after) >= TURNS or failures, 600))
