@@ -43,6 +43,18 @@ struct Digest {
     }
 };
 
+// A quad the frame drew: its place, its part of its texture, its colour and, for a glyph, its
+// text's words and style.
+void AddQuad(Digest& d, const DrawRecord& record, const DrawnQuad& q) {
+    d.Add(q.vx0), d.Add(q.vy0), d.Add(q.vx1), d.Add(q.vy1);
+    for (float uv : {q.u0, q.v0, q.u1, q.v1}) d.Add(int64_t(std::lround(double(uv) * 4096.0)));
+    for (float c : q.colour) d.Add(int64_t(std::lround(double(c) * 255.0)));
+    if (q.text >= 0 && size_t(q.text) < record.texts.size()) {
+        d.Add(record.texts[size_t(q.text)].text.c_str());
+        d.Add(int64_t(record.texts[size_t(q.text)].style));
+    }
+}
+
 // A control and its children. A control that pans moves in every frame it is drawn: its place is
 // left out where `panning` is given, and the largest move a panning step at `nowUs` would make
 // is kept there instead.
@@ -109,12 +121,8 @@ void ReadFrameOver(const DrawRecord& record) {
     if (s.drawnFrame == gDrawnFrames) return;
     Digest d;
     for (size_t i = std::min(s.guiBegins, record.quads.size()); i < record.quads.size(); ++i) {
-        const DrawnQuad& q = record.quads[i];
-        d.Add(int64_t(q.texture));
-        d.Add(q.vx0), d.Add(q.vy0), d.Add(q.vx1), d.Add(q.vy1);
-        for (float uv : {q.u0, q.v0, q.u1, q.v1}) d.Add(int64_t(std::lround(double(uv) * 4096.0)));
-        for (float c : q.colour) d.Add(int64_t(std::lround(double(c) * 255.0)));
-        if (q.text >= 0 && size_t(q.text) < record.texts.size()) d.Add(record.texts[size_t(q.text)].text.c_str());
+        d.Add(int64_t(record.quads[i].texture));
+        AddQuad(d, record, record.quads[i]);
     }
     s.overSteady = s.drawnFrame >= 0 && s.drawnFrame == gDrawnFrames - 1 && d.value == s.over;
     s.over = d.value;
@@ -141,16 +149,7 @@ void ScreenRestTrace_GuiDrawn() {
     // machine's own frames through textures it takes turns with.
     State& s = gState;
     const size_t from = std::min(s.guiBegins, record->quads.size());
-    for (size_t i = from; i < record->quads.size(); ++i) {
-        const DrawnQuad& q = record->quads[i];
-        d.Add(q.vx0), d.Add(q.vy0), d.Add(q.vx1), d.Add(q.vy1);
-        for (float uv : {q.u0, q.v0, q.u1, q.v1}) d.Add(int64_t(std::lround(double(uv) * 4096.0)));
-        for (float c : q.colour) d.Add(int64_t(std::lround(double(c) * 255.0)));
-        if (q.text >= 0 && size_t(q.text) < record->texts.size()) {
-            d.Add(record->texts[size_t(q.text)].text.c_str());
-            d.Add(int64_t(record->texts[size_t(q.text)].style));
-        }
-    }
+    for (size_t i = from; i < record->quads.size(); ++i) AddQuad(d, *record, record->quads[i]);
     for (int i = 0; i < gui->mUICount && i < GUIManager::kMaxUIs; ++i) AddControl(d, gui->mUIStack[i], 0);
     const int menu = menus->mCurrentState;
     const bool settled = menus->mCurrentUI && menus->mNextState == menu && !menus->mTransitionActive &&

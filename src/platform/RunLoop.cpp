@@ -79,10 +79,10 @@ void SayInputDrawn(int64_t taken) {
 // part of a drawn pixel since. With the light profile (a software renderer, whose frame of the
 // menus costs about 30 ms of a core) that is a whole pixel, so that an idle menu draws at most a
 // frame for each pixel its background drifts (10 to 23 a second, fewer under the share below)
-// instead of one for every period of the display; with the full profile an eighth, so that the drift stays as smooth as the display
-// shows it. Paced passes only (a test that scripts the passes draws every frame), without the
-// cabinet's extra screens or the frame-rate text, and never the pass after one that pumped a
-// window message.
+// instead of one for every period of the display; with the full profile an eighth, so that the
+// drift stays as smooth as the display shows it. Paced passes only (a test that scripts the
+// passes draws every frame), without the cabinet's extra screens or the frame-rate text, and
+// never the pass after one that pumped a window message.
 float QuietMovePixels() {
     return gRenderQuality.lowDetail ? 1.0f : 0.125f;
 }
