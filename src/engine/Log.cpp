@@ -1,14 +1,20 @@
 #include "engine/Log.h"
 
 #include "engine/FileIO.h"
+#include "engine/LogBounds.h"
 #include "engine/Str.h"
 #include "host/DebugOutput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -102,7 +108,206 @@ void TraceV(int size, const char* ending, const char* format, va_list args) {
     Trace(buf);
 }
 
+// ---- The one way to the log file: repeats folded, a cap ----
+
+// The writer's state: worker threads log too.
+std::mutex gWriteMutex;
+uint64_t gWritten = 0; // bytes in the log file
+bool gFull = false;
+std::string gLast; // the last line, and how often it came again since it was written
+bool gHasLast = false;
+uint64_t gRepeats = 0;
+int (*gEndTest)() = nullptr;
+
+void TimesMore(char* out, size_t size, uint64_t n) {
+    std::snprintf(out, size, "... %llu %s more", static_cast<unsigned long long>(n),
+                  n == 1 ? "time" : "times");
+}
+
+void ForgetLastLine() {
+    gLast.clear();
+    gHasLast = false;
+    gRepeats = 0;
+}
+
+void WriteRaw(const char* text, size_t n) {
+    std::fwrite(text, 1, n, gLogStream);
+    std::fwrite("\r\n", 1, 2, gLogStream);
+    // Written out line by line: a hang or a crash must not lose what was logged.
+    std::fflush(gLogStream);
+    gWritten += n + 2;
+}
+
+// A line within the cap: once the next would pass the room of the ordinary lines, the log says it
+// is full, and only the end's lines follow, while the whole cap has room for them.
+void PutLine(const char* text, size_t n) {
+    if (!gFull && gWritten + n + 2 <= kLogOrdinaryBytes) {
+        WriteRaw(text, n);
+        return;
+    }
+    if (!gFull) {
+        gFull = true;
+        WriteRaw(kLogFullLine, sizeof kLogFullLine - 1);
+    }
+    if (gEndTest && gEndTest() && gWritten + n + 2 <= kLogCapBytes) WriteRaw(text, n);
+}
+
+void PutRepeats() {
+    if (gRepeats == 0) return;
+    char line[64];
+    TimesMore(line, sizeof line, gRepeats);
+    gRepeats = 0;
+    PutLine(line, std::strlen(line));
+}
+
+// One line to the open log (false when none is open).
+bool WriteLine(const char* text, size_t n) {
+    std::lock_guard<std::mutex> lock(gWriteMutex);
+    if (!gLogStream) return false;
+    if (gHasLast && gLast.size() == n && std::memcmp(gLast.data(), text, n) == 0) {
+        ++gRepeats;
+        return true;
+    }
+    PutRepeats();
+    PutLine(text, n);
+    gLast.assign(text, n);
+    gHasLast = true;
+    return true;
+}
+
+// ---- What an emulated machine repeats: once per kind and key, with a count ----
+
+constexpr int kCountedSlots = 1024; // a hash of the kinds and keys, at most a quarter full
+static_assert(kCountedSlots >= 4 * kLogCountedKeys && (kCountedSlots & (kCountedSlots - 1)) == 0);
+constexpr size_t kCountedText = 256;
+
+struct CountedLine {
+    const char* kind;
+    uint32_t key;
+    FILE* stream;
+    uint64_t more;
+    char first[kCountedText];
+};
+
+// Touched by the emulation alone, on the main thread: no lock in the way of a program that makes a
+// stray access with every instruction.
+struct CountedLines {
+    CountedLine lines[kLogCountedKeys];
+    int count = 0;
+    int16_t slots[kCountedSlots] = {}; // index + 1 of the line; 0 free
+    // The lines beyond the kinds and keys kept, per stream (the trace, the debugger output, another).
+    uint64_t others[3] = {};
+    FILE* otherStream = nullptr;
+};
+CountedLines gCounted;
+
+int StreamIndex(FILE* stream) {
+    return stream == stdout ? 0 : stream == nullptr ? 1 : 2;
+}
+
+// Writes as FilePrintf (standard output: the trace; another stream as it is) or, for null, as
+// DebugTrace does.
+void WriteTo(FILE* stream, const char* text) {
+    if (stream == stdout)
+        Trace(text);
+    else if (!stream)
+        Host_OutputDebugString(text);
+    else
+        std::fputs(text, stream);
+}
+
+uint32_t CountedSlot(const char* kind, uint32_t key) {
+    const uint64_t h = (uint64_t(reinterpret_cast<uintptr_t>(kind)) * 0x9E3779B97F4A7C15ull) ^
+                       ((uint64_t(key) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full);
+    return uint32_t(h >> 32) & (kCountedSlots - 1);
+}
+
 } // namespace
+
+int Log_Line(const char* text) {
+    if (gHeld > 0) return 1;
+    if (!text) text = "";
+    size_t n = std::strlen(text);
+    while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r')) --n;
+    return WriteLine(text, n) ? 1 : 0;
+}
+
+void Log_ToLogSink(const char* text, void*) {
+    if (!text) return;
+    if (!Log_Line(text)) std::fputs(text, stderr);
+}
+
+void Log_SetEndTest(int (*ending)()) {
+    std::lock_guard<std::mutex> lock(gWriteMutex);
+    gEndTest = ending;
+}
+
+int Log_CountedV(FILE* stream, uint32_t key, const char* prefix, const char* format, va_list args) {
+    if (gHeld > 0 || !format) return 0;
+    uint32_t slot = CountedSlot(format, key);
+    for (; gCounted.slots[slot] != 0; slot = (slot + 1) & (kCountedSlots - 1)) {
+        CountedLine& line = gCounted.lines[gCounted.slots[slot] - 1];
+        if (line.kind == format && line.key == key) {
+            ++line.more;
+            return 0;
+        }
+    }
+    if (gCounted.count == kLogCountedKeys) {
+        const int index = StreamIndex(stream);
+        ++gCounted.others[index];
+        if (index == 2) gCounted.otherStream = stream;
+        return 0;
+    }
+    CountedLine& line = gCounted.lines[gCounted.count++];
+    gCounted.slots[slot] = int16_t(gCounted.count);
+    line.kind = format;
+    line.key = key;
+    line.stream = stream;
+    line.more = 0;
+    const int head = prefix ? std::snprintf(line.first, sizeof line.first, "%s", prefix) : 0;
+    const size_t at = head > 0 ? std::min(size_t(head), sizeof line.first - 1) : 0;
+    FormatV(line.first + at, int(sizeof line.first - at), format, args);
+    WriteTo(stream, line.first);
+    return 1;
+}
+
+int Log_Counted(FILE* stream, uint32_t key, const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    const int written = Log_CountedV(stream, key, nullptr, format, ap);
+    va_end(ap);
+    return written;
+}
+
+void Log_CountedFlush() {
+    if (gHeld > 0) return;
+    std::vector<std::pair<FILE*, std::string>> counts;
+    {
+        char more[128];
+        for (int i = 0; i < gCounted.count; ++i) {
+            const CountedLine& line = gCounted.lines[i];
+            if (line.more == 0) continue;
+            std::string text = line.first;
+            const bool ended = !text.empty() && text.back() == '\n';
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+            TimesMore(more, sizeof more, line.more);
+            counts.emplace_back(line.stream, text + " " + more + (ended ? "\n" : ""));
+        }
+        FILE* const streams[3] = {stdout, nullptr, gCounted.otherStream};
+        for (int s = 0; s < 3; ++s) {
+            if (gCounted.others[s] == 0) continue;
+            std::snprintf(more, sizeof more,
+                          "... %llu more lines at other addresses, past the first %d written\n",
+                          static_cast<unsigned long long>(gCounted.others[s]), kLogCountedKeys);
+            counts.emplace_back(streams[s], more);
+        }
+        gCounted.count = 0;
+        std::memset(gCounted.slots, 0, sizeof gCounted.slots);
+        std::memset(gCounted.others, 0, sizeof gCounted.others);
+        gCounted.otherStream = nullptr;
+    }
+    for (const auto& [stream, text] : counts) WriteTo(stream, text.c_str());
+}
 
 void Log_Hold(int held) {
     gHeld += held ? 1 : -1;
@@ -116,14 +321,7 @@ int DebugLog(const char* format, ...) {
     va_start(ap, format);
     FormatV(buf, sizeof buf, format, ap);
     va_end(ap);
-    if (gLogStream) {
-        std::fwrite(buf, 1, std::strlen(buf), gLogStream);
-        std::fwrite("\r\n", 1, 2, gLogStream);
-        // Written out line by line: a hang or a crash must not lose what was logged.
-        std::fflush(gLogStream);
-    } else {
-        Host_OutputDebugString(buf);
-    }
+    if (!WriteLine(buf, std::strlen(buf))) Host_OutputDebugString(buf);
     return 0;
 }
 
@@ -216,15 +414,24 @@ int ReportParseError(const char* position, const char* format, ...) {
 
 int OpenLogFile(const char* path) {
     CloseLogFile();
+    std::lock_guard<std::mutex> lock(gWriteMutex);
     gLogStream = FileIO_OpenMapped(path, "wb");
     gLogFd = gLogStream ? fileno(gLogStream) : -1;
     if (gLogStream) gLogOpened = true;
+    gWritten = 0;
+    gFull = false;
+    ForgetLastLine();
     return gLogStream ? 1 : 0;
 }
 
 int CloseLogFile() {
+    // The counts of a machine that was not stopped, and of the last line's repeats, end the log.
+    if (gLogStream) Log_CountedFlush();
+    std::lock_guard<std::mutex> lock(gWriteMutex);
     gLogFd = -1;
     if (!gLogStream) return 1;
+    PutRepeats();
+    ForgetLastLine();
     std::fclose(gLogStream);
     gLogStream = nullptr;
     return 1;
@@ -235,9 +442,14 @@ FILE* GetLogStream() {
 }
 
 void SetLogStream(FILE* stream) {
+    std::lock_guard<std::mutex> lock(gWriteMutex);
     gLogStream = stream;
     gLogFd = stream ? fileno(stream) : -1;
     gLogOpened = stream != nullptr;
+    const long at = stream ? std::ftell(stream) : 0;
+    gWritten = at > 0 ? uint64_t(at) : 0;
+    gFull = false;
+    ForgetLastLine();
 }
 
 int Log_WasOpened() {

@@ -5,6 +5,7 @@
 #include "engine/CLuaManager.h"
 #include "engine/FileIO.h"
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 #include "engine/Random.h"
 #include "engine/SafeArea.h"
 #include "engine/SaveFolder.h"
@@ -61,20 +62,9 @@ int32_t gPlayerIdCount = 0;
 
 namespace {
 
-// The debugger output (a library that is not there, the store's answers, a table's notes to its
-// developer) is for whoever reads the log, not for the player's terminal: a line of the log while
-// the log is open; before it opens and after it closes, standard error as before.
-void DebugOutputToLog(const char* text, void*) {
-    FILE* log = GetLogStream();
-    if (!log) {
-        std::fputs(text, stderr);
-        return;
-    }
-    size_t length = std::strlen(text);
-    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
-    std::fwrite(text, 1, length, log);
-    std::fwrite("\r\n", 1, 2, log);
-    std::fflush(log);
+// The log, once full, still takes the lines of the program's end.
+int ProgramEnding() {
+    return ProgramEnd_Cause() != kEndNone ? 1 : 0;
 }
 
 constexpr int kTokenMax = 255;
@@ -405,8 +395,12 @@ int ProgramStartUp(int argc, char** argv) {
     // trace is the log's from the start.
     gCloudActive = 0;
     RandomSeed(uint32_t(std::time(nullptr)));
-    Host_SetDebugOutputSink(DebugOutputToLog, nullptr);
-    Log_SetTraceSink(DebugOutputToLog, nullptr);
+    // The debugger output (a library that is not there, the store's answers, a table's notes to its
+    // developer) is for whoever reads the log, not for the player's terminal: a line of the log
+    // while the log is open; before it opens and after it closes, standard error as before.
+    Host_SetDebugOutputSink(Log_ToLogSink, nullptr);
+    Log_SetTraceSink(Log_ToLogSink, nullptr);
+    Log_SetEndTest(ProgramEnding);
     gSkipWhatsNew = 1;
     gForceXAudioDll = 0;
     InstallCrashHandlers();
@@ -498,6 +492,8 @@ void ProgramShutDown() {
     Store_Shutdown();
     if (gAchievements) Achievements_Destroy();
     if (Registry_GetAppKey()) Registry_CloseAppKey();
+    // The counts of what a machine still running repeated come before the log's last line.
+    Log_CountedFlush();
     DebugLog("Main End");
     CloseLogFile();
     delete[] gPlayerIds;
