@@ -13,6 +13,7 @@
 #include "emu/core/SoundCommands.h"
 #include "emu/cpu/I8051.h"
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 
 #include <cstring>
 
@@ -339,7 +340,8 @@ void AlvinG_CatchUpDisplay() {
     gDisplayQueued = 0;
     // The main CPU's cycles queued, in the 8051's clocks.
     const uint16_t clocksPerCycle = AlvinG_Settings.FastDisplayCpu ? 8 : 4;
-    for (int i = 0; i < n; ++i) gDisplayBudgets[i] = static_cast<uint16_t>(gDisplayBudgets[i] * clocksPerCycle);
+    for (int i = 0; i < n; ++i)
+        gDisplayBudgets[i] = static_cast<uint16_t>(gDisplayBudgets[i] * clocksPerCycle);
     I8051_ExecuteEach(gDisplayBudgets, n);
 }
 
@@ -363,14 +365,16 @@ uint8_t AlvinG_ReadByte(uint16_t address) {
     case 0x2C00:
         if (alving_board::HasDmd()) return 0;
         if (address & 0x80) return I8255_Read(3, 3 - (address & 3));
-        DebugTrace("%x: Reading from INVALID ADDRESS SPACE @ %x = %x\n", AlvinG_Cpu.PC, address, 0);
+        Log_Counted(nullptr, address, "%x: Reading from INVALID ADDRESS SPACE @ %x = %x\n", AlvinG_Cpu.PC,
+                    address, 0);
         return 0;
     case 0x3800:
         return M6522_Read(1, address & 15);
     case 0x3C00:
         return M6522_Read(0, address & 15);
     default:
-        DebugTrace("%x: Reading from ADDRESS SPACE @ %x = %x\n", AlvinG_Cpu.PC, address, 0);
+        Log_Counted(nullptr, address, "%x: Reading from ADDRESS SPACE @ %x = %x\n", AlvinG_Cpu.PC, address,
+                    0);
         return 0;
     }
 }
@@ -391,7 +395,7 @@ void AlvinG_WriteByte(uint16_t address, uint8_t value) {
         return;
     }
     if (address >= 0x4000) {
-        DebugTrace("%x: Writing to ROM SPACE @ %x = %x\n", AlvinG_Cpu.PC, address, value);
+        Log_Counted(nullptr, address, "%x: Writing to ROM SPACE @ %x = %x\n", AlvinG_Cpu.PC, address, value);
         return;
     }
     switch (address & 0xFC00) {
@@ -419,7 +423,8 @@ void AlvinG_WriteByte(uint16_t address, uint8_t value) {
         M6522_Write(0, address & 15, value);
         break;
     default:
-        DebugTrace("%x: Writing to ADDRESS SPACE @ %x = %x\n", AlvinG_Cpu.PC, address, value);
+        Log_Counted(nullptr, address, "%x: Writing to ADDRESS SPACE @ %x = %x\n", AlvinG_Cpu.PC, address,
+                    value);
         break;
     }
 }

@@ -9,6 +9,7 @@
 #include "emu/core/EmuSwitches.h"
 #include "emu/cpu/I8051.h"
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,8 +33,8 @@ uint8_t ReadCode(uint32_t address) {
 }
 
 void WriteCode(uint32_t address, uint8_t value) {
-    DebugTrace("%4x: Illegal write to DMD ROM space: addr = %04x, data = %0x\n", Pc(), address & 0xFFFF,
-               value);
+    Log_Counted(nullptr, address & 0xFFFF, "%4x: Illegal write to DMD ROM space: addr = %04x, data = %0x\n",
+                Pc(), address & 0xFFFF, value);
 }
 
 // The core's code pages: the fixed lower half and the bank in the upper half, each page where
@@ -49,7 +50,8 @@ void MapCode(uint32_t first, uint32_t size) {
 void ControlWrite(uint32_t address, uint8_t value) {
     AlvinGDmd_Block.LastControl = value;
     if (address < 0x8000) {
-        DebugTrace("%4x: DMD Invalid Control Regs Address = %04x, data = %0x\n", Pc(), address, value);
+        Log_Counted(nullptr, address, "%4x: DMD Invalid Control Regs Address = %04x, data = %0x\n", Pc(),
+                    address, value);
         return;
     }
     switch (address >> 12) {
@@ -61,8 +63,9 @@ void ControlWrite(uint32_t address, uint8_t value) {
     }
     case 0xD:
     case 0xE:
-        DebugTrace("%4x: WARNING! DMD writing to Not Connected Address Space = %04x, data = %0x\n", Pc(),
-                   address, value);
+        Log_Counted(nullptr, address,
+                    "%4x: WARNING! DMD writing to Not Connected Address Space = %04x, data = %0x\n", Pc(),
+                    address, value);
         break;
     default:
         break;

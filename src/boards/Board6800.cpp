@@ -7,6 +7,7 @@
 #include "emu/core/EmuSwitches.h"
 #include "emu/core/SoundChannels.h"
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -63,30 +64,32 @@ void Board6800_SetIrqLevel(M6800Context& cpu, bool high) {
 
 int Board6800_GetCpuPC(const M6800Context& cpu, int cpuNumber) {
     if (cpuNumber == 0) return cpu.PC;
-    DebugTrace("Illegal cpunumber: %d for Get_Cpu_PC()\n", cpuNumber);
+    Log_Counted(nullptr, uint32_t(cpuNumber), "Illegal cpunumber: %d for Get_Cpu_PC()\n", cpuNumber);
     return 0;
 }
 
 uint8_t Board6800_InvalidRead(uint16_t address) {
-    FilePrintf(stdout, "%x: Reading from ADDRESS SPACE @ %x = %x\n", Emu_GetCpuPC(0), address, 0xFF);
+    Log_Counted(stdout, address, "%x: Reading from ADDRESS SPACE @ %x = %x\n", Emu_GetCpuPC(0), address,
+                0xFF);
     return 0xFF;
 }
 
 void Board6800_InvalidWrite(uint16_t address, uint8_t value) {
-    FilePrintf(stdout, "%x: Writing to ADDRESS SPACE @ %x = %x\n", Emu_GetCpuPC(0), address, value);
+    Log_Counted(stdout, address, "%x: Writing to ADDRESS SPACE @ %x = %x\n", Emu_GetCpuPC(0), address, value);
 }
 
 void Board6800_RomWrite(uint16_t address, uint8_t value) {
-    FilePrintf(stdout, "%x: Writing to ROM SPACE @ %x = %x\n", Emu_GetCpuPC(0), address, value);
+    Log_Counted(stdout, address, "%x: Writing to ROM SPACE @ %x = %x\n", Emu_GetCpuPC(0), address, value);
 }
 
 uint8_t Board6800_IllegalRead(uint16_t address) {
-    FilePrintf(stdout, "%04x: illegal read @ address: %04x\n", Emu_GetCpuPC(0), address);
+    Log_Counted(stdout, address, "%04x: illegal read @ address: %04x\n", Emu_GetCpuPC(0), address);
     return 0;
 }
 
 void Board6800_IllegalWrite(uint16_t address, uint8_t value) {
-    FilePrintf(stdout, "%04x: illegal write @ address: %04x = %02x\n", Emu_GetCpuPC(0), address, value);
+    Log_Counted(stdout, address, "%04x: illegal write @ address: %04x = %02x\n", Emu_GetCpuPC(0), address,
+                value);
 }
 
 void Board6800_PulseCA1(uint8_t chip) {
@@ -297,11 +300,11 @@ void Board6800_DisplayPort(uint8_t& strobe, uint8_t value) {
 
 void Board6800_LedEnable(uint8_t& store, uint8_t level) {
     store = level;
-    FilePrintf(stdout, "%04x: setting LED Enable to %x\n", Emu_GetCpuPC(0), level);
+    Log_Counted(stdout, level, "%04x: setting LED Enable to %x\n", Emu_GetCpuPC(0), level);
 }
 
-void Board6800_ReportPiaIrq(uint8_t) {
-    FilePrintf(stdout, "%04x: PIA IRQ REQUESTED\n", Emu_GetCpuPC(0));
+void Board6800_ReportPiaIrq(uint8_t level) {
+    Log_Counted(stdout, level, "%04x: PIA IRQ REQUESTED\n", Emu_GetCpuPC(0));
 }
 
 uint8_t Board6800_SwitchReturn(uint8_t strobe) {

@@ -61,8 +61,9 @@ void Board6800_SetIrqLevel(M6800Context& cpu, bool high);
 // "Illegal cpunumber: %d for Get_Cpu_PC()\n" and answers 0.
 int Board6800_GetCpuPC(const M6800Context& cpu, int cpuNumber);
 
-// Access messages, to the standard output stream with the CPU's PC (-1 without Get_Cpu_PC).
-// The read reports answer what the board gives back (0xFF, or 0 for the illegal read).
+// Access messages, to the standard output stream with the CPU's PC (-1 without Get_Cpu_PC), once
+// per kind and address with a count (Log_Counted). The read reports answer what the board gives
+// back (0xFF, or 0 for the illegal read).
 uint8_t Board6800_InvalidRead(uint16_t address);
 void Board6800_InvalidWrite(uint16_t address, uint8_t value);
 void Board6800_RomWrite(uint16_t address, uint8_t value);
@@ -292,9 +293,11 @@ void Board6800_DigitPort(uint8_t* latchA, uint8_t* latchB, uint8_t strobe, uint8
 // The display port: strobe = bits 0-3 (a change to 15 builds the frame), HealthLED bits 0-1 =
 // bits 4-5.
 void Board6800_DisplayPort(uint8_t& strobe, uint8_t value);
-// The LED-enable line: stores the level with "%04x: setting LED Enable to %x\n".
+// The LED-enable line: stores the level with "%04x: setting LED Enable to %x\n" (once per level,
+// with a count).
 void Board6800_LedEnable(uint8_t& store, uint8_t level);
-// The PIA interrupt outputs of these boards only report: "%04x: PIA IRQ REQUESTED\n".
+// The PIA interrupt outputs of these boards only report: "%04x: PIA IRQ REQUESTED\n" (once per
+// level, with a count).
 void Board6800_ReportPiaIrq(uint8_t level);
 // The switch-matrix return: the EMUIO switch byte of the lowest set strobe bit (byte 0 for none).
 uint8_t Board6800_SwitchReturn(uint8_t strobe);

@@ -6,6 +6,7 @@
 #include "emu/core/EmuSwitches.h"
 #include "emu/core/SoundChannels.h"
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 
 #include <bit>
 #include <cstdio>
@@ -34,7 +35,7 @@ int Board_HighestSetBit(uint32_t v) {
 }
 
 int Board_IllegalCpuNumber(int cpu) {
-    DebugTrace("Illegal cpunumber: %d for Get_Cpu_PC()\n", cpu);
+    Log_Counted(nullptr, uint32_t(cpu), "Illegal cpunumber: %d for Get_Cpu_PC()\n", cpu);
     return 0;
 }
 

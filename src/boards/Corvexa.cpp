@@ -13,6 +13,7 @@
 #include "emu/core/SoundChannels.h"
 #include "emu/core/SoundCommands.h"
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 
 #include <cstring>
 
@@ -140,7 +141,7 @@ void WriteOutput(uint8_t reg, uint8_t value) {
 }
 
 void SendDisplayCommand(uint8_t value) {
-    if (CorvexaDmd_Block.Busy) DebugTrace("Uh-Oh - DMD was busy!\n");
+    if (CorvexaDmd_Block.Busy) Log_Counted(nullptr, 0, "Uh-Oh - DMD was busy!\n");
     CorvexaDmd_Block.Command = value;
     M6809_Irq(&CorvexaDmd_Cpu);
     CorvexaDmd_Block.Busy = 1;

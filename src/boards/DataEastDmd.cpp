@@ -9,6 +9,7 @@
 #include "emu/cpu/M6800.h"
 #include "emu/cpu/m68k/M68000.h"
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 
 #include <cstring>
 #include <vector>
@@ -38,8 +39,8 @@ int Pc1() {
 }
 
 void IllegalRead(uint16_t address) {
-    DebugTrace("%04x: Illegal Read from UNKNOWN space: addr = %04x, data = %0x\n", Emu_GetCpuPC(1), address,
-               0);
+    Log_Counted(nullptr, address, "%04x: Illegal Read from UNKNOWN space: addr = %04x, data = %0x\n",
+                Emu_GetCpuPC(1), address, 0);
 }
 
 // ---- 192x64 ----
@@ -89,12 +90,13 @@ uint32_t Read192(uint32_t address) {
     if (area == 0x0C) {
         switch (address & 0xFF) {
         case 0x10:
-            FilePrintf(stdout, "%04x: 6845 CRTC REGISTER READ @ addr: %04x = %02x\n", Pc68(), address, 0);
+            Log_Counted(stdout, address, "%04x: 6845 CRTC REGISTER READ @ addr: %04x = %02x\n", Pc68(),
+                        address, 0);
             return 0;
         case 0x11:
             return M6845_ReadData();
         case 0x20:
-            FilePrintf(stdout, "%04x: DMD LATCH READ @ addr: %04x = %02x\n", Pc68(), address, 0);
+            Log_Counted(stdout, address, "%04x: DMD LATCH READ @ addr: %04x = %02x\n", Pc68(), address, 0);
             return 0;
         case 0x21:
             DataEastDmd192_Latches.CommandPending = 0;
@@ -104,7 +106,7 @@ uint32_t Read192(uint32_t address) {
             break;
         }
     }
-    FilePrintf(stdout, "%04x: DMD192x64: INVALID READ @ addr: %04x = %02x\n", Pc68(), address, 0);
+    Log_Counted(stdout, address, "%04x: DMD192x64: INVALID READ @ addr: %04x = %02x\n", Pc68(), address, 0);
     return 0;
 }
 
@@ -112,7 +114,7 @@ void Write192(uint32_t address, uint32_t value) {
     const uint8_t v = static_cast<uint8_t>(value);
     const uint32_t area = (address >> 20) & 0xFF;
     if (area == 0x00) {
-        FilePrintf(stdout, "%04x: ILLEGAL ROM WRITE @ addr: %04x = %02x\n", Pc68(), address, v);
+        Log_Counted(stdout, address, "%04x: ILLEGAL ROM WRITE @ addr: %04x = %02x\n", Pc68(), address, v);
         return;
     }
     if (area == 0x08) {
@@ -127,16 +129,19 @@ void Write192(uint32_t address, uint32_t value) {
             M6845.Address = v & 31;
             return;
         case 0x11:
-            FilePrintf(stdout, "%04x: 6845 CRTC ADDRESS WRITE @ addr: %04x = %02x\n", Pc68(), address, v);
+            Log_Counted(stdout, address, "%04x: 6845 CRTC ADDRESS WRITE @ addr: %04x = %02x\n", Pc68(),
+                        address, v);
             return;
         case 0x12:
             M6845_WriteData(v);
             return;
         case 0x13:
-            FilePrintf(stdout, "%04x: 6845 CRTC REGISTER WRITE @ addr: %04x = %02x\n", Pc68(), address, v);
+            Log_Counted(stdout, address, "%04x: 6845 CRTC REGISTER WRITE @ addr: %04x = %02x\n", Pc68(),
+                        address, v);
             return;
         case 0x20:
-            FilePrintf(stdout, "%04x: 6845 DMD STATUS WRITE @ addr: %04x = %02x\n", Pc68(), address, v);
+            Log_Counted(stdout, address, "%04x: 6845 DMD STATUS WRITE @ addr: %04x = %02x\n", Pc68(), address,
+                        v);
             return;
         case 0x21:
             DataEastDmd192_Latches.Status = v;
@@ -145,7 +150,7 @@ void Write192(uint32_t address, uint32_t value) {
             break;
         }
     }
-    FilePrintf(stdout, "%04x: DMD192x64: INVALID WRITE @ addr: %04x = %02x\n", Pc68(), address, v);
+    Log_Counted(stdout, address, "%04x: DMD192x64: INVALID WRITE @ addr: %04x = %02x\n", Pc68(), address, v);
 }
 
 uint32_t Read192Word(uint32_t address) {
@@ -231,7 +236,7 @@ void DataEastDmd128_Frame() {
 }
 
 void DataEastDmd128_SendCommand(uint8_t command) {
-    if (DataEastDmd128_Latches.Busy) DebugTrace("Uh-Oh - DMD was busy!\n");
+    if (DataEastDmd128_Latches.Busy) Log_Counted(nullptr, 0, "Uh-Oh - DMD was busy!\n");
     DataEastDmd128_Latches.Command = command;
     M6809_Irq(&DataEastDmd128_Cpu);
     DataEastDmd128_Latches.Busy = 1;
@@ -285,15 +290,17 @@ void DataEastDmd128_WriteByte(uint16_t address, uint8_t value) {
         return;
     }
     if (address >= 0x8000) {
-        DebugTrace("%04x: Illegal write to DMD ROM space: addr = %04x, data = %0x\n", Pc1(), address, value);
+        Log_Counted(nullptr, address, "%04x: Illegal write to DMD ROM space: addr = %04x, data = %0x\n",
+                    Pc1(), address, value);
         return;
     }
     if (address >= 0x4000) {
         if (address == 0x4000)
             DataEastDmd128_Latches.Status = value;
         else
-            DebugTrace("%04x: Illegal write to DMD ROM BANK space: addr = %04x, data = %0x\n", Pc1(), address,
-                       value);
+            Log_Counted(nullptr, address,
+                        "%04x: Illegal write to DMD ROM BANK space: addr = %04x, data = %0x\n", Pc1(),
+                        address, value);
         return;
     }
     switch (address & 0x0F) {
@@ -308,7 +315,8 @@ void DataEastDmd128_WriteByte(uint16_t address, uint8_t value) {
         dataeast_dmd::MapBank128();
         break;
     default:
-        DebugTrace("%04x:Illegal write to UNKNOWN space: addr = %04x, data = %0x\n", Pc1(), address, value);
+        Log_Counted(nullptr, address, "%04x:Illegal write to UNKNOWN space: addr = %04x, data = %0x\n", Pc1(),
+                    address, value);
         break;
     }
 }
@@ -395,7 +403,7 @@ void DataEastDmd192_Control(uint8_t control) {
         l.CommandPending = 1;
     }
     if (control == 0 && l.LastControl == 2) {
-        FilePrintf(stdout, "DMD 192x64: DMD Reset data = %x\n", 0);
+        Log_Counted(stdout, 0, "DMD 192x64: DMD Reset data = %x\n", 0);
         DataEastDmd192_Reset();
     }
     l.LastControl = control;

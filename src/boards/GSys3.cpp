@@ -11,6 +11,7 @@
 #include "emu/core/EmuSwitches.h"
 #include "emu/core/SoundChannels.h"
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 
 #include <cstring>
 
@@ -185,7 +186,7 @@ void NoTimer(int, int, int) {}
 
 void ShiftRegister(int) {
     RaiseNmi(GSys3_Cpu);
-    DebugTrace("I never get called\n");
+    Log_Counted(nullptr, 0, "I never get called\n");
 }
 
 void InitVias() {
@@ -225,7 +226,7 @@ void WriteU9A(int reg, uint8_t value) {
     } else if (reg == 1) {
         GSys3Dmd_Reset();
     } else {
-        FilePrintf(stdout, "DMD U9A W @ Address: %04x = %02x\n", reg, value);
+        Log_Counted(stdout, uint32_t(reg), "DMD U9A W @ Address: %04x = %02x\n", reg, value);
     }
 }
 
@@ -257,21 +258,22 @@ uint8_t ReadIo(uint16_t a) {
     case 1:
         return M6522_Read(1, a & 15);
     case 2:
-        FilePrintf(stdout, "%x: Reading from U9A SPACE @ %x = %x\n", Emu_GetCpuPC(0), a & 31, 0);
+        Log_Counted(stdout, a, "%x: Reading from U9A SPACE @ %x = %x\n", Emu_GetCpuPC(0), a & 31, 0);
         return 0;
     case 3:
-        FilePrintf(stdout, "%x: Reading from SOLENOIDS ADDRESS SPACE @ %x = %x\n", Emu_GetCpuPC(0), a, 0xFF);
+        Log_Counted(stdout, a, "%x: Reading from SOLENOIDS ADDRESS SPACE @ %x = %x\n", Emu_GetCpuPC(0), a,
+                    0xFF);
         return 0xFF;
     case 4:
-        FilePrintf(stdout, "%x: Reading from LAMP & A1P6 AUX ADDRESS SPACE @ %x = %x\n", Emu_GetCpuPC(0), a,
-                   0xFF);
+        Log_Counted(stdout, a, "%x: Reading from LAMP & A1P6 AUX ADDRESS SPACE @ %x = %x\n", Emu_GetCpuPC(0),
+                    a, 0xFF);
         return 0xFF;
     case 5:
     case 6:
     case 7:
         return 0;
     default:
-        FilePrintf(stdout, "%x: Reading from ADDRESS SPACE @ %x = %x\n", Emu_GetCpuPC(0), a, 0xFF);
+        Log_Counted(stdout, a, "%x: Reading from ADDRESS SPACE @ %x = %x\n", Emu_GetCpuPC(0), a, 0xFF);
         return 0xFF;
     }
 }
@@ -294,7 +296,7 @@ void WriteIo(uint16_t a, uint8_t value) {
         if ((a & 7) < 4)
             EMUIO.Solenoids[a & 3] = value;
         else
-            FilePrintf(stdout, "%x: Writing to U9B SPACE @ %x = %x\n", Emu_GetCpuPC(0), a, value);
+            Log_Counted(stdout, a, "%x: Writing to U9B SPACE @ %x = %x\n", Emu_GetCpuPC(0), a, value);
         break;
     case 4:
         WriteLampAux(a & 31, value);
@@ -304,7 +306,7 @@ void WriteIo(uint16_t a, uint8_t value) {
     case 7:
         break;
     default:
-        FilePrintf(stdout, "%x: Writing to ADDRESS SPACE @ %x = %x\n", Emu_GetCpuPC(0), a, value);
+        Log_Counted(stdout, a, "%x: Writing to ADDRESS SPACE @ %x = %x\n", Emu_GetCpuPC(0), a, value);
         break;
     }
 }
@@ -408,7 +410,7 @@ void GSys3_WriteByte(uint16_t address, uint8_t value) {
         gsys3_board::WriteIo(address, value);
         return;
     }
-    FilePrintf(stdout, "%x: Writing to ROM SPACE @ %x = %x\n", Emu_GetCpuPC(0), address, value);
+    Log_Counted(stdout, address, "%x: Writing to ROM SPACE @ %x = %x\n", Emu_GetCpuPC(0), address, value);
 }
 
 void GSys3_WriteWord(uint16_t address, uint16_t value) {

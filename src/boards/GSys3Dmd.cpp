@@ -9,6 +9,7 @@
 #include "emu/chips/M6845.h"
 #include "emu/core/EmuCore.h"
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 
 #include <cstring>
 
@@ -142,7 +143,7 @@ uint8_t GSys3Dmd_ReadByte(uint16_t address) {
         gsys3_dmd::LowerIrq();
         return GSys3Dmd_Block.CommandLatch;
     }
-    DebugTrace("GSYS3DMD: Illegal Read @ %04x\n", address);
+    Log_Counted(nullptr, address, "GSYS3DMD: Illegal Read @ %04x\n", address);
     return 0;
 }
 
@@ -168,15 +169,16 @@ void GSys3Dmd_WriteByte(uint16_t address, uint8_t value) {
         return;
     }
     if (address == 0x3000) {
-        FilePrintf(stderr, "Illegal Write to DMD LATCH READ space: addr = %04x, data = %0x\n", address,
-                   value);
+        Log_Counted(stderr, address, "Illegal Write to DMD LATCH READ space: addr = %04x, data = %0x\n",
+                    address, value);
         return;
     }
     if (address == 0x3800) {
         gsys3_dmd::WriteControl(value);
         return;
     }
-    FilePrintf(stderr, "%4x: Illegal write to : addr = %04x, data = %0x\n", GSys3Dmd_Cpu.PC, address, value);
+    Log_Counted(stderr, address, "%4x: Illegal write to : addr = %04x, data = %0x\n", GSys3Dmd_Cpu.PC,
+                address, value);
 }
 
 void GSys3Dmd_WriteWord(uint16_t address, uint16_t value) {

@@ -9,6 +9,7 @@
 #include "emu/core/EmuSwitches.h"
 #include "emu/core/SoundChannels.h"
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 
 #include <cstring>
 
@@ -519,7 +520,7 @@ void GSys80_WriteByte(uint16_t address, uint8_t value) {
         GSys80_Memory[GSYS80_CMOS + (a & 0xFF)] = value;
         return;
     }
-    FilePrintf(stdout, "%x: Writing to ROM SPACE @ %x = %x\n", Emu_GetCpuPC(0), a, value);
+    Log_Counted(stdout, a, "%x: Writing to ROM SPACE @ %x = %x\n", Emu_GetCpuPC(0), a, value);
 }
 
 void GSys80_WriteWord(uint16_t address, uint16_t value) {

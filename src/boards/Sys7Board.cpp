@@ -6,6 +6,7 @@
 #include "emu/core/SoundChannels.h"
 #include "emu/core/SoundCommands.h"
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -289,15 +290,17 @@ void Sys7_SoundCommand(int command) {
     if (root < 0) return;
     if (root == 12) {
         Emu_StopSoundChannel(3);
-        FilePrintf(stdout, "* Received Quiet Music Command: %02x\n", root);
+        Log_Counted(stdout, uint32_t(root), "* Received Quiet Music Command: %02x\n", root);
         return;
     }
     Emu_PlaySoundCmd(root, channel, 31);
     if (channel == 3)
-        FilePrintf(stdout, "* * Received Loop Sample: Data: %02x, Command: %02x * *\n", command, root);
+        Log_Counted(stdout, uint32_t(command << 8 | root),
+                    "* * Received Loop Sample: Data: %02x, Command: %02x * *\n", command, root);
     else
-        FilePrintf(stdout, "Received Play Sample: Data: %02x, Command: %02x on Channel: %02x\n", command,
-                   root, channel);
+        Log_Counted(stdout, uint32_t(command << 8 | root),
+                    "Received Play Sample: Data: %02x, Command: %02x on Channel: %02x\n", command, root,
+                    channel);
 }
 
 void Sys7_SetButtonSwitch(int button, int state) {

@@ -6,6 +6,7 @@
 #include "emu/core/EmuStateFile.h"
 #include "emu/core/EmuSwitches.h"
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -623,7 +624,7 @@ void Wpc_Step() {
 
 int Wpc_Get_Cpu_PC(int cpu) {
     if (cpu == 0) return Wpc_Cpu.PC();
-    DebugTrace("Illegal cpunumber: %d for Get_Cpu_PC()\n", cpu);
+    Log_Counted(nullptr, uint32_t(cpu), "Illegal cpunumber: %d for Get_Cpu_PC()\n", cpu);
     return 0;
 }
 

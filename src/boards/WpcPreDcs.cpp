@@ -4,6 +4,7 @@
 #include "emu/core/SoundChannels.h"
 #include "emu/core/SoundCommands.h"
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 #include "engine/ResourceArchive.h"
 #include "platform/AudioVoices.h"
 
@@ -126,7 +127,7 @@ void PreDcsSim_WriteData() {
 int PreDcsSim_DecodeVolume(int word) {
     for (int v = 0; v <= 31; ++v)
         if (word == ((v << 8) | (255 - v))) return v;
-    DebugTrace("illegal volume value: %04x\n", word);
+    Log_Counted(nullptr, uint32_t(word), "illegal volume value: %04x\n", word);
     return 0;
 }
 
@@ -155,7 +156,7 @@ void PreDcsSim_Dispatch(int command) {
         if (handler)
             handler();
         else
-            DebugTrace("Received Unknown Command %04x\n", command);
+            Log_Counted(nullptr, uint32_t(command), "Received Unknown Command %04x\n", command);
         return;
     }
     case 0x7D:

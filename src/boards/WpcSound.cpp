@@ -5,6 +5,7 @@
 #include "emu/core/SoundChannels.h"
 #include "emu/core/SoundCommands.h"
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 
 #include <cstdio>
 
@@ -50,7 +51,7 @@ void SoundCommander_Step(int amount) {
         command += direction;
     }
     if (!found) {
-        DebugTrace("Failed to find any valid sound commands to play\n");
+        Log_Counted(nullptr, 0, "Failed to find any valid sound commands to play\n");
         return;
     }
     SoundCommander.Current = command;

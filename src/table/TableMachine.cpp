@@ -7,6 +7,7 @@
 #include "emu/core/SoundChannels.h"
 #include "emu/core/SoundCommands.h"
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 #include "engine/Str.h"
 #include "table/TableIdRules.h"
 #include "table/TableNeeds.h"
@@ -182,6 +183,8 @@ void TableMachine_Stop() {
     if (EmuHW.Shutdown) EmuHW.Shutdown();
     Emu_ResetSoundChannels();
     Emu_StopAllSounds();
+    // How often the machine repeated each line it logged once.
+    Log_CountedFlush();
     table_machine::gRunning = false;
     table_machine::gStepsToKeep = 0;
 }

@@ -1,6 +1,7 @@
 #include "emu/chips/HC4094.h"
 
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 
 #include <cstring>
 
@@ -14,8 +15,8 @@ int HC4094_ClearHandlers() {
 
 void HC4094_SetClock(int chip, int level) {
     if (chip < 0 || chip >= HC4049_MAX_CHIPS) {
-        FilePrintf(stderr, "Error - 4094 Chip # > HC4049_MAX_CHIPS: chip = %x Max = %x\n",
-                   static_cast<unsigned>(chip), HC4049_MAX_CHIPS);
+        Log_Counted(stderr, uint32_t(chip), "Error - 4094 Chip # > HC4049_MAX_CHIPS: chip = %x Max = %x\n",
+                    static_cast<unsigned>(chip), HC4049_MAX_CHIPS);
         return;
     }
     HC4094State& s = HC4094Chips[chip];

@@ -2,6 +2,7 @@
 
 #include "emu/chips/ChipLog.h"
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 
 #include <cstring>
 
@@ -12,8 +13,8 @@ namespace {
 
 bool BadPpiChip(int chip) {
     if (chip >= 0 && chip < I8255_MAX_CHIPS) return false;
-    FilePrintf(stderr, "Error - 8255 Chip # > I8255_MAX_CHIPS: chip = %x Max = %x\n",
-               static_cast<unsigned>(chip), I8255_MAX_CHIPS);
+    Log_Counted(stderr, uint32_t(chip), "Error - 8255 Chip # > I8255_MAX_CHIPS: chip = %x Max = %x\n",
+                static_cast<unsigned>(chip), I8255_MAX_CHIPS);
     return true;
 }
 
@@ -57,11 +58,11 @@ const PortMessages kOutCU = {
 // The input of a port or half: the callback when the port is set for input and has one.
 uint8_t ReadInput(int chip, bool isInput, uint8_t (*in)(), const PortMessages& msg) {
     if (!isInput) {
-        ChipLog(msg.wrongMode, static_cast<unsigned>(chip));
+        ChipLog(uint32_t(chip), msg.wrongMode, static_cast<unsigned>(chip));
         return 0;
     }
     if (!in) {
-        ChipLog(msg.missing, static_cast<unsigned>(chip));
+        ChipLog(uint32_t(chip), msg.missing, static_cast<unsigned>(chip));
         return 0;
     }
     return in();
@@ -69,11 +70,11 @@ uint8_t ReadInput(int chip, bool isInput, uint8_t (*in)(), const PortMessages& m
 
 void WriteOutput(int chip, bool isInput, void (*out)(uint8_t), uint8_t value, const PortMessages& msg) {
     if (isInput) {
-        ChipLog(msg.wrongMode, static_cast<unsigned>(chip));
+        ChipLog(uint32_t(chip), msg.wrongMode, static_cast<unsigned>(chip));
         return;
     }
     if (!out) {
-        ChipLog(msg.missing, static_cast<unsigned>(chip));
+        ChipLog(uint32_t(chip), msg.missing, static_cast<unsigned>(chip));
         return;
     }
     out(value);
@@ -129,7 +130,8 @@ uint8_t I8255_Read(int chip, int address) {
     case 3:
         return s.Control | 0x80;
     default:
-        ChipLog("Error - 8255 Invalid Address : chip = %x Addr = %x\n", static_cast<unsigned>(chip),
+        ChipLog(uint32_t(chip) << 8 | uint32_t(address),
+                "Error - 8255 Invalid Address : chip = %x Addr = %x\n", static_cast<unsigned>(chip),
                 static_cast<unsigned>(address));
         return 0;
     }
@@ -165,7 +167,8 @@ void I8255_Write(int chip, int address, uint8_t value) {
         }
         break;
     default:
-        ChipLog("Error - 8255 Invalid Address : chip = %x Addr = %x\n", static_cast<unsigned>(chip),
+        ChipLog(uint32_t(chip) << 8 | uint32_t(address),
+                "Error - 8255 Invalid Address : chip = %x Addr = %x\n", static_cast<unsigned>(chip),
                 static_cast<unsigned>(address));
         break;
     }

@@ -1,6 +1,7 @@
 #include "emu/chips/M6522.h"
 
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 
 #include <cstring>
 
@@ -11,8 +12,8 @@ namespace {
 
 bool BadViaChip(int chip) {
     if (chip >= 0 && chip < M6522_MAX_CHIPS) return false;
-    FilePrintf(stderr, "Error - 6522 Chip # > M6522_MAX_CHIPS: chip = %x Max = %x\n",
-               static_cast<unsigned>(chip), M6522_MAX_CHIPS);
+    Log_Counted(stderr, uint32_t(chip), "Error - 6522 Chip # > M6522_MAX_CHIPS: chip = %x Max = %x\n",
+                static_cast<unsigned>(chip), M6522_MAX_CHIPS);
     return true;
 }
 
@@ -147,8 +148,9 @@ uint8_t M6522_Read(int chip, int reg) {
         value = ViaPortIn(s.ORA, s.DDRA, h.PortAIn);
         break;
     default:
-        FilePrintf(stderr, "Error - 6522 Invalid Address : chip = %x Addr = %x\n",
-                   static_cast<unsigned>(chip), static_cast<unsigned>(reg));
+        Log_Counted(stderr, uint32_t(chip) << 8 | uint32_t(reg),
+                    "Error - 6522 Invalid Address : chip = %x Addr = %x\n", static_cast<unsigned>(chip),
+                    static_cast<unsigned>(reg));
         return 0;
     }
     return value;
@@ -259,8 +261,9 @@ void M6522_Write(int chip, int reg, uint8_t value) {
         ViaOutputA(chip);
         break;
     default:
-        FilePrintf(stderr, "Error - 6522 Invalid Address : chip = %x Addr = %x\n",
-                   static_cast<unsigned>(chip), static_cast<unsigned>(reg));
+        Log_Counted(stderr, uint32_t(chip) << 8 | uint32_t(reg),
+                    "Error - 6522 Invalid Address : chip = %x Addr = %x\n", static_cast<unsigned>(chip),
+                    static_cast<unsigned>(reg));
         break;
     }
 }

@@ -1,6 +1,7 @@
 #include "emu/chips/M6532.h"
 
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 
 #include <cstring>
 
@@ -11,8 +12,8 @@ namespace {
 
 bool BadChip(int chip) {
     if (chip >= 0 && chip < M6532_MAX_CHIPS) return false;
-    FilePrintf(stderr, "Error - 6532 Chip # > M6532_MAX_CHIPS: chip = %x Max = %x\n",
-               static_cast<unsigned>(chip), M6532_MAX_CHIPS);
+    Log_Counted(stderr, uint32_t(chip), "Error - 6532 Chip # > M6532_MAX_CHIPS: chip = %x Max = %x\n",
+                static_cast<unsigned>(chip), M6532_MAX_CHIPS);
     return true;
 }
 
@@ -132,8 +133,9 @@ void M6532_Write(int chip, int address, uint8_t value) {
             M6532HandlerTable[chip].Timer(chip, value, static_cast<int>(s.Prescale));
         return;
     default:
-        FilePrintf(stderr, "6532 RIOT WRITE - Invalid Address : chip = %x Addr = %x\n",
-                   static_cast<unsigned>(chip), static_cast<unsigned>(address));
+        Log_Counted(stderr, uint32_t(chip) << 8 | uint32_t(address),
+                    "6532 RIOT WRITE - Invalid Address : chip = %x Addr = %x\n", static_cast<unsigned>(chip),
+                    static_cast<unsigned>(address));
         return;
     }
 }

@@ -1,4 +1,5 @@
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 #include "emu/chips/M6821.h"
 
 #include <cstdio>
@@ -20,12 +21,13 @@ constexpr uint8_t CR_FLAG1 = 0x80; // read-back of the CA1 (CB1) flag
 
 bool CheckChip(uint8_t chip, uint16_t reg) {
     if (chip >= M6821_MAX_CHIPS) {
-        FilePrintf(stderr, "Error - 6821 Chip # > M6821_MAX_CHIPS: chip = %x Max = %x\n", chip,
-                   M6821_MAX_CHIPS);
+        Log_Counted(stderr, chip, "Error - 6821 Chip # > M6821_MAX_CHIPS: chip = %x Max = %x\n", chip,
+                    M6821_MAX_CHIPS);
         return false;
     }
     if (reg > 3) {
-        FilePrintf(stderr, "Error - 6821 Invalid Address : chip = %x Addr = %x\n", chip, reg);
+        Log_Counted(stderr, uint32_t(chip) << 8 | reg, "Error - 6821 Invalid Address : chip = %x Addr = %x\n",
+                    chip, reg);
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include "emu/core/SoundCommands.h"
 
 #include "engine/Log.h"
+#include "engine/LogBounds.h"
 #include "engine/MemManager.h"
 
 #include <cstring>
@@ -73,6 +74,8 @@ void Emu_RefreshMachineClock() {
 }
 
 int Emu_Init() {
+    // A machine starts afresh: the counts of the lines the one before repeated are written.
+    Log_CountedFlush();
     EmuClock clock;
     if (!Emu_GetRealTimeClock(&clock)) return 0;
     DebugTrace("Emulation Core Initialized\n");

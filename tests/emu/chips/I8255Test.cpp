@@ -1,4 +1,5 @@
 #include "emu/chips/I8255.h"
+#include "engine/LogBounds.h"
 
 #include "host/DebugOutput.h"
 
@@ -167,9 +168,11 @@ TEST_F(I8255Test, ChipNumberAtOrAboveSixIsRefusedWithoutTimeStamp) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(I8255_Read(6, 0), 0xFF);
     I8255_Write(6, 0, 0);
+    // The same complaint again is only counted.
+    Log_CountedFlush();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "Error - 8255 Chip # > I8255_MAX_CHIPS: chip = 6 Max = 6\n"
-                   "Error - 8255 Chip # > I8255_MAX_CHIPS: chip = 6 Max = 6\n");
+                   "Error - 8255 Chip # > I8255_MAX_CHIPS: chip = 6 Max = 6 ... 1 time more\n");
 }
 
 TEST_F(I8255Test, StateImageRoundTripAndShortImage) {
