@@ -184,11 +184,11 @@ TEST_F(TableLoadingTest, AFailedLoadKeepsNoTableAndReturnsToTheTableSelectWithIt
         "the data folder says why.";
     EXPECT_EQ(std::string(menus->mLoadFailure), said);
     EXPECT_EQ(ObjectBlocks(), blocks);
-    // Said once for each Play, and nothing else of the load's steps.
+    // Said once, however often Play meets it, and nothing else of the load's steps.
     const std::string text = log.Text();
     size_t lines = 0;
     for (size_t at = text.find(said); at != std::string::npos; at = text.find(said, at + 1)) ++lines;
-    EXPECT_EQ(lines, 2u) << text;
+    EXPECT_EQ(lines, 1u) << text;
     EXPECT_EQ(text.find("Init of table"), std::string::npos) << text;
     // The table select knows it at once: the tile fades, the facts say the same.
     EXPECT_EQ(TableCheck_LastAnswer(kTable), 0);
@@ -264,8 +264,9 @@ TEST_F(TableLoadingTest, TablesThatCannotBePlayedAreNotCreated) {
     // A table the game has no package for says that nothing a user adds makes it playable.
     char reason[640] = {};
     EXPECT_EQ(IsTableAvailable(105, reason, int(sizeof reason)), 0);
-    EXPECT_STREQ(reason, "Westeray LE cannot be played: the game has no resource package for it (docs/tables.md), so "
-                         "no files of yours can make it playable.");
+    EXPECT_STREQ(reason,
+                 "Westeray LE cannot be played: the game has no resource package for it (docs/tables.md), so "
+                 "no files of yours can make it playable.");
     // Play from the table select says why once, in the log too.
     log.Clear();
     gCurrentTableId = 12;
@@ -564,7 +565,8 @@ TEST_F(MachinePackageTest, ACompletePackageOfOursIsOfferedAndStarts) {
     PackMachine(CompletePackage());
     // An enum file as a Windows editor saves it: a byte-order mark, a comment and CR LF line ends.
     mDir.Write("PC11/Resource/Tables/TBelvardine_Enums.csv",
-               "\xEF\xBB\xBF" "Belvardine, 4275\r\n// the machine's last index\r\nBelvardineLast, 4290\r\n");
+               "\xEF\xBB\xBF"
+               "Belvardine, 4275\r\n// the machine's last index\r\nBelvardineLast, 4290\r\n");
     char reason[256] = {};
     EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 1) << reason;
     EXPECT_STREQ(GetTableText("tableAvailabilityText", kMachine), "");
@@ -728,14 +730,16 @@ TEST_F(MachinePackageTest, TheReadmesExampleFollowedAsWrittenEndsInAStartedMachi
     };
     std::string out;
     follow(commands, &out);
-    EXPECT_NE(out.find("    package PC11/Resource/TStourvale.rez: found, indices 2000 to 2013\n"), std::string::npos)
+    EXPECT_NE(out.find("    package PC11/Resource/TStourvale.rez: found, indices 2000 to 2013\n"),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find("    definition: its Resources row loads 2000 to 2013\n"), std::string::npos) << out;
     EXPECT_NE(out.find("    enum file PC11/Resource/Tables/TStourvale_Enums.csv: found\n"), std::string::npos)
         << out;
-    EXPECT_NE(out.find("2009:6    attract-mode state (optional)        missing: the machine starts from power-on "
-                       "and boots first\n"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("2009:6    attract-mode state (optional)        missing: the machine starts from power-on "
+                 "and boots first\n"),
+        std::string::npos)
         << out;
     EXPECT_NE(out.find("    offered\n"), std::string::npos) << out;
 
@@ -924,9 +928,9 @@ TEST_F(MachinePackageTest, TheCheckNamesWhatIsWrongWithAPackageInPlainWords) {
     // Cut in its ROM image: it ends in the program's bytes.
     mDir.Write("PC11/Resource/TBelvardine.rez", whole.substr(0, 100000));
     EXPECT_EQ(CheckCommand(&out), 1);
-    EXPECT_NE(
-        out.find("package PC11/Resource/TBelvardine.rez: damaged: it ends without an archive's trailer (cut short?)"),
-        std::string::npos)
+    EXPECT_NE(out.find("package PC11/Resource/TBelvardine.rez: damaged: it ends without an archive's trailer "
+                       "(cut short?)"),
+              std::string::npos)
         << out;
     // A folder where the package should be.
     std::remove(mDir.File("PC11/Resource/TBelvardine.rez").c_str());
@@ -958,23 +962,42 @@ TEST_F(MachinePackageTest, APackageThatSharesIndicesWithAnotherArchiveIsNotOffer
         const char* reason;
     } cases[] = {
         {"PC11/Resource/Sound.rez",
-         "its package's global indices 4275 to 4290 overlap those of PC11/Resource/Sound.rez (4289 to 4290), which "
+         "its package's global indices 4275 to 4290 overlap those of PC11/Resource/Sound.rez (4289 to 4290), "
+         "which "
          "the game opens too, so it cannot open the package: make the package again from the first index "
          "docs/tables.md gives the table, so that it takes only its own indices."},
-        {"PC11/Resource/TStourvale.rez",
-         "its package's global indices 4275 to 4290 overlap those of PC11/Resource/TStourvale.rez (4289 to 4290), "
-         "which the game opens too, so it cannot open the package: each table's package takes only its own "
-         "indices (docs/tables.md)."},
+        {"PC11/Resource/TLarkspindle.rez",
+         "its package's global indices 4275 to 4290 overlap those of PC11/Resource/TLarkspindle.rez (4250 to "
+         "4290), which the game opens too, so it cannot open the package: each table's package takes only "
+         "its "
+         "own indices (docs/tables.md)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive);
-        ASSERT_TRUE(PackArchive(mDir, c.archive, "first 4289\nentry 1 0 one\nentry 1 0 one\n"));
+        // Sound.rez from 4289; Larkspindle's package from its own 4250 on, running into Belvardine's.
+        const bool larkspindle = std::string(c.archive).find("Larkspindle") != std::string::npos;
+        std::string manifest = larkspindle ? "first 4250\n" : "first 4289\n";
+        for (int index = larkspindle ? 4250 : 4289; index <= 4290; ++index) manifest += "entry 1 0 one\n";
+        ASSERT_TRUE(PackArchive(mDir, c.archive, manifest));
         char reason[640] = {};
         EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 0);
         EXPECT_EQ(std::string(reason), std::string("Belvardine cannot be played: ") + c.reason);
         std::remove(mDir.File(c.archive).c_str());
         EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 1) << reason;
     }
+    // Another table's package that does not start at its own index (a header written over, a wrong
+    // "first") is that table's fault, and no load opens it: Belvardine stays offered, and Stourvale
+    // says what is wrong with its own package.
+    ASSERT_TRUE(
+        PackArchive(mDir, "PC11/Resource/TStourvale.rez", "first 4289\nentry 1 0 one\nentry 1 0 one\n"));
+    char reason[640] = {};
+    EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 1) << reason;
+    EXPECT_EQ(IsTableAvailable(11, reason, int(sizeof reason)), 0);
+    EXPECT_EQ(
+        std::string(reason),
+        "Stourvale cannot be played: its package PC11/Resource/TStourvale.rez holds the global indices from "
+        "4289 on, not from the table's own 2000: make it again with rezpack from \"first 2000\" "
+        "(docs/tables.md gives each table's indices).");
 }
 
 // A package replaced by one of the same size (a person mends a byte and copies it over, a second
@@ -1009,7 +1032,8 @@ TEST_F(MachinePackageTest, APackageReplacedByOneOfTheSameSizeIsReadAgain) {
     replace("Resources, Belvardine, BelvardineLast", "Resources, Belvardine, BelvardineLasX");
     char reason[640] = {};
     EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 0);
-    EXPECT_NE(std::string(reason).find("names \"BelvardineLasX\", which its enum file"), std::string::npos) << reason;
+    EXPECT_NE(std::string(reason).find("names \"BelvardineLasX\", which its enum file"), std::string::npos)
+        << reason;
     replace("Resources, Belvardine, BelvardineLasX", "Resources, Belvardine, BelvardineLast");
     EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 1) << reason;
     // Play of a package the game has open, replaced with no check between: the load reads it again.
@@ -1145,7 +1169,8 @@ std::map<int, DocTable> TablesOfTheDocs() {
         }
         if (line.rfind("| `", 0) != 0) continue;
         std::vector<std::string> cells;
-        for (size_t from = 1, bar; (bar = line.find(" | ", from)) != std::string::npos || from < line.size();) {
+        for (size_t from = 1, bar;
+             (bar = line.find(" | ", from)) != std::string::npos || from < line.size();) {
             if (bar == std::string::npos) bar = line.size() - 1;
             std::string cell = line.substr(from, bar - from);
             while (!cell.empty() && cell.front() == ' ') cell.erase(cell.begin());
@@ -1163,8 +1188,10 @@ std::map<int, DocTable> TablesOfTheDocs() {
         if (row.what.rfind("object \"", 0) == 0) row.object = row.what.substr(8, row.what.find('"', 8) - 8);
         std::string digits;
         for (char ch : cells[2])
-            if (ch >= '0' && ch <= '9') digits += ch;
-            else if (ch != ',' && !digits.empty()) break;
+            if (ch >= '0' && ch <= '9')
+                digits += ch;
+            else if (ch != ',' && !digits.empty())
+                break;
         row.size = digits.empty() ? 0 : uint32_t(std::stoul(digits));
         row.needed = cells[3].rfind("needed", 0) == 0;
         table->rows.push_back(row);
@@ -1274,7 +1301,8 @@ protected:
         TableMachineRoms roms;
         roms.tableId = id;
         for (int i = 0; i < count; ++i)
-            if (needs[i].required && needs[i].romSource >= 0) roms.sources[needs[i].romSource] = needs[i].romSourceRsid;
+            if (needs[i].required && needs[i].romSource >= 0)
+                roms.sources[needs[i].romSource] = needs[i].romSourceRsid;
         char reason[kTableReasonMax] = {};
         std::vector<uint8_t> image;
         EXPECT_EQ(TableMachine_Start(roms, StandIn, const_cast<StandIns*>(&s), reason, int(sizeof reason)), 1)
@@ -1324,8 +1352,8 @@ protected:
 // "EMUPIN", the version, "CSID" and a machine id, "HWID" and "ENDEMU": the tags of a state and
 // nothing between them.
 std::vector<uint8_t> TagsOnly(uint16_t machine) {
-    std::string s = std::string("EMUPIN") + char(10) + char(0) + "CSID" + char(machine & 0xFF) + char(machine >> 8) +
-                    "HWID" + "ENDEMU";
+    std::string s = std::string("EMUPIN") + char(10) + char(0) + "CSID" + char(machine & 0xFF) +
+                    char(machine >> 8) + "HWID" + "ENDEMU";
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
