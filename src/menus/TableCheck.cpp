@@ -889,9 +889,22 @@ std::string TableCheck_Markdown() {
           "the game's state format, of the size given here. Without one the machine starts from\n"
           "power-on and boots first; once booted, the game writes the state it reached to the data\n"
           "folder as the machine's state file (`Log.txt` names it), which the package can then take.\n"
+          "Where a table lists several, Play starts from one of them, drawn at every start and again at\n"
+          "every game's end; Velmour plays its gold variant (its own CPU ROM image, states and NVRAM)\n"
+          "whenever its package holds the gold CPU ROM image. The check loads the table once for each\n"
+          "state and variant Play may draw, and offers it only when each loads: a state that is there\n"
+          "must be sound, even when another would do.\n"
           "The *NVRAM defaults* are the machine's non-volatile memory (settings, audits, high scores)\n"
           "as its factory reset leaves it, of the size given here; without them the machine sets its\n"
-          "own. README.md, \"Adding a table\", says more.\n\n";
+          "own. After each game the game keeps the machine's NVRAM in the save folder\n"
+          "(`~/.local/share/Silverdrome/`) as `Table<id>` written in hexadecimal digits and `.dat`\n"
+          "(`5461626C653138.dat` for table 18; Velmour's gold variant `TableGold58`): that file, taken\n"
+          "by the package, is the machine's NVRAM as that game left it.\n"
+          "A *reference picture* (1,536 bytes) and a *display page* (6,144 bytes) are frames of the\n"
+          "machine's display, and a *display picture* is a frame with the rectangle it compares: the\n"
+          "layouts are in docs/definition.md, \"Pictures of the display\". README.md, \"Adding a\n"
+          "table\", says more; docs/definition.md, \"A model and its texture\", makes the models and\n"
+          "pictures the objects of a table show.\n\n";
     md += "## The tables\n\n| id | title | board | class | package file |\n|---:|---|---|---|---|\n";
     std::vector<int> ids;
     for (int id = kFirstMachineId; id <= kLastMachineId; ++id)

@@ -69,15 +69,6 @@ void Parent(CActor* actor, CStaticActor* parent) {
     actor->GetTransform()->SetParent(parent ? parent->GetTransform() : nullptr);
 }
 
-// The word of the "Object" row for a type the load does not make ("PB_OBJECTTYPE_LAMP"); empty for
-// the table's own type, which a block without an Object row (or with a word of no type) keeps.
-const char* TypeWord(int type) {
-    if (type == PB_OBJECTTYPE_TABLE) return "";
-    for (int i = 0; i < kPBObjectTypeNameCount; ++i)
-        if (kPBObjectTypeNames[i].type == type) return kPBObjectTypeNames[i].name;
-    return "";
-}
-
 } // namespace pb_factory
 
 int CPBTable::CreateObjectFromDef() {
@@ -104,7 +95,7 @@ int CPBTable::CreateObjectFromDef() {
     int slot = d.type;
     if (slot == PB_OBJECTTYPE_TABLE || slot == PB_OBJECTTYPE_BALL || slot == PB_OBJECTTYPE_LAMP || slot < 0 ||
         slot >= kPBObjectTypeCount) {
-        TableLoad_NoteObjectNotMade(d.name, pb_factory::TypeWord(d.type));
+        TableLoad_NoteObjectNotMade(d.name);
         return 1;
     }
     if (slot == PB_OBJECTTYPE_BALLDRAIN && mEmulated && d.solenoids[0] != -1) slot = kPBClassBallDrainOld;
@@ -115,7 +106,7 @@ int CPBTable::CreateObjectFromDef() {
     const PBObjectClassEntry* entry = PBObjects_GetClass(slot);
     if (!entry) {
         DebugTrace("PBObject '%s': no class for object type %d\n", d.name, d.type);
-        TableLoad_NoteObjectNotMade(d.name, pb_factory::TypeWord(d.type));
+        TableLoad_NoteObjectNotMade(d.name);
         return 1;
     }
     if (d.type == PB_OBJECTTYPE_TRAPPED_BALL && (d.vertCount < 1 || d.vertCount > 5)) {

@@ -3,14 +3,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace table_load_reason {
 
 char gReason[kTableReasonMax] = {};
 bool gPasses = false;
-std::vector<std::pair<std::string, std::string>> gNotMade; // name, kind
+std::vector<std::string> gNotMade; // the blocks the load did not make
 
 void Set(bool passes, const char* format, va_list ap) {
     std::vsnprintf(gReason, sizeof gReason, format, ap);
@@ -47,23 +46,20 @@ bool TableLoad_ReasonPasses() {
     return table_load_reason::gPasses;
 }
 
-void TableLoad_NoteObjectNotMade(const char* name, const char* kind) {
-    if (name) table_load_reason::gNotMade.emplace_back(name, kind ? kind : "");
+void TableLoad_NoteObjectNotMade(const char* name) {
+    if (name) table_load_reason::gNotMade.emplace_back(name);
 }
 
 void TableLoad_SetObjectReason(const char* name, bool found) {
-    const char* kind = nullptr;
-    for (const auto& [blockName, blockKind] : table_load_reason::gNotMade)
-        if (!found && name && blockName == name) kind = blockKind.c_str();
-    if (kind)
+    bool notMade = false;
+    for (const std::string& block : table_load_reason::gNotMade) notMade |= !found && name && block == name;
+    if (notMade)
         TableLoad_SetReason(
-            "its definition's object \"%s\", which its table class's start needs, %s%s%s: make it a "
-            "visual object (Object, PB_OBJECTTYPE_VISUAL) with its model in a Models row "
-            "(docs/definition.md, \"A model and its texture\")",
-            name,
-            kind[0] ? "is of a kind this program does not make on the table ("
-                    : "has no Object row of a kind this program makes on the table",
-            kind, kind[0] ? ")" : "");
+            "its definition's object \"%s\", which its table class's start needs, has no Object row "
+            "of a kind this program makes on the table: make it a visual object (Object, "
+            "PB_OBJECTTYPE_VISUAL) with its model in a Models row (docs/definition.md, \"A model "
+            "and its texture\")",
+            name);
     else if (!found)
         TableLoad_SetReason("its definition has no object \"%s\", which its table class's start needs: add a "
                             "PBObject block named %s to it (docs/tables.md lists the objects of each table)",

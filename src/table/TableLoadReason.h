@@ -18,12 +18,12 @@ const char* TableLoad_Reason();
 void TableLoad_SetPassingReason(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool TableLoad_ReasonPasses();
 
-// An object block of the definition that the load did not make on the table, with its kind's word
-// ("PB_OBJECTTYPE_LAMP"): TableLoad_SetObjectReason then says that the kind is the fault. Forgotten
-// with the reason (TableLoad_ClearReason).
-void TableLoad_NoteObjectNotMade(const char* name, const char* kind);
+// An object block of the definition that the load did not make on the table (its Object row names
+// no kind the program makes, or it has none): TableLoad_SetObjectReason then says that the kind is
+// the fault. Forgotten with the reason (TableLoad_ClearReason).
+void TableLoad_NoteObjectNotMade(const char* name);
 
 // The reason for an object of the definition that the class's start needs by name: missing
-// (found false; a block of that name of a kind the load does not make is told as such), or there
+// (found false; a block of that name that the load did not make is told as such), or there
 // but of a kind that makes no actor.
 void TableLoad_SetObjectReason(const char* name, bool found);
