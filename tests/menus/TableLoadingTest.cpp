@@ -771,6 +771,13 @@ std::string FencedBlock(const std::string& document, const std::string& after) {
     return close == std::string::npos ? "" : text.substr(open + 4, close + 1 - (open + 4));
 }
 
+// A recipe's text with one line (its start) changed, as a user edits a file of the recipe.
+std::string WithLine(const std::string& text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from << " in " << text;
+    return at == std::string::npos ? text : text.substr(0, at) + to + text.substr(at + from.size());
+}
+
 // A picture as a paint program saves it: a 24-bit bitmap file, not one the game's tools made.
 std::string WindowsBitmap(uint32_t w, uint32_t h) {
     const uint32_t row = (w * 3 + 3) / 4 * 4, size = 54 + row * h;
@@ -871,11 +878,8 @@ TEST_F(MachinePackageTest, TheReadmesExampleFollowedAsWrittenEndsInAStartedMachi
     menus->UnloadTable();
 
     // The state file as the package's attract-mode state: offered, and the machine starts from it.
-    std::string withState = manifest;
-    const size_t at = withState.find("  entry 1 0 -                  # 2009:6");
-    ASSERT_NE(at, std::string::npos) << withState;
-    withState.replace(at, std::strlen("  entry 1 0 -"), "  entry 1 0 ../build/data/stou_l1.emu");
-    mDir.Write("top/mine/stourvale.txt", withState);
+    mDir.Write("top/mine/stourvale.txt", WithLine(manifest, "  entry 1 0 -                  # 2009:6",
+                                                  "  entry 1 0 ../build/data/stou_l1.emu # 2009:6"));
     FollowCommands(commands, &out);
     EXPECT_NE(out.find("2009:6    attract-mode state (optional)        found\n"), std::string::npos) << out;
     EXPECT_NE(out.find("    offered\n"), std::string::npos) << out;
@@ -1762,11 +1766,7 @@ TEST_F(EveryTableTest, TheDocsMirrorOfWethercoteFollowedAsWrittenPlays) {
     menus->UnloadTable();
 
     // The model without its texture: the check names the texture and says what to do.
-    std::string withoutPicture = manifest;
-    const size_t at = withoutPicture.find("  entry 141 0 mirror.bmp");
-    ASSERT_NE(at, std::string::npos) << manifest;
-    withoutPicture.replace(at, std::strlen("  entry 141 0 mirror.bmp"), "  entry 141 0 -");
-    mDir.Write("top/mine/wethercote.txt", withoutPicture);
+    mDir.Write("top/mine/wethercote.txt", WithLine(manifest, "  entry 141 0 mirror.bmp", "  entry 141 0 -"));
     FollowCommands(commands.substr(commands.find("build/rezpack")), &out, 1);
     EXPECT_NE(
         out.find("    not offered: Wethercote cannot be played: the model at 2727:0 in its package does not "
