@@ -98,10 +98,14 @@ TableMachineRoms RomsOf(const TableCheck& c) {
 // While a table is loaded to be checked: no renderer's device (a renderer of its own that was never
 // started, no texture slots: pictures are decoded, nothing goes to the GPU), no voice starts,
 // nothing is logged, the table tells nothing outside the game, and what the front end keeps of the
-// chosen table stays as it was.
+// chosen table stays as it was. Nor is the window system asked between the load's steps: a display
+// that went away meanwhile ends the program from the run loop's next pass, after the scratch table
+// went and with the log written again, never from inside the load.
 class ScratchScope {
 public:
     ScratchScope() {
+        mWindowCheck = ProgramEnd_WindowCheck();
+        ProgramEnd_SetWindowCheck(nullptr);
         mChosen = gCurrentTableId;
         mSlots = TextureLoader_GetSlotTable();
         mRenderer = LumenorRenderer::Instance();
@@ -123,6 +127,7 @@ public:
         Host_SetDebugOutputSink(mSink, mSinkUser);
         PostFx_SetParam(13, mLightScale);
         gCurrentTableId = mChosen;
+        ProgramEnd_SetWindowCheck(mWindowCheck);
     }
     ScratchScope(const ScratchScope&) = delete;
     ScratchScope& operator=(const ScratchScope&) = delete;
@@ -133,6 +138,7 @@ private:
         return renderer;
     }
 
+    ProgramEndWindowCheck mWindowCheck = nullptr;
     int32_t mChosen = 0;
     ITextureSlotTable* mSlots = nullptr;
     LumenorRenderer* mRenderer = nullptr;

@@ -968,15 +968,28 @@ TEST_F(MachinePackageTest, ATableIsOfferedOnlyWhenEveryStepOfItsLoadWouldPass) {
     }
 }
 
+int gWindowLooks = 0;
+int CountTheWindowLooks() {
+    ++gWindowLooks;
+    return 0;
+}
+
 // The check's load is never drawn and says nothing of its own: its one line is the answer; nothing
-// of the table stays, and what the front end keeps of the chosen table is as it was.
+// of the table stays, and what the front end keeps of the chosen table is as it was. It does not
+// ask the window system either (a display lost meanwhile would end the program from inside it, its
+// log held): the run loop's next pass does.
 TEST_F(MachinePackageTest, TheChecksLoadLeavesOnlyItsAnswer) {
     PackMachine(CompletePackage());
     gCurrentTableId = 11;
     LogCapture trace;
+    gWindowLooks = 0;
+    ProgramEnd_SetWindowCheck(CountTheWindowLooks);
     ASSERT_EQ(OpenLogFile("Log.txt"), 1);
     ASSERT_EQ(IsTableAvailable(kMachine), 1);
     CloseLogFile();
+    EXPECT_EQ(gWindowLooks, 0);
+    EXPECT_EQ(ProgramEnd_WindowCheck(), &CountTheWindowLooks);
+    ProgramEnd_SetWindowCheck(nullptr);
     // Not the package's opening, nor the pictures our drawings stand in for, which a Play logs.
     EXPECT_EQ(mDir.Read("Log.txt"), "Table 61 checked: it loads, and is offered\r\n");
     EXPECT_EQ(trace.Text(), "");
