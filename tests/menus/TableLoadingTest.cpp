@@ -1030,13 +1030,16 @@ TEST_F(MachinePackageTest, PlaySaysTheLoadsReasonOnScreenAndOnceInTheLog) {
     // The package goes bad while the table's facts are open: their check finds it, then the player
     // presses Play on the main menu. One line, in the sentence's own words.
     TableCheck_Forget();
+    TableCheckCache_Clear();
     std::remove(mDir.File("Log.txt").c_str());
     mDir.Write("PC11/Resource/Tables/TBelvardine_Enums.csv", "Belvardine, 4275\nBelvardineLast, 4290\n");
     EXPECT_STREQ(GetTableText("tableAvailabilityText", kMachine), "");
     std::remove(mDir.File("PC11/Resource/Tables/TBelvardine_Enums.csv").c_str());
     ASSERT_EQ(OpenLogFile("Log.txt"), 1);
     EXPECT_EQ(std::string(GetTableText("tableAvailabilityText", kMachine)), said);
+    gFailedLoadTableId = 0;
     MainMenu_PlayTable();
+    EXPECT_EQ(gFailedLoadTableId, kMachine) << "Play was refused";
     CloseLogFile();
     const std::string again = mDir.Read("Log.txt");
     EXPECT_EQ(again, "Table 61: " + said + "\r\n");

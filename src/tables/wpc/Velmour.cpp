@@ -87,9 +87,11 @@ constexpr TableNeed kGoldResources[] = {
      .kind = TableNeedKind::CpuRom,
      .required = 0,
      .size = 524288,
-     .note = "the gold variant's: with it the table plays its gold variant at every start outside a "
-             "tournament (its models' materials then take each the texture one item after their own, where "
-             "the package has it); without it the standard variant plays"},
+     .note =
+         "the gold variant's: with it the table plays its gold variant at every start outside a "
+         "tournament (the materials of its apron, cabinet, rails, habitrail, pink boxes and bookcase then "
+         "take each the texture one item after their own, where the package has it); without it the "
+         "standard variant plays"},
     {.rsid = kGoldAttract,
      .kind = TableNeedKind::AttractState,
      .required = 0,
