@@ -44,7 +44,8 @@ int RezIndex::Open(const char* path, char* reason, int reasonSize) {
     // A file cut short ends in its data (zeros, a ROM image's bytes), not in a trailer: a header
     // of no archive, or one whose directory would not fit before it.
     const char* cutShort = "damaged: it ends without an archive's trailer (cut short?)";
-    if (h.firstIndex == 0 && h.count == 0 && h.value0 == 0 && h.value1 == 0 && h.value2 == 0) return fail(cutShort);
+    if (h.firstIndex == 0 && h.count == 0 && h.value0 == 0 && h.value1 == 0 && h.value2 == 0)
+        return fail(cutShort);
     if (h.firstIndex < 0 || h.count < 0 || int64_t(h.firstIndex) + h.count > kResourceTableSize)
         return fail(cutShort);
     const uint64_t dirBytes = RoundUpTo2048(uint64_t(kRezEntrySize) * uint64_t(h.count));
@@ -53,12 +54,16 @@ int RezIndex::Open(const char* path, char* reason, int reasonSize) {
     std::vector<uint8_t> dir(size_t(kRezEntrySize) * size_t(h.count));
     if (!ReadAt(mDataEnd, dir.data(), uint32_t(dir.size())))
         return fail("damaged: its directory does not read");
+    uint64_t named = 0;
     for (int32_t i = 0; i < h.count; ++i) {
         const RezDirEntry e = RezDirEntry_Read(dir.data() + size_t(kRezEntrySize) * size_t(i));
         if (uint64_t(e.offset) + e.storedSize > mDataEnd)
             return fail("damaged: an entry runs into its directory");
+        named += e.storedSize;
         mEntries.push_back(e);
     }
+    // Bytes before the directory that no entry names: a directory wiped or written over.
+    if (named == 0 && mDataEnd > 0) return fail("damaged: its directory names none of its bytes");
     mFirst = h.firstIndex;
     mCount = h.count;
     return 1;
@@ -109,6 +114,7 @@ RezIndex::Entry RezIndex::Find(RSID rsid) {
     if (high != 0) {
         const std::vector<RezDirEntry>* members = Members(index);
         const uint32_t member = uint32_t(rsid) & 0xFFFFu;
+        entry.damaged = !members && mDamagedPackages.count(index) != 0;
         if (!members || member >= members->size()) return entry;
         e = (*members)[member];
     } else {

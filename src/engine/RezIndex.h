@@ -33,6 +33,7 @@ public:
     struct Entry {
         bool found = false;
         bool outsideRange = false; // its global index lies outside the file's indices
+        bool damaged = false;      // a member of a package whose directory is damaged
         uint32_t unpackedSize = 0;
         uint16_t type = 0;
         RezDirEntry dir = {};

@@ -4,6 +4,7 @@
 // and the menus. MenusCreate installs them once; tests install them on their own.
 
 #include "emu/core/EmuHW.h"
+#include "engine/Log.h"
 #include "gui/GUIButtonBase.h"
 #include "gui/GUIControlBase.h"
 #include "gui/GUIHeadsUpDisplay.h"
@@ -27,6 +28,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableHudLink.h"
 #include "table/TableLinks.h"
+#include "table/TableLoadReason.h"
 #include "tables/common/ExtBridge.h"
 #include "tables/other/Qualmbury.h"
 #include "tables/other/Salvington.h"
@@ -221,7 +223,8 @@ void MenuBack() {
 
 // The in-table options' gold button: the gold cabinet of the table that has one.
 void ApplyGoldMode(CPBTable* table) {
-    if (auto* velmour = dynamic_cast<CPBTableVelmour*>(table)) velmour->ApplyGoldMode();
+    auto* velmour = dynamic_cast<CPBTableVelmour*>(table);
+    if (velmour && !velmour->ApplyGoldMode()) DebugLog("Velmour: %s", TableLoad_Reason());
 }
 
 // The in-table rumble option: turning it off stops a running shaker motor first.

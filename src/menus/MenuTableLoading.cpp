@@ -55,7 +55,7 @@ void NoteLoadFailure(CMenuManager* menus, int tableId) {
                                                                            : MENU_TYPE_TABLE_SELECT;
     if (ProgramEnd_Cause() != kEndNone) return; // the load gave way to the program's end
     TableLoad_Sentence(tableId, TableLoad_Reason(), menus->mLoadFailure, int(sizeof menus->mLoadFailure));
-    DebugLog("Table %d: %s", tableId, menus->mLoadFailure);
+    TableCheck_LogRefusal(tableId, menus->mLoadFailure);
     gFailedLoadTableId = tableId;
 }
 
@@ -71,7 +71,8 @@ int CMenuManager::CreateTable() {
     // table select's check learns the answer.
     CPBTable* table = TableLoad_Load(id);
     // A load that gave way to the program's end says nothing of the table.
-    if (table || ProgramEnd_Cause() == kEndNone) TableCheck_NoteLoad(id, table != nullptr, TableLoad_Reason());
+    if (table || ProgramEnd_Cause() == kEndNone)
+        TableCheck_NoteLoad(id, table != nullptr, TableLoad_Reason());
     return table ? 1 : 0;
 }
 

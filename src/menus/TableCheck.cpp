@@ -29,6 +29,7 @@
 #include "table/PBDefinitionReader.h"
 #include "table/TableGlobals.h"
 #include "table/TableMachine.h"
+#include "table/TableChoices.h"
 #include "table/TableRoms.h"
 
 #include <sys/stat.h>
@@ -39,8 +40,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,10 +98,14 @@ TableMachineRoms RomsOf(const TableCheck& c) {
 // While a table is loaded to be checked: no renderer's device (a renderer of its own that was never
 // started, no texture slots: pictures are decoded, nothing goes to the GPU), no voice starts,
 // nothing is logged, the table tells nothing outside the game, and what the front end keeps of the
-// chosen table stays as it was.
+// chosen table stays as it was. Nor is the window system asked between the load's steps: a display
+// that went away meanwhile ends the program from the run loop's next pass, after the scratch table
+// went and with the log written again, never from inside the load.
 class ScratchScope {
 public:
     ScratchScope() {
+        mWindowCheck = ProgramEnd_WindowCheck();
+        ProgramEnd_SetWindowCheck(nullptr);
         mChosen = gCurrentTableId;
         mSlots = TextureLoader_GetSlotTable();
         mRenderer = LumenorRenderer::Instance();
@@ -120,6 +127,7 @@ public:
         Host_SetDebugOutputSink(mSink, mSinkUser);
         PostFx_SetParam(13, mLightScale);
         gCurrentTableId = mChosen;
+        ProgramEnd_SetWindowCheck(mWindowCheck);
     }
     ScratchScope(const ScratchScope&) = delete;
     ScratchScope& operator=(const ScratchScope&) = delete;
@@ -130,6 +138,7 @@ private:
         return renderer;
     }
 
+    ProgramEndWindowCheck mWindowCheck = nullptr;
     int32_t mChosen = 0;
     ITextureSlotTable* mSlots = nullptr;
     LumenorRenderer* mRenderer = nullptr;
@@ -143,9 +152,10 @@ bool LoadCanRun() {
     return !gCurrentTable && !TableMachine_Running();
 }
 
-// Loads the table on a scratch table and lets it go again: "" when it loaded, else the load's reason
-// (a sentence of the steps from the files, or the clause of the step that stopped it).
-std::string ScratchLoad(int tableId) {
+// Loads the table on a scratch table, its choices as the walk picks them, and lets it go again: ""
+// when it loaded, else the load's reason (a sentence of the steps from the files, or the clause of
+// the step that stopped it; *passes when it passes with the moment).
+std::string ScratchLoad(int tableId, TableChoiceWalk* walk, bool* passes) {
     std::string reason;
     char packagePath[256] = {};
     if (const char* file = GetTablePackageFile(tableId))
@@ -154,9 +164,12 @@ std::string ScratchLoad(int tableId) {
     const int pushed = heaps ? heaps->PushHeap(kHeapObject) : 0;
     {
         ScratchScope scope;
+        walk->Follow();
         CPBTable* table = TableLoad_Load(tableId);
+        walk->Stop();
         reason = table ? std::string()
                        : std::string(TableLoad_Reason()[0] ? TableLoad_Reason() : "it did not load");
+        *passes = !table && (TableLoad_ReasonPasses() || !TableLoad_Reason()[0]);
         // The table goes while it is still the current one: it removes the hooks it installed.
         delete table;
         gCurrentTable = nullptr;
@@ -191,7 +204,7 @@ std::string LoadKey(const TableCheck& c) {
     if (package.empty()) return std::string();
     char here[1024] = {};
     if (!getcwd(here, sizeof here)) here[0] = '\0';
-    std::string key = "table load 1\n" + ProgramStamp() + "\n" + here + "\n" + std::to_string(c.tableId) +
+    std::string key = "table load 2\n" + ProgramStamp() + "\n" + here + "\n" + std::to_string(c.tableId) +
                       "\n" + (c.className ? c.className : "") + "\n" + package + "\n";
     std::vector<uint8_t> enumText;
     if (const char* enumFile = GetTableEnumFile(c.tableId))
@@ -208,11 +221,15 @@ std::string LoadKey(const TableCheck& c) {
 // The check
 // ---------------------------------------------------------------------------------------------
 
-// What a check read from the files, kept while they stay as they were.
+// What a check read from the files, kept while they stay as they were, and where its whole load
+// stands: the walk of the table's choices (TableChoices.h), one load of it at a time.
 struct Remembered {
     std::string signature; // the package, the class's readiness and what the class needs
     std::string archives;  // every archive of the resource folder (for the overlaps)
     TableCheck check;
+    bool complete = false;                 // check holds the answer
+    std::unique_ptr<TableChoiceWalk> walk; // the loads run so far, while the answer is not complete
+    std::string key;                       // the inputs of the whole load (LoadKey)
 };
 
 std::map<int, Remembered>& Memory() {
@@ -220,10 +237,22 @@ std::map<int, Remembered>& Memory() {
     return memory;
 }
 
-// The last answer of the check of each table: offered or not.
+// The last complete answer of the check of each table: offered or not.
 std::map<int, bool>& Answers() {
     static std::map<int, bool> answers;
     return answers;
+}
+
+// The tables the table select asked about whose whole load is still to run, in the order asked.
+std::deque<int>& Asked() {
+    static std::deque<int> asked;
+    return asked;
+}
+
+// The refusal last written to the log for each table: a refusal is logged once, whoever meets it.
+std::map<int, std::string>& Logged() {
+    static std::map<int, std::string> logged;
+    return logged;
 }
 
 // Every archive of the resource folder (the package, the game's own, the other tables'), each
@@ -273,37 +302,64 @@ std::string Signature(int tableId) {
     return s;
 }
 
-// The whole load's answer for a table whose steps from the files passed: kept, or loaded now.
-void LoadAnswer(TableCheck* c) {
-    const std::string key = LoadKey(*c);
-    bool offered = false;
-    std::string reason;
-    if (!key.empty() && TableCheckCache_Find(key, &offered, &reason)) {
-        if (!offered) StrPrintf(c->loadProblem, int(sizeof c->loadProblem), "%s", reason.c_str());
-        return;
-    }
-    if (!LoadCanRun()) {
-        c->machinePending = true;
-        return;
-    }
-    reason = ScratchLoad(c->tableId);
-    if (ProgramEnd_Cause() != kEndNone) {
-        // The load gave way to the program's end: it says nothing of the table.
-        c->machinePending = true;
-        return;
-    }
-    StrPrintf(c->loadProblem, int(sizeof c->loadProblem), "%s", reason.c_str());
-    char sentence[kTableReasonMax];
-    TableLoad_Sentence(c->tableId, c->loadProblem, sentence, int(sizeof sentence));
-    DebugLog("Table %d checked: %s", c->tableId, reason.empty() ? "it loads, and is offered" : sentence);
-    if (!key.empty()) TableCheckCache_Keep(key, reason.empty(), reason);
+// The refused table's answer: the load's clause and the player's sentence.
+void Refuse(TableCheck* c, const std::string& clause) {
+    StrPrintf(c->loadProblem, int(sizeof c->loadProblem), "%s", clause.c_str());
+    TableLoad_Sentence(c->tableId, c->loadProblem, c->reason, int(sizeof c->reason));
+    c->offered = false;
 }
 
-void RunCheck(int tableId, TableCheck* c) {
+// One more whole load of the walk of the table's choices, on a scratch table. The answer is
+// complete when a load fails (refused) or when every choice loaded (offered); either is kept in the
+// cache folder for the load's inputs. A load that met the program's end or a passing want (memory)
+// says nothing of the table: nothing is kept, and the next check loads again.
+void LoadOnce(int tableId, Remembered* kept) {
+    TableCheck& c = kept->check;
+    if (!kept->walk) kept->walk = std::make_unique<TableChoiceWalk>();
+    bool passes = false;
+    const std::string reason = ScratchLoad(tableId, kept->walk.get(), &passes);
+    if (ProgramEnd_Cause() != kEndNone) {
+        c.machinePending = true;
+        c.offered = true;
+        kept->complete = true;
+        kept->walk.reset();
+        kept->signature.clear();
+        return;
+    }
+    if (!reason.empty()) {
+        Refuse(&c, reason);
+        kept->complete = true;
+        kept->walk.reset();
+        if (passes) {
+            kept->signature.clear(); // asked again, it loads again
+        } else {
+            TableCheck_LogRefusal(tableId, c.reason);
+            if (!kept->key.empty()) TableCheckCache_Keep(kept->key, false, reason);
+        }
+        return;
+    }
+    if (kept->walk->Advance()) return; // another choice to load
+    if (kept->walk->Loads() == 1)
+        DebugLog("Table %d checked: it loads, and is offered", tableId);
+    else
+        DebugLog("Table %d checked: it loads with each choice it draws (%d loads), and is offered", tableId,
+                 kept->walk->Loads());
+    Logged().erase(tableId);
+    c.offered = true;
+    kept->complete = true;
+    kept->walk.reset();
+    if (!kept->key.empty()) TableCheckCache_Keep(kept->key, true, std::string());
+}
+
+// One step of a table's check: the steps from the files again when a file changed, the answer kept
+// for the whole load's inputs, or (when loads may run: loadsRun) one more load of its walk (*loaded).
+// True when the answer in *c is complete; false when a load of the walk is still to run.
+bool StepCheck(int tableId, TableCheck* c, bool loadsRun, bool* loaded = nullptr) {
+    if (loaded) *loaded = false;
     const std::string signature = Signature(tableId);
     const std::string archives = ArchivesStamp();
     Remembered& kept = Memory()[tableId];
-    bool again = kept.signature != signature || (kept.check.machinePending && LoadCanRun());
+    bool again = kept.signature != signature || (kept.complete && kept.check.machinePending && LoadCanRun());
     if (!again && kept.archives != archives) {
         // Another archive came, went or changed: the whole check again only when the overlaps it
         // finds are others.
@@ -312,27 +368,66 @@ void RunCheck(int tableId, TableCheck* c) {
         again = std::strcmp(overlaps.collision, kept.check.collision) != 0;
     }
     kept.archives = archives;
-    if (!again) {
-        *c = kept.check;
-        return;
+    if (again) {
+        kept.signature = signature;
+        kept.walk.reset();
+        kept.key.clear();
+        kept.complete = !TableLoad_Prepare(tableId, &kept.check);
+        if (!kept.complete) {
+            kept.key = LoadKey(kept.check);
+            bool offered = false;
+            std::string reason;
+            if (!kept.key.empty() && TableCheckCache_Find(kept.key, &offered, &reason)) {
+                kept.complete = true;
+                if (offered)
+                    kept.check.offered = true;
+                else
+                    Refuse(&kept.check, reason);
+            }
+        }
     }
-    kept.signature = signature;
-    if (TableLoad_Prepare(tableId, c)) {
-        LoadAnswer(c);
-        if (c->loadProblem[0])
-            TableLoad_Sentence(tableId, c->loadProblem, c->reason, int(sizeof c->reason));
-        else
-            c->offered = true;
+    if (!kept.complete && !LoadCanRun()) {
+        // A table is loaded: the files' answer, and the load runs at the next check once none is.
+        kept.check.machinePending = true;
+        kept.check.offered = true;
+        kept.complete = true;
+        kept.walk.reset();
     }
-    kept.check = *c;
+    if (!kept.complete && loadsRun) {
+        LoadOnce(tableId, &kept);
+        if (loaded) *loaded = true;
+    }
+    *c = kept.check;
+    if (kept.complete) Answers()[tableId] = c->offered;
+    return kept.complete;
 }
 
 } // namespace table_check
 
 void TableCheck_Run(int tableId, TableCheck* out) {
     if (!out) return;
-    table_check::RunCheck(tableId, out);
-    table_check::Answers()[tableId] = out->offered;
+    while (!table_check::StepCheck(tableId, out, true)) {
+    }
+}
+
+int TableCheck_Ask(int tableId) {
+    using namespace table_check;
+    TableCheck c;
+    if (StepCheck(tableId, &c, false)) return c.offered ? 1 : 0;
+    std::deque<int>& asked = Asked();
+    if (std::find(asked.begin(), asked.end(), tableId) == asked.end()) asked.push_back(tableId);
+    return -1;
+}
+
+int TableCheck_Pump() {
+    using namespace table_check;
+    std::deque<int>& asked = Asked();
+    bool loaded = false;
+    while (!asked.empty() && !loaded) { // one load at most
+        TableCheck c;
+        if (StepCheck(asked.front(), &c, true, &loaded)) asked.pop_front();
+    }
+    return int(asked.size());
 }
 
 int TableCheck_LastAnswer(int tableId) {
@@ -341,8 +436,20 @@ int TableCheck_LastAnswer(int tableId) {
     return it == answers.end() ? -1 : it->second ? 1 : 0;
 }
 
+void TableCheck_LogRefusal(int tableId, const char* sentence) {
+    if (!sentence || !sentence[0]) return;
+    std::string& last = table_check::Logged()[tableId];
+    if (last == sentence) return;
+    last = sentence;
+    DebugLog("Table %d: %s", tableId, sentence);
+}
+
 void TableCheck_NoteLoad(int tableId, bool loaded, const char* reason) {
     using namespace table_check;
+    // A load that passed took one pick of each choice: the check's answer, which took them all, stands.
+    // One that failed for a passing want (memory, the display) or without a reason says nothing lasting.
+    if (loaded || !reason || !reason[0] || TableLoad_ReasonPasses()) return;
+    Remembered& kept = Memory()[tableId];
     TableCheck facts;
     if (!TableLoad_Prepare(tableId, &facts)) {
         // Refused before the engine's steps: the check finds the same from the files.
@@ -350,27 +457,24 @@ void TableCheck_NoteLoad(int tableId, bool loaded, const char* reason) {
         Answers()[tableId] = false;
         return;
     }
-    StrPrintf(facts.loadProblem, int(sizeof facts.loadProblem), "%s",
-              loaded                ? ""
-              : reason && reason[0] ? reason
-                                    : "it did not load: Log.txt in the data folder says why");
-    if (facts.loadProblem[0])
-        TableLoad_Sentence(tableId, facts.loadProblem, facts.reason, int(sizeof facts.reason));
-    facts.offered = !facts.loadProblem[0];
-    // A load the check's own load passed and Play's failed met something of this run (memory, the
-    // display): the table is refused for the rest of the run, and the next start checks it again.
-    const std::string key = LoadKey(facts);
-    if (!key.empty() && facts.offered) TableCheckCache_Keep(key, facts.offered, facts.loadProblem);
-    Remembered& kept = Memory()[tableId];
+    // The check passed and Play's load failed for a reason of the files: kept as the table's answer,
+    // here and for later starts.
+    Refuse(&facts, reason);
     kept.signature = Signature(tableId);
     kept.archives = ArchivesStamp();
+    kept.key = LoadKey(facts);
     kept.check = facts;
-    Answers()[tableId] = facts.offered;
+    kept.complete = true;
+    kept.walk.reset();
+    if (!kept.key.empty()) TableCheckCache_Keep(kept.key, false, reason);
+    Answers()[tableId] = false;
 }
 
 void TableCheck_Forget() {
     table_check::Memory().clear();
     table_check::Answers().clear();
+    table_check::Asked().clear();
+    table_check::Logged().clear();
     TableCheckCache_Reread();
 }
 
@@ -791,9 +895,22 @@ std::string TableCheck_Markdown() {
           "the game's state format, of the size given here. Without one the machine starts from\n"
           "power-on and boots first; once booted, the game writes the state it reached to the data\n"
           "folder as the machine's state file (`Log.txt` names it), which the package can then take.\n"
+          "Where a table lists several, Play starts from one of them, drawn at every start and again at\n"
+          "every game's end; Velmour plays its gold variant (its own CPU ROM image, states and NVRAM)\n"
+          "whenever its package holds the gold CPU ROM image. The check loads the table once for each\n"
+          "state and variant Play may draw, and offers it only when each loads: a state that is there\n"
+          "must be sound, even when another would do.\n"
           "The *NVRAM defaults* are the machine's non-volatile memory (settings, audits, high scores)\n"
           "as its factory reset leaves it, of the size given here; without them the machine sets its\n"
-          "own. README.md, \"Adding a table\", says more.\n\n";
+          "own. After each game the game keeps the machine's NVRAM in the save folder\n"
+          "(`~/.local/share/Silverdrome/`) as `Table<id>` written in hexadecimal digits and `.dat`\n"
+          "(`5461626C653138.dat` for table 18; Velmour's gold variant `TableGold58`): that file, taken\n"
+          "by the package, is the machine's NVRAM as that game left it.\n"
+          "A *reference picture* (1,536 bytes) and a *display page* (6,144 bytes) are frames of the\n"
+          "machine's display, and a *display picture* is a frame with the rectangle it compares: the\n"
+          "layouts are in docs/definition.md, \"Pictures of the display\". README.md, \"Adding a\n"
+          "table\", says more; docs/definition.md, \"A model and its texture\", makes the models and\n"
+          "pictures the objects of a table show.\n\n";
     md += "## The tables\n\n| id | title | board | class | package file |\n|---:|---|---|---|---|\n";
     std::vector<int> ids;
     for (int id = kFirstMachineId; id <= kLastMachineId; ++id)
@@ -847,7 +964,8 @@ std::string TableCheck_Markdown() {
                 what += ": " + std::string(need.note);
             std::string size = need.size ? WantedSize(need) : "";
             if (need.kind == TableNeedKind::AttractState && stateSize) size = Thousands(stateSize) + " bytes";
-            if (need.kind == TableNeedKind::NvramDefaults && nvramSize) size = Thousands(nvramSize) + " bytes";
+            if (need.kind == TableNeedKind::NvramDefaults && nvramSize)
+                size = Thousands(nvramSize) + " bytes";
             if (need.count > 1 && !size.empty()) size += " each";
             const std::string status = need.required ? "needed" : "optional: " + std::string(WithoutIt(need));
             const std::string ids =

@@ -28,8 +28,9 @@ struct TableCheckItem {
     TableNeed need;
     // Of a run of items, the state of the first that is not found in its size (Found: all are).
     TableResourceState state = TableResourceState::Missing;
-    uint32_t foundSize = 0; // the size of that item (of the resource when all are found)
-    int16_t badItem = -1;   // which item of the run that is (0 for a single resource); -1: none
+    uint32_t foundSize = 0;        // the size of that item (of the resource when all are found)
+    int16_t badItem = -1;          // which item of the run that is (0 for a single resource); -1: none
+    bool directoryDamaged = false; // Damaged: the directory of its package in the file does not read
 };
 
 struct TableCheck {
@@ -56,16 +57,31 @@ struct TableCheck {
 };
 
 // Checks a table id: the load's steps from the files, then (when they pass) the whole load's
-// answer: kept, or run on a scratch table when no table is loaded (machinePending when one is).
+// answer: kept, or run on a scratch table when no table is loaded (machinePending when one is),
+// once for every choice the load draws (TableChoices.h): offered only when each loads. The check
+// command, the table select and Play's guards all ask through here, so they give one answer.
 void TableCheck_Run(int tableId, TableCheck* out);
-// The last answer of TableCheck_Run for the table: 1 offered, 0 not, -1 not checked yet. The
+// The table select's question, answered at once: 1 offered, 0 not, -1 when its whole load is still
+// to run. Such a table is queued, and TableCheck_Pump runs its loads, one a call, so that the
+// table select opens at once and its tiles follow the checks (TableCheck_LastAnswer).
+int TableCheck_Ask(int tableId);
+// One whole load of the first table asked about (none while a table is loaded); the tables still
+// waiting. The table select calls it once a frame.
+int TableCheck_Pump();
+// The last complete answer of a check of the table: 1 offered, 0 not, -1 not checked yet. The
 // table select's tiles show it (a tile fades as soon as a check finds the table no longer offered).
 int TableCheck_LastAnswer(int tableId);
+// Logs a table's refusal ("Table 61: Belvardine cannot be played: ...") unless it is the one last
+// logged for the table: whoever meets a refusal (the check, Play, the main menu) logs it this way,
+// so that the log holds one line for it.
+void TableCheck_LogRefusal(int tableId, const char* sentence);
 // Forgets what the checks read and answered in this run (the next check reads the files again; the
 // answers kept in the cache folder stay).
 void TableCheck_Forget();
-// The load's answer for a table that Play (or another whole load) just loaded or failed to load:
-// kept as the check's, so that the table select shows it at once.
+// What Play's load of a table (or another whole load) says of the table's check: a failure for a
+// reason of the files, which the check's own loads did not meet, is kept as the table's answer (here
+// and in the cache folder); a load that passed, or failed for a passing want (TableLoad_ReasonPasses:
+// memory, the display) or without a reason, changes nothing.
 void TableCheck_NoteLoad(int tableId, bool loaded, const char* reason);
 // The overlap of the package's global indices with another archive the game opens (collision).
 void TableCheck_FindCollision(TableCheck* c);

@@ -37,6 +37,10 @@ void Say(char* out, int size, const char* format, ...) {
     va_end(ap);
 }
 
+bool IsRomKind(TableNeedKind kind) {
+    return kind == TableNeedKind::CpuRom || kind == TableNeedKind::Cpu2Rom || kind == TableNeedKind::DmdRom;
+}
+
 bool SizeFits(const TableNeed& need, uint32_t size) {
     if (need.size == 0) return true;
     return need.atLeast ? size >= need.size : size == need.size;
@@ -54,6 +58,10 @@ std::string Problem(const TableCheckItem& item, bool withToDo) {
                " bytes, not " + WantedSize(item.need) +
                (withToDo ? ": put there the " + what + " of " + WantedSize(item.need) + " (docs/tables.md)"
                          : "");
+    if (item.state == TableResourceState::Damaged && item.directoryDamaged)
+        return "the directory of package " + std::to_string(uint32_t(item.need.rsid) >> 16) +
+               " in its package file, which holds the " + what + " (" + id +
+               "), is damaged: make the package again with rezpack";
     if (item.state == TableResourceState::Damaged)
         return "the " + what + " in its package (" + id +
                ") does not read: make the package again with rezpack";
@@ -96,9 +104,13 @@ void TableCheck_FindCollision(TableCheck* c) {
     c->collision[0] = '\0';
     const int32_t first = c->packageFirst, last = c->packageFirst + c->packageCount - 1;
     if (c->packageCount <= 0) return;
-    auto overlaps = [&](const char* path, bool gameData) {
+    // own: the first index of another table's package (0 for the game's own archives).
+    auto overlaps = [&](const char* path, bool gameData, int32_t own) {
         int32_t a = 0, count = 0;
         if (!RangeOf(path, &a, &count)) return false;
+        // A package that does not start at its own table's index is that table's fault (its check says
+        // so), and no load opens it.
+        if (!gameData && a != own) return false;
         const int32_t b = a + count - 1;
         if (a > last || b < first) return false;
         Say(c->collision, int(sizeof c->collision),
@@ -115,7 +127,7 @@ void TableCheck_FindCollision(TableCheck* c) {
     for (const char* const* name = GameArchiveNames(); *name; ++name) {
         char path[160];
         StrPrintf(path, int(sizeof path), "PC11\\Resource\\%s", *name);
-        if (overlaps(path, true)) return;
+        if (overlaps(path, true, 0)) return;
     }
     for (int id = kFirstMachineId; id <= kLastMachineId; ++id) {
         const char* file = GetTablePackageFile(id);
@@ -124,7 +136,7 @@ void TableCheck_FindCollision(TableCheck* c) {
             continue;
         char path[160];
         StrPrintf(path, int(sizeof path), "PC11\\%s", file);
-        if (overlaps(path, false)) return;
+        if (overlaps(path, false, GetTablePackageNumber(id))) return;
     }
 }
 
@@ -199,6 +211,13 @@ int TableLoad_Prepare(int tableId, TableCheck* facts) {
             title, shownPath.c_str());
     c.packageFirst = index.First();
     c.packageCount = index.Count();
+    const int32_t own = GetTablePackageNumber(tableId);
+    if (c.packageFirst != own)
+        return refuse(
+            "%s cannot be played: its package %s holds the global indices from %d on, not from the table's "
+            "own "
+            "%d: make it again with rezpack from \"first %d\" (docs/tables.md gives each table's indices).",
+            title, shownPath.c_str(), int(c.packageFirst), int(own), int(own));
 
     // 4. What the class needs, each there in its size.
     for (int i = 0; i < c.itemCount; ++i) {
@@ -211,7 +230,10 @@ int TableLoad_Prepare(int tableId, TableCheck* facts) {
         for (int k = 0; k < (item.need.count > 0 ? item.need.count : 1); ++k) {
             const RezIndex::Entry entry = index.Find(item.need.rsid + RSID(k));
             TableResourceState state = TableResourceState::Found;
-            if (!entry.found)
+            item.directoryDamaged = entry.damaged;
+            if (entry.damaged)
+                state = TableResourceState::Damaged;
+            else if (!entry.found)
                 state = TableResourceState::Missing;
             else if (!SizeFits(item.need, entry.unpackedSize))
                 state = TableResourceState::WrongSize;
@@ -226,7 +248,10 @@ int TableLoad_Prepare(int tableId, TableCheck* facts) {
     bool othersMissing = true; // every problem after the first is a resource that is not there
     for (int i = 0; i < c.itemCount; ++i) {
         const TableCheckItem& item = c.items[i];
-        if (!item.need.required || item.state == TableResourceState::Found) continue;
+        if (item.state == TableResourceState::Found) continue;
+        // An optional ROM image (a variant's) that is there must be of its size: its machine runs it.
+        const bool romThere = IsRomKind(item.need.kind) && item.state == TableResourceState::WrongSize;
+        if (!item.need.required && !romThere) continue;
         if (problems++ == 0)
             first = i;
         else if (item.state != TableResourceState::Missing)
@@ -293,8 +318,9 @@ CPBTable* TableLoad_Load(int tableId) {
     }
     CPBTable* table = TableFactory_Create(tableId);
     if (!table) {
-        TableLoad_SetReason("the object of its table class %s cannot be made: the machine lacks memory",
-                            facts.className ? facts.className : "(none)");
+        TableLoad_SetPassingReason(
+            "the object of its table class %s cannot be made: the machine lacks memory",
+            facts.className ? facts.className : "(none)");
         return nullptr;
     }
     gCurrentTable = table;

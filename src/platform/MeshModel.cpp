@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 int32_t gDiffuseLightingSet = 0;
@@ -82,22 +83,26 @@ BitmapHeader* ResolveTexture(uint32_t rsid) {
 struct FixupContext {
     uint8_t* root;
     uint32_t size;
-    std::vector<uint32_t> refs; // texture handles taken by this fix-up
+    std::vector<uint32_t> refs;  // texture handles taken by this fix-up
+    std::string why;             // why it was refused
+    bool quiet = false;          // a check of the bytes: nothing is logged
+    bool missingTexture = false; // refused for a texture that is not loaded
 };
 
 bool Fits(const FixupContext& ctx, uint64_t offset, uint64_t bytes) {
     return offset <= ctx.size && bytes <= ctx.size - offset;
 }
 
-bool Refuse(const char* what, uint32_t offset) {
-    DebugLog("Mesh fix-up failed: %s at offset %d\n", what, static_cast<int>(offset));
+bool Refuse(FixupContext& ctx, const char* what, uint32_t offset) {
+    ctx.why = std::string(what) + " at byte " + std::to_string(offset);
+    if (!ctx.quiet) DebugLog("Mesh fix-up failed: %s at offset %d\n", what, static_cast<int>(offset));
     return false;
 }
 
 // The bone tree: each node's children follow it, depth first. *cursor ends after the subtree.
 bool FixupBone(FixupContext& ctx, uint32_t bone, uint32_t* cursor, int depth) {
-    if (depth > kMaxTreeDepth) return Refuse("bone tree too deep", bone);
-    if (!Fits(ctx, bone, MeshLayout::kBoneSize)) return Refuse("bone past the end", bone);
+    if (depth > kMaxTreeDepth) return Refuse(ctx, "bone tree too deep", bone);
+    if (!Fits(ctx, bone, MeshLayout::kBoneSize)) return Refuse(ctx, "bone past the end", bone);
     uint32_t next = bone + MeshLayout::kBoneSize;
     const uint32_t children = MeshHeader_Read32(ctx.root + bone, 16);
     uint32_t previous = 0;
@@ -118,8 +123,8 @@ bool FixupBone(FixupContext& ctx, uint32_t bone, uint32_t* cursor, int depth) {
 
 // Steps 1 to 7 of a node's fix-up (everything but the GPU buffers).
 bool FixupNode(FixupContext& ctx, uint32_t node, uint32_t* end, int depth) {
-    if (depth > kMaxTreeDepth) return Refuse("node tree too deep", node);
-    if (!Fits(ctx, node, MeshLayout::kHeaderSize)) return Refuse("node header past the end", node);
+    if (depth > kMaxTreeDepth) return Refuse(ctx, "node tree too deep", node);
+    if (!Fits(ctx, node, MeshLayout::kHeaderSize)) return Refuse(ctx, "node header past the end", node);
     uint8_t* n = ctx.root + node;
     const uint32_t flags = MeshHeader_Read32(n, MeshLayout::kFlags);
     uint64_t cursor = uint64_t(node) + MeshLayout::kHeaderSize;
@@ -129,32 +134,32 @@ bool FixupNode(FixupContext& ctx, uint32_t node, uint32_t* end, int depth) {
     if (vertexCount != 0) {
         const uint64_t stride = Read8(n, MeshLayout::kVertexStride);
         const uint64_t bytes = stride * vertexCount;
-        if (!Fits(ctx, cursor, bytes)) return Refuse("vertices past the end", node);
+        if (!Fits(ctx, cursor, bytes)) return Refuse(ctx, "vertices past the end", node);
         // The renderer reads the vertices at its own stride for the format: that must stay
         // inside the block too.
         const uint64_t formatBytes =
             uint64_t(VertexStride(Read8(n, MeshLayout::kVertexFormat))) * vertexCount;
-        if (!Fits(ctx, cursor, formatBytes)) return Refuse("vertices of the format past the end", node);
+        if (!Fits(ctx, cursor, formatBytes)) return Refuse(ctx, "vertices of the format past the end", node);
         MeshHeader_Write32(n, MeshLayout::kVertexData, static_cast<uint32_t>(cursor));
         cursor += bytes;
     }
     const uint32_t indexCount = MeshHeader_Read32(n, MeshLayout::kIndexCount);
     if (indexCount != 0) {
         const uint64_t bytes = 2ull * indexCount;
-        if (!Fits(ctx, cursor, bytes)) return Refuse("indices past the end", node);
+        if (!Fits(ctx, cursor, bytes)) return Refuse(ctx, "indices past the end", node);
         MeshHeader_Write32(n, MeshLayout::kIndexData, static_cast<uint32_t>(cursor));
         cursor += bytes;
     }
     const uint64_t subMeshBytes =
         uint64_t(MeshHeader_Read32(n, MeshLayout::kSubMeshCount)) *
         ((flags & MeshLayout::kFlagSkinned) ? MeshLayout::kSkinnedSubMeshSize : MeshLayout::kSubMeshSize);
-    if (!Fits(ctx, cursor, subMeshBytes)) return Refuse("sub-meshes past the end", node);
+    if (!Fits(ctx, cursor, subMeshBytes)) return Refuse(ctx, "sub-meshes past the end", node);
     MeshHeader_Write32(n, MeshLayout::kSubMeshTable, static_cast<uint32_t>(cursor));
     cursor += subMeshBytes;
 
     const uint32_t materialCount = MeshHeader_Read32(n, MeshLayout::kMaterialCount);
     const uint64_t materialBytes = uint64_t(materialCount) * MeshLayout::kMaterialSize;
-    if (!Fits(ctx, cursor, materialBytes)) return Refuse("materials past the end", node);
+    if (!Fits(ctx, cursor, materialBytes)) return Refuse(ctx, "materials past the end", node);
     MeshHeader_Write32(n, MeshLayout::kMaterialTable, static_cast<uint32_t>(cursor));
     for (uint32_t m = 0; m < materialCount; ++m) {
         uint8_t* material = ctx.root + cursor + uint64_t(m) * MeshLayout::kMaterialSize;
@@ -164,7 +169,15 @@ bool FixupNode(FixupContext& ctx, uint32_t node, uint32_t* end, int depth) {
             if (k > 0 && rsid == 0) continue;
             BitmapHeader* texture = ResolveTexture(rsid);
             if (!texture) {
-                DebugLog("Mesh fix-up failed: texture %x not found\n", static_cast<int>(rsid));
+                // The id as the packages' manifests write it: "P:I" for an item of a package.
+                const std::string id = (rsid >> 16) != 0
+                                           ? std::to_string(rsid >> 16) + ":" + std::to_string(rsid & 0xFFFFu)
+                                           : std::to_string(rsid);
+                ctx.why = "its material " + std::to_string(m) + " names the texture " + id +
+                          ", which is not loaded";
+                ctx.missingTexture = true;
+                if (!ctx.quiet)
+                    DebugLog("Mesh fix-up failed: texture %x not found\n", static_cast<int>(rsid));
                 return false;
             }
             const uint32_t ref = AllocTextureRef(texture);
@@ -177,12 +190,13 @@ bool FixupNode(FixupContext& ctx, uint32_t node, uint32_t* end, int depth) {
     cursor = (cursor + 15) & ~uint64_t(15);
 
     if (MeshHeader_Read32(n, MeshLayout::kSkeleton) != 0) {
-        if (!Fits(ctx, cursor, MeshLayout::kSkeletonHeadSize)) return Refuse("skeleton past the end", node);
+        if (!Fits(ctx, cursor, MeshLayout::kSkeletonHeadSize))
+            return Refuse(ctx, "skeleton past the end", node);
         uint8_t* head = ctx.root + cursor;
         const uint64_t count = MeshHeader_Read32(head, 0);
         const uint64_t arrays = cursor + MeshLayout::kSkeletonHeadSize;
         const uint64_t tree = arrays + 8 * count;
-        if (!Fits(ctx, arrays, 8 * count)) return Refuse("skeleton arrays past the end", node);
+        if (!Fits(ctx, arrays, 8 * count)) return Refuse(ctx, "skeleton arrays past the end", node);
         MeshHeader_Write32(n, MeshLayout::kSkeleton, static_cast<uint32_t>(cursor));
         MeshHeader_Write32(head, 4, static_cast<uint32_t>(arrays));
         MeshHeader_Write32(head, 8, static_cast<uint32_t>(arrays + 4 * count));
@@ -196,7 +210,7 @@ bool FixupNode(FixupContext& ctx, uint32_t node, uint32_t* end, int depth) {
     if (children == 0) MeshHeader_Write32(n, MeshLayout::kFirstChild, 0);
     uint32_t previous = 0;
     for (uint32_t i = 0; i < children; ++i) {
-        if (cursor > ctx.size) return Refuse("child past the end", node);
+        if (cursor > ctx.size) return Refuse(ctx, "child past the end", node);
         const uint32_t child = static_cast<uint32_t>(cursor);
         if (i == 0)
             MeshHeader_Write32(n, MeshLayout::kFirstChild, child);
@@ -543,6 +557,22 @@ void ReleaseTree(MeshHeader* node, int depth) {
 int MeshResource_Fixup(void* data, uint32_t size) {
     MeshCursor cursor{static_cast<uint8_t*>(data), size, 0};
     return FixupMeshResource(&cursor);
+}
+
+int MeshResource_Problem(const void* data, uint32_t size, std::string* why) {
+    if (!data || size == 0) {
+        if (why) *why = "it has no bytes";
+        return 1;
+    }
+    // The fix-up itself, on a copy: it reads the textures as they are loaded now.
+    std::vector<uint8_t> copy(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    FixupContext ctx{copy.data(), size, {}, {}, true};
+    uint32_t end = 0;
+    const bool ok = FixupNode(ctx, 0, &end, 0);
+    for (uint32_t ref : ctx.refs) FreeTextureRef(ref);
+    if (ok) return 0;
+    if (why) *why = ctx.why;
+    return ctx.missingTexture ? 2 : 1;
 }
 
 int MeshResource_Release(void* data) {

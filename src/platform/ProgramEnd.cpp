@@ -128,6 +128,10 @@ void ProgramEnd_SetWindowCheck(int (*closeAsked)()) {
     program_end::gCloseAsked = closeAsked;
 }
 
+ProgramEndWindowCheck ProgramEnd_WindowCheck() {
+    return program_end::gCloseAsked;
+}
+
 void ProgramEnd_Reset() {
     using namespace program_end;
     if (gCause.exchange(kEndNone) != kEndNone) Host_HttpAllowAgain();

@@ -73,6 +73,10 @@ int ProgramEnd_Noticed();
 // The window system's question for ProgramEnd_Noticed: 1 when a close of a window waits (null:
 // none is asked).
 void ProgramEnd_SetWindowCheck(int (*closeAsked)());
+// The question set now (null: none), so that work that must not meet the window system (a table
+// check's load on a scratch table, which has no window) can leave it out for a while.
+using ProgramEndWindowCheck = int (*)();
+ProgramEndWindowCheck ProgramEnd_WindowCheck();
 
 // Forgets the request (tests): no cause, the watchdog disarmed, online requests allowed again.
 void ProgramEnd_Reset();

@@ -11,6 +11,7 @@
 #include "table/CPBTable.h"
 #include "table/PBObjectRegistry.h"
 #include "table/TableGlobals.h"
+#include "table/TableLoadReason.h"
 
 #include <cmath>
 #include <cstring>
@@ -79,8 +80,10 @@ int CPBTable::CreateObjectFromDef() {
 
     void* models[kPBObjectModels] = {};
     void* lows[kPBObjectModels] = {};
-    for (int i = 0; i < d.modelCount && i < kPBObjectModels; ++i) models[i] = pb_factory::LoadModel(d.models[i]);
-    for (int i = 0; i < d.lowModelCount && i < kPBObjectModels; ++i) lows[i] = pb_factory::LoadModel(d.lowModels[i]);
+    for (int i = 0; i < d.modelCount && i < kPBObjectModels; ++i)
+        models[i] = pb_factory::LoadModel(d.models[i]);
+    for (int i = 0; i < d.lowModelCount && i < kPBObjectModels; ++i)
+        lows[i] = pb_factory::LoadModel(d.lowModels[i]);
     void* m0 = models[0];
     void* m1 = models[1];
 
@@ -91,8 +94,10 @@ int CPBTable::CreateObjectFromDef() {
 
     int slot = d.type;
     if (slot == PB_OBJECTTYPE_TABLE || slot == PB_OBJECTTYPE_BALL || slot == PB_OBJECTTYPE_LAMP || slot < 0 ||
-        slot >= kPBObjectTypeCount)
+        slot >= kPBObjectTypeCount) {
+        TableLoad_NoteObjectNotMade(d.name);
         return 1;
+    }
     if (slot == PB_OBJECTTYPE_BALLDRAIN && mEmulated && d.solenoids[0] != -1) slot = kPBClassBallDrainOld;
     if (mObjectCount >= kPBTableObjects) {
         DebugTrace("PBObject '%s' refused: a table holds %d objects\n", d.name, kPBTableObjects);
@@ -101,10 +106,12 @@ int CPBTable::CreateObjectFromDef() {
     const PBObjectClassEntry* entry = PBObjects_GetClass(slot);
     if (!entry) {
         DebugTrace("PBObject '%s': no class for object type %d\n", d.name, d.type);
+        TableLoad_NoteObjectNotMade(d.name);
         return 1;
     }
     if (d.type == PB_OBJECTTYPE_TRAPPED_BALL && (d.vertCount < 1 || d.vertCount > 5)) {
-        DebugTrace("PBObject '%s' refused: a trapped ball takes 1 to 5 vertices, not %d\n", d.name, d.vertCount);
+        DebugTrace("PBObject '%s' refused: a trapped ball takes 1 to 5 vertices, not %d\n", d.name,
+                   d.vertCount);
         return 1;
     }
     CPBTableObject* object = entry->construct(d.type == PB_OBJECTTYPE_TRAPPED_BUMPER ? IntOf(p[0]) : 0);
@@ -144,8 +151,9 @@ int CPBTable::CreateObjectFromDef() {
         if (auto* o = pb_factory::As<CPBVisualBase>(object, d.type)) {
             created(o->Create(m0, placement));
             if (d.envMapOverride != -1 && o->GetActor()) {
-                o->GetActor()->mLightingTexture = static_cast<RSID>(
-                    (static_cast<uint32_t>(kEnvMapOverridePackage) << 16) + static_cast<uint32_t>(d.envMapOverride));
+                o->GetActor()->mLightingTexture =
+                    static_cast<RSID>((static_cast<uint32_t>(kEnvMapOverridePackage) << 16) +
+                                      static_cast<uint32_t>(d.envMapOverride));
                 o->GetActor()->mLightingIntensity = d.envMapOverrideScale;
             }
         }
@@ -171,7 +179,8 @@ int CPBTable::CreateObjectFromDef() {
             if (mPlungerCount < kPBPlungerSlots)
                 mPlungers[mPlungerCount++] = o;
             else
-                DebugTrace("PBObject '%s': a table holds %d plungers and launch buttons\n", d.name, kPBPlungerSlots);
+                DebugTrace("PBObject '%s': a table holds %d plungers and launch buttons\n", d.name,
+                           kPBPlungerSlots);
         }
         break;
     case PB_OBJECTTYPE_PLUNGERBUTTON:
@@ -180,7 +189,8 @@ int CPBTable::CreateObjectFromDef() {
             if (mPlungerCount < kPBPlungerSlots)
                 mPlungerButtons[mPlungerCount++] = o;
             else
-                DebugTrace("PBObject '%s': a table holds %d plungers and launch buttons\n", d.name, kPBPlungerSlots);
+                DebugTrace("PBObject '%s': a table holds %d plungers and launch buttons\n", d.name,
+                           kPBPlungerSlots);
         }
         break;
     case PB_OBJECTTYPE_FLIPPER:
@@ -205,8 +215,8 @@ int CPBTable::CreateObjectFromDef() {
         break;
     case PB_OBJECTTYPE_KICKER:
         if (auto* o = pb_factory::As<CPBKickerBase>(object, d.type)) {
-            created(o->Create(m0, placement, Vec(p, 0), VecOr(p, 7, 0), Vec(p, 3), p[6], IntOf(p[10]), p[11], p[12],
-                              d.ballStack, IntOf(p[13]), IntOf(p[14])));
+            created(o->Create(m0, placement, Vec(p, 0), VecOr(p, 7, 0), Vec(p, 3), p[6], IntOf(p[10]), p[11],
+                              p[12], d.ballStack, IntOf(p[13]), IntOf(p[14])));
             if (collision.given) {
                 o->SetCollisionModel(collision.models[0]);
                 ownCollision = 1;
@@ -301,8 +311,9 @@ int CPBTable::CreateObjectFromDef() {
         break;
     case PB_OBJECTTYPE_TRAP:
         if (auto* o = pb_factory::As<CPBTrapBase>(object, d.type)) {
-            created(o->Create(m0, placement, Vec(p, 0), Vec(p, 3), p[6], p[7], IntOf(p[8]), d.ballStack, IntOf(p[9]),
-                              VecOr(p, 10, 3), IntOf(p[13]), VecOr(p, 14, 3), IntOf(p[17]), IntOf(p[18])));
+            created(o->Create(m0, placement, Vec(p, 0), Vec(p, 3), p[6], p[7], IntOf(p[8]), d.ballStack,
+                              IntOf(p[9]), VecOr(p, 10, 3), IntOf(p[13]), VecOr(p, 14, 3), IntOf(p[17]),
+                              IntOf(p[18])));
             if (d.links[0][0]) o->SetLinkName(d.links[0], 0);
             if (d.links[1][0]) o->SetLinkName(d.links[1], 1);
         }
@@ -364,11 +375,12 @@ int CPBTable::CreateObjectFromDef() {
     }
     case PB_OBJECTTYPE_RAMP:
         if (auto* o = pb_factory::As<CPBRampBase>(object, d.type))
-            created(o->Create(m0, placement, d.solenoids[0], p[0], p[1], IntOf(p[2]), IntOf(p[3]), IntOf(p[4]),
-                              d.solenoids[1] > 0 ? 0 : 100));
+            created(o->Create(m0, placement, d.solenoids[0], p[0], p[1], IntOf(p[2]), IntOf(p[3]),
+                              IntOf(p[4]), d.solenoids[1] > 0 ? 0 : 100));
         break;
     case PB_OBJECTTYPE_RAMP_LIFT:
-        if (auto* o = pb_factory::As<CPBRampLiftBase>(object, d.type)) created(o->Create(m0, placement, p[0], p[1]));
+        if (auto* o = pb_factory::As<CPBRampLiftBase>(object, d.type))
+            created(o->Create(m0, placement, p[0], p[1]));
         break;
     case PB_OBJECTTYPE_DIVERTER:
         if (auto* o = pb_factory::As<CPBDiverterBase>(object, d.type)) {
@@ -385,7 +397,8 @@ int CPBTable::CreateObjectFromDef() {
         break;
     case PB_OBJECTTYPE_BALLDRAIN:
         if (slot == kPBClassBallDrainOld) {
-            if (auto* o = pb_factory::As<CPBBallDrainOldBase>(object, d.type)) created(o->Create(m0, placement));
+            if (auto* o = pb_factory::As<CPBBallDrainOldBase>(object, d.type))
+                created(o->Create(m0, placement));
         } else if (auto* o = pb_factory::As<CPBBallDrainBase>(object, d.type)) {
             created(o->Create(m0, placement, IntOf(p[0])));
         }
@@ -525,7 +538,8 @@ void CPBTable::RegisterObject(CPBTableObject* object, int ownCollision) {
         } else if (c.fromModel) {
             void* data = c.models[0] != 0 ? LoadResource(c.models[0]) : nullptr;
             IModel* model = nullptr;
-            if (data && gApp && gApp->mFactory) model = gApp->mFactory->CreateModel(static_cast<MeshHeader*>(data));
+            if (data && gApp && gApp->mFactory)
+                model = gApp->mFactory->CreateModel(static_cast<MeshHeader*>(data));
             if (model) {
                 actor->CreateBoundingVolume(c.shape, model, 1);
                 delete model;

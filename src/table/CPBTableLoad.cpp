@@ -158,9 +158,18 @@ std::string FileProblem(RezIndex& file, RSID rsid) {
                "): put there a picture made by the game's tools, or leave the item without bytes (entry 141 "
                "0 -)";
     }
-    // Meshes are finished by the renderer; every other type here.
-    if (entry.type == 142 ||
-        (!bytes.empty() && FinalizeResource(bytes.data(), uint32_t(bytes.size()), int16_t(entry.type), 0)))
+    // A model: its fix-up, the textures its materials name included.
+    if (entry.type == 142) {
+        std::string why;
+        const int problem = MeshResource_Problem(bytes.data(), uint32_t(bytes.size()), &why);
+        if (problem == 0) return std::string();
+        return "the model at " + id + " in its package does not load: " + why +
+               (problem == 2 ? ": put that picture in the package ahead of the model, among the indices the "
+                               "definition's Resources row loads"
+                             : ": make the model again") +
+               " (docs/definition.md, \"A model and its texture\")";
+    }
+    if (!bytes.empty() && FinalizeResource(bytes.data(), uint32_t(bytes.size()), int16_t(entry.type), 0))
         return std::string();
     return "the resource at " + id + " in its package (type " + std::to_string(entry.type) +
            ") is of no type the game reads, or its data is damaged: make it again";
@@ -168,8 +177,10 @@ std::string FileProblem(RezIndex& file, RSID rsid) {
 
 // Why a resource (or a global index) that the load read did not load, from its package file's own
 // bytes, with what to do: a resource the class needs by what it is, a picture by its decoder's
-// words, a package by its first member that does not read.
-std::string ResourceProblem(const TableNeed* needs, int needCount, RSID rsid) {
+// words, a model by its fix-up's, a package by its first member that does not read. When the file's
+// bytes are sound, what failed passes with the moment (*passes).
+std::string ResourceProblem(const TableNeed* needs, int needCount, RSID rsid, bool* passes) {
+    *passes = false;
     // A resource the class needs, in the words of what it is.
     auto needed = [&](RSID item) {
         std::string words;
@@ -199,9 +210,20 @@ std::string ResourceProblem(const TableNeed* needs, int needCount, RSID rsid) {
         return words.empty() ? problem : words;
     }
     const std::string problem = members >= 0 ? std::string() : FileProblem(file, rsid);
-    return problem.empty() ? "the resource at " + Id(rsid) +
-                                 " in its package does not load: make the package again with rezpack"
-                           : problem;
+    if (!problem.empty()) return problem;
+    *passes = true;
+    return "the resource at " + Id(rsid) +
+           " does not load, though its package's bytes read and unpack: Log.txt in the data folder says why";
+}
+
+// Sets the load's reason for a resource that did not load (ResourceProblem).
+void SetResourceReason(const TableNeed* needs, int needCount, RSID rsid) {
+    bool passes = false;
+    const std::string reason = ResourceProblem(needs, needCount, rsid, &passes);
+    if (passes)
+        TableLoad_SetPassingReason("%s", reason.c_str());
+    else
+        TableLoad_SetReason("%s", reason.c_str());
 }
 
 // Every resource with bytes at a global index loaded (each member of a package); the first that
@@ -270,9 +292,7 @@ int CPBTable::LoadTable(RSID definitionRsid) {
                 "from that index on (docs/tables.md gives it)",
                 int(package));
         else
-            TableLoad_SetReason(
-                "%s", pb_table_load::ResourceProblem(mClassNeeds, mClassNeedCount, unread ? unread : package)
-                          .c_str());
+            pb_table_load::SetResourceReason(mClassNeeds, mClassNeedCount, unread ? unread : package);
         return 0;
     }
 
@@ -507,8 +527,7 @@ bool CPBTable::CheckResourcesRow(RSID definitionRsid) {
         if (g < package.First() || g >= package.First() + package.Count() || g == own) continue;
         RSID failed = 0;
         if (!pb_table_load::IndexLoaded(g, &failed)) {
-            TableLoad_SetReason("%s",
-                                pb_table_load::ResourceProblem(mClassNeeds, mClassNeedCount, failed).c_str());
+            pb_table_load::SetResourceReason(mClassNeeds, mClassNeedCount, failed);
             return false;
         }
     }
@@ -581,8 +600,10 @@ void CPBTable::CheckLampSets() {
             const uint32_t base = static_cast<uint32_t>(l.group) << 16;
             const RSID a = static_cast<RSID>(base + static_cast<uint32_t>(l.firstItem));
             const RSID b = static_cast<RSID>(base + static_cast<uint32_t>(l.secondItem));
-            const RSID searchA = l.firstItem == -1 ? static_cast<RSID>(base + uint32_t(l.substituteFirst)) : a;
-            const RSID searchB = l.secondItem == -1 ? static_cast<RSID>(base + uint32_t(l.substituteSecond)) : b;
+            const RSID searchA =
+                l.firstItem == -1 ? static_cast<RSID>(base + uint32_t(l.substituteFirst)) : a;
+            const RSID searchB =
+                l.secondItem == -1 ? static_cast<RSID>(base + uint32_t(l.substituteSecond)) : b;
             const RSID passA = l.firstItem == -1 ? -1 : a;
             const RSID passB = l.secondItem == -1 ? -1 : b;
             int match = -1;
@@ -603,8 +624,8 @@ void CPBTable::CheckLampSets() {
                 set->AddMultiLamp(l.lamp, match, l.secondItem == -1 ? -1 : a, l.secondItem & 0xFF);
             else if (l.kind == kPBLampEmuCombo)
                 set->AddComboLamp(l.lamp, l.secondLamp, match, passA, passB,
-                                  static_cast<RSID>(base + static_cast<uint32_t>(l.comboItem)), kPBLampEmuCombo,
-                                  l.smoothing);
+                                  static_cast<RSID>(base + static_cast<uint32_t>(l.comboItem)),
+                                  kPBLampEmuCombo, l.smoothing);
             else
                 set->AddLamp(l.lamp, match, passA, passB, l.kind, l.smoothing, l.giLevel);
         }
@@ -789,7 +810,8 @@ void CPBTable::ComputePlayfieldFrame() {
 
     const float cx = (lo.x + hi.x) * 0.5f, cy = (lo.y + hi.y) * 0.5f;
     float cz = corner.z;
-    if (std::fabs(normal.z) > 1e-6f) cz = corner.z - (normal.x * (cx - corner.x) + normal.y * (cy - corner.y)) / normal.z;
+    if (std::fabs(normal.z) > 1e-6f)
+        cz = corner.z - (normal.x * (cx - corner.x) + normal.y * (cy - corner.y)) / normal.z;
     mTableCentre = {cx, cy, cz};
     const CVector3 forward = {0.0f, normal.z, -normal.y};
     const CVector3 right = forward.Cross(normal);
@@ -855,7 +877,8 @@ int CPBTable::UpdateEnvironmentCapture() {
             if (mEnvRenderList.actors[i]) mEnvRenderList.actors[i]->Render();
     }
     if (target) {
-        if (BitmapHeader* bitmap = GetCaptureTargetBitmap(mEnvTargetIndex)) Renderer_GenerateMips(bitmap->textureHandle);
+        if (BitmapHeader* bitmap = GetCaptureTargetBitmap(mEnvTargetIndex))
+            Renderer_GenerateMips(bitmap->textureHandle);
     }
     SetRenderTargets(-1, -1, 0);
     Renderer_ClearDepth();

@@ -4,6 +4,7 @@
 #include "ComponentTestSupport.h"
 
 #include "menus/TableCatalogue.h"
+#include "menus/TableCheck.h"
 #include "menus/TableClassFactory.h"
 #include "menus/components/GUIGridComponent.h"
 #include "menus/components/GUILoadTableButtons.h"
@@ -130,12 +131,26 @@ TEST_F(LaunchButtonsTest, OneButtonPerListedTableInIdOrderWithItsLogoAndBadges) 
     EXPECT_FLOAT_EQ(corner->mRight, ButtonFor(s.get(), 80)->mRight);
 }
 
-TEST_F(LaunchButtonsTest, TablesThatCannotBePlayedShowFaded) {
+// The grid opens at once: a table whose whole load is still to run shows faded, and its tile lights
+// once the table select's passes have run its check, a load a pass; a table that cannot be played
+// stays faded.
+TEST_F(LaunchButtonsTest, TilesLightAsTheirChecksPassAndTablesThatCannotBePlayedStayFaded) {
     OpenPictures();
-    TableFactory_RegisterClass("CPBTableStourvale", [](int id) -> CPBTable* { return new CPBTable(id); });
+    static int made;
+    made = 0;
+    TableFactory_RegisterClass("CPBTableStourvale", [](int id) -> CPBTable* {
+        ++made;
+        return new CPBTable(id);
+    });
     OpenGameArchives();
     ASSERT_TRUE(PackBareTablePackage(mDir, 11));
     auto s = Grid();
+    EXPECT_EQ(made, 0) << "no load while the grid is made";
+    EXPECT_FLOAT_EQ(ButtonFor(s.get(), 11)->mAlpha, kUnavailableTableAlpha) << "its check is still to run";
+    EXPECT_FLOAT_EQ(ButtonFor(s.get(), 12)->mAlpha, kUnavailableTableAlpha);
+    EXPECT_EQ(TableCheck_Pump(), 0) << "Stourvale's one load ran, and none waits";
+    EXPECT_EQ(made, 1);
+    TableButtons_FollowChecks(s.get());
     EXPECT_FLOAT_EQ(ButtonFor(s.get(), 11)->mAlpha, 1.0f);
     EXPECT_FLOAT_EQ(ButtonFor(s.get(), 12)->mAlpha, kUnavailableTableAlpha);
 }
@@ -156,7 +171,8 @@ TEST_F(LaunchButtonsTest, ATileFollowsTheChecksCurrentAnswer) {
         TableButtons_FollowChecks(s.get());
         return ButtonFor(s.get(), 11)->mAlpha;
     };
-    ASSERT_FLOAT_EQ(ButtonFor(s.get(), 11)->mAlpha, 1.0f);
+    TableCheck_Pump();
+    ASSERT_FLOAT_EQ(tileAfter(-1), 1.0f);
     std::remove(mDir.File("PC11/Resource/TStourvale.rez").c_str());
     EXPECT_FLOAT_EQ(tileAfter(-1), 1.0f) << "no check has run since";
     EXPECT_FLOAT_EQ(tileAfter(0), kUnavailableTableAlpha);
@@ -174,7 +190,8 @@ TEST_F(LaunchButtonsTest, EveryTableThatCanBeOfferedHasATileWithItsTitle) {
     auto s = Grid();
     int offerable = 0;
     for (int id = kFirstMachineId; id <= kLastMachineId; ++id) {
-        if (!TableFactory_FindClass(id, nullptr) || GetTablePackageNumber(id) <= 0 || !GetTablePackageFile(id))
+        if (!TableFactory_FindClass(id, nullptr) || GetTablePackageNumber(id) <= 0 ||
+            !GetTablePackageFile(id))
             continue;
         ++offerable;
         EXPECT_STRNE(GetTableTitle(id), "") << id;

@@ -4,6 +4,7 @@
 // the table's own options.
 
 #include "MenuTestSupport.h"
+#include "engine/CResourceManager.h"
 
 #include "engine/SaveFolder.h"
 #include "gui/GUIButtonGeneric.h"
@@ -213,8 +214,8 @@ TEST_F(OptionScreensTest, ControlSettingsStoreTheirValuesAndACommitMakesThemSurv
 // where a pad's player reads the pad's sticks and buttons; a press still steps the stored pad
 // choice. The input mode decides where it takes one kind of input only.
 TEST_F(OptionScreensTest, ControlSettingsNameTheBoundKeysToAKeyboardPlayer) {
-    const std::string flipperKeys = "Flipper Control: Left Shift/Right Shift", plungerKeys = "Plunger Control: Space",
-                      nudgeKeys = "Nudge: A/D/W/S";
+    const std::string flipperKeys = "Flipper Control: Left Shift/Right Shift",
+                      plungerKeys = "Plunger Control: Space", nudgeKeys = "Nudge: A/D/W/S";
     const struct {
         int inputMode;
         bool pad;
@@ -576,6 +577,13 @@ TEST_F(TableOptionsTest, GoldModeHidesDuringAGameAndRefusesDuringATournament) {
 // its NVRAM file.
 TEST_F(TableOptionsTest, TheGoldButtonAppliesTheVariantToTheTable) {
     MenuLayers_InstallTableLinks();
+    // The table's package holds both variants' CPU ROM images (items 0 and 5 of package 4134).
+    mDir.Write("rom.bin", std::string(16, '\xFF'));
+    std::string manifest = "first 4134\npackage\n";
+    for (int item = 0; item <= 5; ++item)
+        manifest += item == 0 || item == 5 ? " entry 1 0 rom.bin\n" : " entry 1 0 -\n";
+    Open("velmour.rez", manifest + "end\n");
+    ASSERT_NE(CResourceManager::Instance()->LoadResource(4134), 0);
     OpenTableOptions(58);
     delete gCurrentTable;
     auto* velmour = new CPBTableVelmour(58);

@@ -14,29 +14,37 @@
 #include "table/CPBSaveData.h"
 #include "table/TableDoubles.h"
 #include "table/CabinetButtons.h"
+#include "table/TableGlobals.h"
 #include "table/TableLayers.h"
 #include "emu/core/EmuHW.h"
 #include "table/TableLinks.h"
 #include "tables/common/ExtBridge.h"
 #include "tables/common/RomTable.h"
 #include "engine/RezIndex.h"
+#include "engine/RezFormat.h"
 #include "engine/RezWriter.h"
 #include "fixtures/roms/WpcGameRom.h"
 #include "menus/TableCheck.h"
 #include "platform/MeshModel.h"
+#include "platform/CPCFactory.h"
+#include "platform/ProgramEnd.h"
 #include "platform/TextureLoader.h"
 #include "menus/TableCheckCache.h"
 #include "menus/TableLoad.h"
 #include "emu/core/EmuStateFile.h"
 #include "engine/Log.h"
 #include "menus/MenuTableLoading.h"
+#include "menus/screens/MainMenuScreens.h"
 #include "table/TableNeeds.h"
 #include "table/TableLoadReason.h"
 #include "table/TableMachine.h"
 #include "table/TableRoms.h"
 #include "boards/EmuTableSetup.h"
 #include "tables/nonrom/ExtLibraryFixture.h"
+#include "scene/RenderServices.h"
+#include "support/BitmapFixture.h"
 #include "support/StandInTable.h"
+#include "tables/wpc/Wethercote.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -184,11 +192,11 @@ TEST_F(TableLoadingTest, AFailedLoadKeepsNoTableAndReturnsToTheTableSelectWithIt
         "the data folder says why.";
     EXPECT_EQ(std::string(menus->mLoadFailure), said);
     EXPECT_EQ(ObjectBlocks(), blocks);
-    // Said once for each Play, and nothing else of the load's steps.
+    // Said once, however often Play meets it, and nothing else of the load's steps.
     const std::string text = log.Text();
     size_t lines = 0;
     for (size_t at = text.find(said); at != std::string::npos; at = text.find(said, at + 1)) ++lines;
-    EXPECT_EQ(lines, 2u) << text;
+    EXPECT_EQ(lines, 1u) << text;
     EXPECT_EQ(text.find("Init of table"), std::string::npos) << text;
     // The table select knows it at once: the tile fades, the facts say the same.
     EXPECT_EQ(TableCheck_LastAnswer(kTable), 0);
@@ -251,6 +259,80 @@ TEST_F(TableLoadingTest, TheChecksAnswerIsKeptForThePackagesBytesAcrossStarts) {
     EXPECT_EQ(gTablesMade, 3);
 }
 
+// How Play's load of Stourvale fails where the check's loads pass.
+enum class PlayFailure { None, Memory, LastingReason, EndDuringCheck };
+PlayFailure gPlayFailure = PlayFailure::None;
+
+class PlayFailingTable : public table_test::TestTable {
+public:
+    using TestTable::TestTable;
+    int Init() override {
+        if (gPlayFailure == PlayFailure::LastingReason && !gTableCheckLoad) {
+            TableLoad_SetReason("its flyer (2000:0) is upside down: put it the right way up");
+            return 0;
+        }
+        // The window is closed while the check loads the table.
+        if (gPlayFailure == PlayFailure::EndDuringCheck && gTableCheckLoad)
+            ProgramEnd_Request(kEndWindowClosed);
+        return TestTable::Init();
+    }
+};
+
+CPBTable* MakePlayFailing(int id) {
+    ++gTablesMade;
+    // The machine has no memory for the table's object when Play asks.
+    if (gPlayFailure == PlayFailure::Memory && !gTableCheckLoad) return nullptr;
+    return new PlayFailingTable(id);
+}
+
+// Play's load failing after the check passed: for a reason of the files it is kept as the table's
+// answer, for later starts too, without loading again; for a passing want (memory) it changes
+// nothing, now or at the next start. A check's own load that the program's end cut short keeps
+// nothing either: the next start loads again.
+TEST_F(TableLoadingTest, PlaysFailureIsKeptForLaterStartsOnlyWhenItsReasonLasts) {
+    Pack();
+    TableFactory_RegisterClass("CPBTableStourvale", MakePlayFailing);
+    CMenuManager* menus = Start();
+    for (PlayFailure failure : {PlayFailure::Memory, PlayFailure::LastingReason}) {
+        const bool lasting = failure == PlayFailure::LastingReason;
+        SCOPED_TRACE(lasting ? "lasting" : "memory");
+        TableCheckCache_Clear();
+        TableCheck_Forget();
+        gPlayFailure = failure;
+        ASSERT_EQ(IsTableAvailable(kTable), 1);
+        gCurrentTableId = kTable;
+        EXPECT_EQ(menus->LoadSelectedTable(), 0);
+        const std::string said =
+            lasting
+                ? "Stourvale cannot be played: its flyer (2000:0) is upside down: put it the right way up."
+                : "Stourvale cannot be played: the object of its table class CPBTableStourvale cannot be "
+                  "made: "
+                  "the machine lacks memory.";
+        EXPECT_EQ(std::string(menus->mLoadFailure), said);
+        char reason[kTableReasonMax] = {};
+        EXPECT_EQ(IsTableAvailable(kTable, reason, int(sizeof reason)), lasting ? 0 : 1);
+        EXPECT_EQ(TableCheck_LastAnswer(kTable), lasting ? 0 : 1);
+        // The next start.
+        TableCheck_Forget();
+        const int made = gTablesMade;
+        EXPECT_EQ(IsTableAvailable(kTable, reason, int(sizeof reason)), lasting ? 0 : 1);
+        EXPECT_EQ(std::string(reason), lasting ? said : "");
+        EXPECT_EQ(gTablesMade, made) << "the answer kept for the package's bytes";
+    }
+    // The window closed during the check's own load: no answer is kept, and the next start loads.
+    TableCheckCache_Clear();
+    TableCheck_Forget();
+    gPlayFailure = PlayFailure::EndDuringCheck;
+    IsTableAvailable(kTable);
+    EXPECT_NE(ProgramEnd_Cause(), kEndNone);
+    ProgramEnd_Reset();
+    gPlayFailure = PlayFailure::None;
+    TableCheck_Forget();
+    const int made = gTablesMade;
+    EXPECT_EQ(IsTableAvailable(kTable), 1);
+    EXPECT_EQ(gTablesMade, made + 1) << "loaded again";
+}
+
 TEST_F(TableLoadingTest, TablesThatCannotBePlayedAreNotCreated) {
     Pack();
     CMenuManager* menus = Start();
@@ -264,8 +346,9 @@ TEST_F(TableLoadingTest, TablesThatCannotBePlayedAreNotCreated) {
     // A table the game has no package for says that nothing a user adds makes it playable.
     char reason[640] = {};
     EXPECT_EQ(IsTableAvailable(105, reason, int(sizeof reason)), 0);
-    EXPECT_STREQ(reason, "Westeray LE cannot be played: the game has no resource package for it (docs/tables.md), so "
-                         "no files of yours can make it playable.");
+    EXPECT_STREQ(reason,
+                 "Westeray LE cannot be played: the game has no resource package for it (docs/tables.md), so "
+                 "no files of yours can make it playable.");
     // Play from the table select says why once, in the log too.
     log.Clear();
     gCurrentTableId = 12;
@@ -478,6 +561,41 @@ protected:
         ASSERT_TRUE(PackArchive(mDir, "PC11/Resource/TBelvardine.rez", manifest));
     }
 
+    // A checkout at "top" as the docs' recipes take it: build/data is the data folder (this test's),
+    // build/rezpack and build/tablebuilder the tools.
+    void MakeCheckout() {
+        std::filesystem::create_directories(mDir.File("top/build"));
+        std::filesystem::create_directories(mDir.File("top/mine"));
+        ASSERT_EQ(symlink(mDir.File("").c_str(), mDir.File("top/build/data").c_str()), 0);
+        ASSERT_EQ(symlink(PB_REZPACK, mDir.File("top/build/rezpack").c_str()), 0);
+        ASSERT_EQ(symlink(PB_TABLEBUILDER, mDir.File("top/build/tablebuilder").c_str()), 0);
+    }
+
+    // The lines of a recipe, run from the top of the checkout as a user's shell runs them; "cd
+    // build/data && ../pinball --check-tables NAME" runs the check command in this process, in the
+    // data folder that is the working one (its output in checkOutput).
+    void FollowCommands(const std::string& commands, std::string* checkOutput, int checkExit = 0) {
+        std::istringstream lines(commands);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t check = line.find("../pinball --check-tables");
+            if (check == std::string::npos) {
+                const std::string shell = "cd '" + mDir.File("top") + "' && " + line + " 2>&1";
+                EXPECT_EQ(std::system(shell.c_str()), 0) << line;
+                continue;
+            }
+            std::istringstream words(line.substr(check + std::strlen("../pinball --check-tables")));
+            std::vector<std::string> names;
+            for (std::string word; words >> word;) names.push_back(word);
+            std::vector<char*> argv;
+            for (std::string& name : names) argv.push_back(name.data());
+            testing::internal::CaptureStdout();
+            const int exit = TableCheck_Command(int(argv.size()), argv.data());
+            *checkOutput = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(exit, checkExit) << *checkOutput;
+        }
+    }
+
     // The check command's output and exit code for the machine.
     int CheckCommand(std::string* out) {
         char name[] = "61";
@@ -510,6 +628,12 @@ TEST_F(MachinePackageTest, APackageWithoutWhatTheClassNeedsIsNotOfferedAndTheFac
          "Belvardine cannot be played: the CPU ROM image in its package (4285:0) has 1,000 "
          "bytes, not 262,144 bytes: put there the CPU ROM image of 262,144 bytes (docs/tables.md).",
          "4285:0    CPU ROM image                        wrong size: 1,000 bytes, the table wants 262,144 "
+         "bytes"},
+        {"a ROM image one byte too long",
+         {complete.rom + "x", complete.soundTable},
+         "Belvardine cannot be played: the CPU ROM image in its package (4285:0) has 262,145 "
+         "bytes, not 262,144 bytes: put there the CPU ROM image of 262,144 bytes (docs/tables.md).",
+         "4285:0    CPU ROM image                        wrong size: 262,145 bytes, the table wants 262,144 "
          "bytes"},
         {"no sound table",
          {complete.rom, ""},
@@ -564,7 +688,8 @@ TEST_F(MachinePackageTest, ACompletePackageOfOursIsOfferedAndStarts) {
     PackMachine(CompletePackage());
     // An enum file as a Windows editor saves it: a byte-order mark, a comment and CR LF line ends.
     mDir.Write("PC11/Resource/Tables/TBelvardine_Enums.csv",
-               "\xEF\xBB\xBF" "Belvardine, 4275\r\n// the machine's last index\r\nBelvardineLast, 4290\r\n");
+               "\xEF\xBB\xBF"
+               "Belvardine, 4275\r\n// the machine's last index\r\nBelvardineLast, 4290\r\n");
     char reason[256] = {};
     EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 1) << reason;
     EXPECT_STREQ(GetTableText("tableAvailabilityText", kMachine), "");
@@ -646,6 +771,13 @@ std::string FencedBlock(const std::string& document, const std::string& after) {
     return close == std::string::npos ? "" : text.substr(open + 4, close + 1 - (open + 4));
 }
 
+// A recipe's text with one line (its start) changed, as a user edits a file of the recipe.
+std::string WithLine(const std::string& text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from << " in " << text;
+    return at == std::string::npos ? text : text.substr(0, at) + to + text.substr(at + from.size());
+}
+
 // A picture as a paint program saves it: a 24-bit bitmap file, not one the game's tools made.
 std::string WindowsBitmap(uint32_t w, uint32_t h) {
     const uint32_t row = (w * 3 + 3) / 4 * 4, size = 54 + row * h;
@@ -697,45 +829,23 @@ TEST_F(MachinePackageTest, TheReadmesExampleFollowedAsWrittenEndsInAStartedMachi
         ASSERT_NE(CResourceManager::Instance()->OpenRezFile(path.c_str()), nullptr) << archive;
         mOpened.push_back(path);
     }
-    // The checkout: build/data is the data folder, build/rezpack the packer.
+    MakeCheckout();
     mDir.Write("top/mine/stourvale.txt", manifest);
     mDir.Write("top/mine/definition.txt", definition);
     mDir.Write("top/mine/stourvale.rom", std::string(524288, '\xFF'));
     mDir.Write("PC11/Resource/Tables/TStourvale_Enums.csv", enums);
-    std::filesystem::create_directories(mDir.File("top/build"));
-    ASSERT_EQ(symlink(mDir.File("").c_str(), mDir.File("top/build/data").c_str()), 0);
-    ASSERT_EQ(symlink(PB_REZPACK, mDir.File("top/build/rezpack").c_str()), 0);
-    auto follow = [&](const std::string& commands, std::string* checkOutput) {
-        std::istringstream lines(commands);
-        std::string line;
-        while (std::getline(lines, line)) {
-            const size_t check = line.find("../pinball --check-tables");
-            if (check == std::string::npos) {
-                const std::string shell = "cd '" + mDir.File("top") + "' && " + line + " 2>&1";
-                EXPECT_EQ(std::system(shell.c_str()), 0) << line;
-                continue;
-            }
-            // "cd build/data && ../pinball --check-tables NAME": the data folder is the working one.
-            std::istringstream words(line.substr(check + std::strlen("../pinball --check-tables")));
-            std::vector<std::string> names;
-            for (std::string word; words >> word;) names.push_back(word);
-            std::vector<char*> argv;
-            for (std::string& name : names) argv.push_back(name.data());
-            testing::internal::CaptureStdout();
-            EXPECT_EQ(TableCheck_Command(int(argv.size()), argv.data()), 0);
-            *checkOutput = testing::internal::GetCapturedStdout();
-        }
-    };
     std::string out;
-    follow(commands, &out);
-    EXPECT_NE(out.find("    package PC11/Resource/TStourvale.rez: found, indices 2000 to 2013\n"), std::string::npos)
+    FollowCommands(commands, &out);
+    EXPECT_NE(out.find("    package PC11/Resource/TStourvale.rez: found, indices 2000 to 2013\n"),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find("    definition: its Resources row loads 2000 to 2013\n"), std::string::npos) << out;
     EXPECT_NE(out.find("    enum file PC11/Resource/Tables/TStourvale_Enums.csv: found\n"), std::string::npos)
         << out;
-    EXPECT_NE(out.find("2009:6    attract-mode state (optional)        missing: the machine starts from power-on "
-                       "and boots first\n"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("2009:6    attract-mode state (optional)        missing: the machine starts from power-on "
+                 "and boots first\n"),
+        std::string::npos)
         << out;
     EXPECT_NE(out.find("    offered\n"), std::string::npos) << out;
 
@@ -768,12 +878,9 @@ TEST_F(MachinePackageTest, TheReadmesExampleFollowedAsWrittenEndsInAStartedMachi
     menus->UnloadTable();
 
     // The state file as the package's attract-mode state: offered, and the machine starts from it.
-    std::string withState = manifest;
-    const size_t at = withState.find("  entry 1 0 -                  # 2009:6");
-    ASSERT_NE(at, std::string::npos) << withState;
-    withState.replace(at, std::strlen("  entry 1 0 -"), "  entry 1 0 ../build/data/stou_l1.emu");
-    mDir.Write("top/mine/stourvale.txt", withState);
-    follow(commands, &out);
+    mDir.Write("top/mine/stourvale.txt", WithLine(manifest, "  entry 1 0 -                  # 2009:6",
+                                                  "  entry 1 0 ../build/data/stou_l1.emu # 2009:6"));
+    FollowCommands(commands, &out);
     EXPECT_NE(out.find("2009:6    attract-mode state (optional)        found\n"), std::string::npos) << out;
     EXPECT_NE(out.find("    offered\n"), std::string::npos) << out;
     LogCapture log;
@@ -861,15 +968,28 @@ TEST_F(MachinePackageTest, ATableIsOfferedOnlyWhenEveryStepOfItsLoadWouldPass) {
     }
 }
 
+int gWindowLooks = 0;
+int CountTheWindowLooks() {
+    ++gWindowLooks;
+    return 0;
+}
+
 // The check's load is never drawn and says nothing of its own: its one line is the answer; nothing
-// of the table stays, and what the front end keeps of the chosen table is as it was.
+// of the table stays, and what the front end keeps of the chosen table is as it was. It does not
+// ask the window system either (a display lost meanwhile would end the program from inside it, its
+// log held): the run loop's next pass does.
 TEST_F(MachinePackageTest, TheChecksLoadLeavesOnlyItsAnswer) {
     PackMachine(CompletePackage());
     gCurrentTableId = 11;
     LogCapture trace;
+    gWindowLooks = 0;
+    ProgramEnd_SetWindowCheck(CountTheWindowLooks);
     ASSERT_EQ(OpenLogFile("Log.txt"), 1);
     ASSERT_EQ(IsTableAvailable(kMachine), 1);
     CloseLogFile();
+    EXPECT_EQ(gWindowLooks, 0);
+    EXPECT_EQ(ProgramEnd_WindowCheck(), &CountTheWindowLooks);
+    ProgramEnd_SetWindowCheck(nullptr);
     // Not the package's opening, nor the pictures our drawings stand in for, which a Play logs.
     EXPECT_EQ(mDir.Read("Log.txt"), "Table 61 checked: it loads, and is offered\r\n");
     EXPECT_EQ(trace.Text(), "");
@@ -906,11 +1026,29 @@ TEST_F(MachinePackageTest, PlaySaysTheLoadsReasonOnScreenAndOnceInTheLog) {
     EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 0);
     EXPECT_EQ(std::string(reason), said);
     EXPECT_EQ(std::string(GetTableText("tableAvailabilityText", kMachine)), said);
+
+    // The package goes bad while the table's facts are open: their check finds it, then the player
+    // presses Play on the main menu. One line, in the sentence's own words.
+    TableCheck_Forget();
+    TableCheckCache_Clear();
+    std::remove(mDir.File("Log.txt").c_str());
+    mDir.Write("PC11/Resource/Tables/TBelvardine_Enums.csv", "Belvardine, 4275\nBelvardineLast, 4290\n");
+    EXPECT_STREQ(GetTableText("tableAvailabilityText", kMachine), "");
+    std::remove(mDir.File("PC11/Resource/Tables/TBelvardine_Enums.csv").c_str());
+    ASSERT_EQ(OpenLogFile("Log.txt"), 1);
+    EXPECT_EQ(std::string(GetTableText("tableAvailabilityText", kMachine)), said);
+    gFailedLoadTableId = 0;
+    MainMenu_PlayTable();
+    EXPECT_EQ(gFailedLoadTableId, kMachine) << "Play was refused";
+    CloseLogFile();
+    const std::string again = mDir.Read("Log.txt");
+    EXPECT_EQ(again, "Table 61: " + said + "\r\n");
 }
 
 // The check's words for packages that do not read, and for tables without a package of their own.
 TEST_F(MachinePackageTest, TheCheckNamesWhatIsWrongWithAPackageInPlainWords) {
     PackMachine(CompletePackage());
+    char reason[640] = {};
     const std::string whole = mDir.Read("PC11/Resource/TBelvardine.rez");
     // Cut short: it ends in the zeros of its sound table.
     mDir.Write("PC11/Resource/TBelvardine.rez", whole.substr(0, whole.size() - 4096));
@@ -924,14 +1062,39 @@ TEST_F(MachinePackageTest, TheCheckNamesWhatIsWrongWithAPackageInPlainWords) {
     // Cut in its ROM image: it ends in the program's bytes.
     mDir.Write("PC11/Resource/TBelvardine.rez", whole.substr(0, 100000));
     EXPECT_EQ(CheckCommand(&out), 1);
+    EXPECT_NE(out.find("package PC11/Resource/TBelvardine.rez: damaged: it ends without an archive's trailer "
+                       "(cut short?)"),
+              std::string::npos)
+        << out;
+    // A damaged directory is told as damaged, not as a package without its definition: the
+    // archive's own directory wiped, then the directory of the definition's package written over.
+    const RezHeader header =
+        RezHeader_Read(reinterpret_cast<const uint8_t*>(whole.data()) + whole.size() - kRezTrailerSize);
+    const size_t directory =
+        whole.size() - kRezTrailerSize - RoundUpTo2048(uint64_t(kRezEntrySize) * uint64_t(header.count));
+    std::string wiped = whole;
+    std::fill(wiped.begin() + long(directory), wiped.begin() + long(directory + kRezEntrySize * header.count),
+              '\0');
+    mDir.Write("PC11/Resource/TBelvardine.rez", wiped);
+    EXPECT_EQ(CheckCommand(&out), 1);
     EXPECT_NE(
-        out.find("package PC11/Resource/TBelvardine.rez: damaged: it ends without an archive's trailer (cut short?)"),
+        out.find("package PC11/Resource/TBelvardine.rez: damaged: its directory names none of its bytes"),
         std::string::npos)
         << out;
+    const RezDirEntry own = RezDirEntry_Read(reinterpret_cast<const uint8_t*>(whole.data()) + directory);
+    ASSERT_EQ(own.type, kRezTypePackage);
+    std::string overwritten = whole;
+    std::fill(overwritten.begin() + long(own.offset + own.storedSize - own.flags),
+              overwritten.begin() + long(own.offset + own.storedSize), '\xFF');
+    mDir.Write("PC11/Resource/TBelvardine.rez", overwritten);
+    reason[0] = '\0';
+    EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 0);
+    EXPECT_STREQ(
+        reason, "Belvardine cannot be played: the directory of package 4275 in its package file, which holds "
+                "the table definition (4275:1), is damaged: make the package again with rezpack.");
     // A folder where the package should be.
     std::remove(mDir.File("PC11/Resource/TBelvardine.rez").c_str());
     mDir.Write("PC11/Resource/TBelvardine.rez/inside.txt", "x");
-    char reason[512] = {};
     EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 0);
     EXPECT_STREQ(reason,
                  "Belvardine cannot be played: its package PC11/Resource/TBelvardine.rez is a folder, not "
@@ -958,23 +1121,42 @@ TEST_F(MachinePackageTest, APackageThatSharesIndicesWithAnotherArchiveIsNotOffer
         const char* reason;
     } cases[] = {
         {"PC11/Resource/Sound.rez",
-         "its package's global indices 4275 to 4290 overlap those of PC11/Resource/Sound.rez (4289 to 4290), which "
+         "its package's global indices 4275 to 4290 overlap those of PC11/Resource/Sound.rez (4289 to 4290), "
+         "which "
          "the game opens too, so it cannot open the package: make the package again from the first index "
          "docs/tables.md gives the table, so that it takes only its own indices."},
-        {"PC11/Resource/TStourvale.rez",
-         "its package's global indices 4275 to 4290 overlap those of PC11/Resource/TStourvale.rez (4289 to 4290), "
-         "which the game opens too, so it cannot open the package: each table's package takes only its own "
-         "indices (docs/tables.md)."},
+        {"PC11/Resource/TLarkspindle.rez",
+         "its package's global indices 4275 to 4290 overlap those of PC11/Resource/TLarkspindle.rez (4250 to "
+         "4290), which the game opens too, so it cannot open the package: each table's package takes only "
+         "its "
+         "own indices (docs/tables.md)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive);
-        ASSERT_TRUE(PackArchive(mDir, c.archive, "first 4289\nentry 1 0 one\nentry 1 0 one\n"));
+        // Sound.rez from 4289; Larkspindle's package from its own 4250 on, running into Belvardine's.
+        const bool larkspindle = std::string(c.archive).find("Larkspindle") != std::string::npos;
+        std::string manifest = larkspindle ? "first 4250\n" : "first 4289\n";
+        for (int index = larkspindle ? 4250 : 4289; index <= 4290; ++index) manifest += "entry 1 0 one\n";
+        ASSERT_TRUE(PackArchive(mDir, c.archive, manifest));
         char reason[640] = {};
         EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 0);
         EXPECT_EQ(std::string(reason), std::string("Belvardine cannot be played: ") + c.reason);
         std::remove(mDir.File(c.archive).c_str());
         EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 1) << reason;
     }
+    // Another table's package that does not start at its own index (a header written over, a wrong
+    // "first") is that table's fault, and no load opens it: Belvardine stays offered, and Stourvale
+    // says what is wrong with its own package.
+    ASSERT_TRUE(
+        PackArchive(mDir, "PC11/Resource/TStourvale.rez", "first 4289\nentry 1 0 one\nentry 1 0 one\n"));
+    char reason[640] = {};
+    EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 1) << reason;
+    EXPECT_EQ(IsTableAvailable(11, reason, int(sizeof reason)), 0);
+    EXPECT_EQ(
+        std::string(reason),
+        "Stourvale cannot be played: its package PC11/Resource/TStourvale.rez holds the global indices from "
+        "4289 on, not from the table's own 2000: make it again with rezpack from \"first 2000\" "
+        "(docs/tables.md gives each table's indices).");
 }
 
 // A package replaced by one of the same size (a person mends a byte and copies it over, a second
@@ -1009,7 +1191,8 @@ TEST_F(MachinePackageTest, APackageReplacedByOneOfTheSameSizeIsReadAgain) {
     replace("Resources, Belvardine, BelvardineLast", "Resources, Belvardine, BelvardineLasX");
     char reason[640] = {};
     EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 0);
-    EXPECT_NE(std::string(reason).find("names \"BelvardineLasX\", which its enum file"), std::string::npos) << reason;
+    EXPECT_NE(std::string(reason).find("names \"BelvardineLasX\", which its enum file"), std::string::npos)
+        << reason;
     replace("Resources, Belvardine, BelvardineLasX", "Resources, Belvardine, BelvardineLast");
     EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 1) << reason;
     // Play of a package the game has open, replaced with no check between: the load reads it again.
@@ -1145,7 +1328,8 @@ std::map<int, DocTable> TablesOfTheDocs() {
         }
         if (line.rfind("| `", 0) != 0) continue;
         std::vector<std::string> cells;
-        for (size_t from = 1, bar; (bar = line.find(" | ", from)) != std::string::npos || from < line.size();) {
+        for (size_t from = 1, bar;
+             (bar = line.find(" | ", from)) != std::string::npos || from < line.size();) {
             if (bar == std::string::npos) bar = line.size() - 1;
             std::string cell = line.substr(from, bar - from);
             while (!cell.empty() && cell.front() == ' ') cell.erase(cell.begin());
@@ -1163,8 +1347,10 @@ std::map<int, DocTable> TablesOfTheDocs() {
         if (row.what.rfind("object \"", 0) == 0) row.object = row.what.substr(8, row.what.find('"', 8) - 8);
         std::string digits;
         for (char ch : cells[2])
-            if (ch >= '0' && ch <= '9') digits += ch;
-            else if (ch != ',' && !digits.empty()) break;
+            if (ch >= '0' && ch <= '9')
+                digits += ch;
+            else if (ch != ',' && !digits.empty())
+                break;
         row.size = digits.empty() ? 0 : uint32_t(std::stoul(digits));
         row.needed = cells[3].rfind("needed", 0) == 0;
         table->rows.push_back(row);
@@ -1172,8 +1358,9 @@ std::map<int, DocTable> TablesOfTheDocs() {
     return tables;
 }
 
+// An attract-mode state's row ("attract-mode state", or "3 attract-mode states" of a run).
 bool IsState(const DocRow& row) {
-    return row.what.rfind("attract-mode state", 0) == 0;
+    return row.what.find("attract-mode state") < 3;
 }
 
 // The bytes of the package's resources, by resource id, for the machine that makes the state.
@@ -1206,9 +1393,10 @@ protected:
         for (const char* name : kOutsideLibraries) mLibraries.Provide(name);
     }
 
-    // The needed resources of a table from the docs' list as stand-ins: ROM images of 0xFF bytes,
-    // a sound table and pictures of zeros, a definition that loads them and holds every object the
-    // list names (but the one left out) as a visual object.
+    // The needed resources of a table from the docs' list as stand-ins: ROM images of 0xFF bytes
+    // (a variant's optional one too, so that the variant plays), a sound table and pictures of zeros,
+    // a definition that loads them and holds every object the list names (but the one left out) as
+    // a visual object.
     static StandIns StandInsOf(int id, const DocTable& doc, const std::string& leftOut = "") {
         StandIns s;
         bool runsRom = false;
@@ -1218,8 +1406,8 @@ protected:
                 if (row.object != leftOut) objects.push_back(row.object);
                 continue;
             }
-            if (!row.needed || row.what == "table definition") continue;
             const bool rom = row.what.find("ROM image") != std::string::npos;
+            if ((!row.needed && !rom) || row.what == "table definition") continue;
             runsRom |= rom;
             for (int k = 0; k < row.count; ++k)
                 s.bytes[row.rsid + RSID(k)].assign(row.size ? row.size : 16, rom ? 0xFF : 0x00);
@@ -1230,9 +1418,10 @@ protected:
     }
 
     // The table's package of the stand-ins, with the given attract-mode state in every state's place
-    // (none: those places are empty), and its enum file; packed in this process with the writer
-    // rezpack packs with.
-    void Pack(int id, const DocTable& doc, StandIns s, const std::vector<uint8_t>& state) {
+    // (none: those places are empty) but those `instead` gives other bytes, and its enum file; packed
+    // in this process with the writer rezpack packs with.
+    void Pack(int id, const DocTable& doc, StandIns s, const std::vector<uint8_t>& state,
+              const std::map<RSID, std::vector<uint8_t>>& instead = {}) {
         mDir.Write(std::string("PC11/Resource/Tables/") + GetTableEnumFile(id),
                    stand_in_table::Enums(id, doc.first, doc.last));
         RezWriterArchive archive;
@@ -1253,6 +1442,7 @@ protected:
         for (const DocRow& row : doc.rows)
             if (IsState(row))
                 for (int k = 0; k < row.count; ++k) place(row.rsid + RSID(k), state);
+        for (const auto& [rsid, bytes] : instead) place(rsid, bytes);
         for (RezWriterEntry& entry : archive.entries)
             for (RezWriterEntry& member : entry.members) member.type = 1;
         std::vector<uint8_t> image;
@@ -1274,7 +1464,8 @@ protected:
         TableMachineRoms roms;
         roms.tableId = id;
         for (int i = 0; i < count; ++i)
-            if (needs[i].required && needs[i].romSource >= 0) roms.sources[needs[i].romSource] = needs[i].romSourceRsid;
+            if (needs[i].required && needs[i].romSource >= 0)
+                roms.sources[needs[i].romSource] = needs[i].romSourceRsid;
         char reason[kTableReasonMax] = {};
         std::vector<uint8_t> image;
         EXPECT_EQ(TableMachine_Start(roms, StandIn, const_cast<StandIns*>(&s), reason, int(sizeof reason)), 1)
@@ -1324,8 +1515,8 @@ protected:
 // "EMUPIN", the version, "CSID" and a machine id, "HWID" and "ENDEMU": the tags of a state and
 // nothing between them.
 std::vector<uint8_t> TagsOnly(uint16_t machine) {
-    std::string s = std::string("EMUPIN") + char(10) + char(0) + "CSID" + char(machine & 0xFF) + char(machine >> 8) +
-                    "HWID" + "ENDEMU";
+    std::string s = std::string("EMUPIN") + char(10) + char(0) + "CSID" + char(machine & 0xFF) +
+                    char(machine >> 8) + "HWID" + "ENDEMU";
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
@@ -1455,6 +1646,153 @@ TEST_F(EveryTableTest, EveryClassesPackageFromTheDocsIsOfferedAndStarts) {
     }
 }
 
+// For every class with attract-mode states (and Velmour's gold variant): each state item in turn
+// as junk, and the variant's ROM image of another size, while the rest of the package is sound. The
+// load draws among the states (and the variant) at every start: each is refused, by the check
+// command and by the table select's own checks run afresh, in the same words, which name the item.
+TEST_F(EveryTableTest, EachStateAndVariantItemAsJunkIsRefusedByTheCommandAndTheTableSelectAlike) {
+    const std::map<int, DocTable> docs = TablesOfTheDocs();
+    // The check command's reason, and the table select's (its checks asked and run a load a frame,
+    // then the facts panel), each from nothing kept.
+    auto commandSays = [&](int id) {
+        TableCheck_Forget();
+        TableCheckCache_Clear();
+        std::string name = std::to_string(id);
+        char* argv[] = {name.data()};
+        testing::internal::CaptureStdout();
+        TableCheck_Command(1, argv);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const size_t at = out.find("    not offered: ");
+        return at == std::string::npos ? std::string() : out.substr(at + 17, out.find('\n', at) - at - 17);
+    };
+    auto tableSelectSays = [&](int id) {
+        TableCheck_Forget();
+        TableCheckCache_Clear();
+        int pumps = 0;
+        while (TableCheck_Ask(id) < 0 && pumps < 100) pumps += TableCheck_Pump() >= 0;
+        EXPECT_GE(TableCheck_LastAnswer(id), 0);
+        return std::string(GetTableText("tableAvailabilityText", id));
+    };
+    int items = 0, multiple = 0;
+    bool goldRom = false;
+    for (const auto& [id, doc] : docs) {
+        if (!TableFactory_FindClass(id, nullptr) || !doc.refusal.empty()) continue;
+        std::vector<RSID> states;
+        for (const DocRow& row : doc.rows)
+            if (IsState(row))
+                for (int k = 0; k < row.count; ++k) states.push_back(row.rsid + RSID(k));
+        if (states.empty()) continue;
+        multiple += states.size() > 1;
+        const StandIns standIns = StandInsOf(id, doc);
+        const std::vector<uint8_t> state = MachineState(id, standIns);
+        std::vector<std::pair<RSID, std::vector<uint8_t>>> junk;
+        for (RSID rsid : states) junk.push_back({rsid, std::vector<uint8_t>(64, 'x')});
+        // A variant's optional ROM image, when the package holds it, must be of its size.
+        for (const DocRow& row : doc.rows)
+            if (!row.needed && row.what.find("ROM image") != std::string::npos) {
+                junk.push_back({row.rsid, std::vector<uint8_t>(1000, 0xFF)});
+                goldRom = true;
+            }
+        for (const auto& [rsid, bytes] : junk) {
+            SCOPED_TRACE("table " + std::to_string(id) + ", " + std::to_string(rsid >> 16) + ":" +
+                         std::to_string(rsid & 0xFFFF));
+            Pack(id, doc, standIns, state, {{rsid, bytes}});
+            const std::string command = commandSays(id);
+            const std::string id_ =
+                "(" + std::to_string(rsid >> 16) + ":" + std::to_string(rsid & 0xFFFF) + ")";
+            EXPECT_NE(command.find(id_), std::string::npos) << command;
+            EXPECT_EQ(tableSelectSays(id), command);
+            ++items;
+            Release(id);
+        }
+    }
+    EXPECT_GT(multiple, 10) << "the tables with several states";
+    EXPECT_GT(items, 90);
+    EXPECT_TRUE(goldRom) << "Velmour's gold ROM image";
+}
+
+// docs/definition.md's example followed as written: Wethercote's mirror, its eleven objects showing
+// a model and its texture that tablebuilder makes from an OBJ shape and a PNG picture of the user's.
+// The check offers the table, and it plays: its machine runs and its mirror has the model's plane.
+TEST_F(EveryTableTest, TheDocsMirrorOfWethercoteFollowedAsWrittenPlays) {
+    const std::string doc = "docs/definition.md";
+    const std::string shape = FencedBlock(doc, "as `mine/mirror.obj`:");
+    const std::string manifest = FencedBlock(doc, "The manifest, `mine/wethercote.txt`");
+    const std::string definition = FencedBlock(doc, "The definition, `mine/definition.txt`");
+    const std::string enums = FencedBlock(doc, "The enum file, `PC11/Resource/Tables/TWethercote_Enums.csv`");
+    const std::string commands = FencedBlock(doc, "Then, from the top of the checkout:");
+    ASSERT_NE(shape.find("\nf "), std::string::npos) << shape;
+    ASSERT_NE(manifest.find("first 2725"), std::string::npos) << manifest;
+    ASSERT_NE(commands.find("tablebuilder model"), std::string::npos) << commands;
+    // "the same block for each of the ten copies, with the copy's name (the others docs/tables.md
+    // lists) in place of Mirror on its first and last line".
+    const size_t block = definition.find("Table = PBObject:Mirror\n");
+    ASSERT_NE(block, std::string::npos) << definition;
+    std::string definitionWithCopies = definition;
+    int copies = 0;
+    const std::map<int, DocTable> docs = TablesOfTheDocs();
+    for (const DocRow& row : docs.at(18).rows) {
+        if (row.object.empty() || row.object == "Mirror") continue;
+        std::string copy = definition.substr(block);
+        for (const char* line : {"Table = PBObject:", "TableEnd = PBObject:"}) {
+            const size_t at = copy.find(std::string(line) + "Mirror\n");
+            copy.replace(at, std::strlen(line) + 6, line + row.object);
+        }
+        definitionWithCopies += copy;
+        ++copies;
+    }
+    EXPECT_EQ(copies, 10);
+    MakeCheckout();
+    mDir.Write("top/mine/mirror.obj", shape);
+    const Bytes glass = EncodePng(16, 16, 6 /* RGBA */, 8, Bytes(16 * 16 * 4, 0xC0));
+    mDir.Write("top/mine/mirror.png", std::string(glass.begin(), glass.end()));
+    mDir.Write("top/mine/wethercote.rom", std::string(524288, '\xFF'));
+    mDir.Write("top/mine/wethercote.txt", manifest);
+    mDir.Write("top/mine/definition.txt", definitionWithCopies);
+    mDir.Write("PC11/Resource/Tables/TWethercote_Enums.csv", enums);
+    std::string out;
+    FollowCommands(commands, &out);
+    const size_t flashers = out.find("object \"MirrorFlashers\"");
+    ASSERT_NE(flashers, std::string::npos) << out;
+    EXPECT_EQ(out.substr(flashers, out.find('\n', flashers) - flashers).find("found") == std::string::npos,
+              false)
+        << out;
+    EXPECT_NE(out.find("    offered\n"), std::string::npos) << out;
+
+    // Play, with the program's models for the meshes the objects show.
+    CPCFactory factory;
+    const SceneServices services = Scene_Services();
+    Scene_SetServices({services.renderState, services.renderInterface, services.lighting, &factory});
+    struct Restore {
+        SceneServices kept;
+        ~Restore() { Scene_SetServices(kept); }
+    } restore{services};
+    gCurrentTableId = 18;
+    CMenuManager* menus = Start();
+    LogCapture log;
+    ASSERT_EQ(menus->CreateTable(), 1) << log.Text();
+    auto* wethercote = dynamic_cast<CPBTableWethercote*>(gCurrentTable);
+    ASSERT_NE(wethercote, nullptr);
+    EXPECT_EQ(wethercote->mEmulationRunning, 1) << log.Text();
+    EXPECT_NE(wethercote->mMirror.surfaceActor, nullptr)
+        << "the mirror's plane, from the model: " << log.Text();
+    EXPECT_EQ(wethercote->mMirror.partCount, 10);
+    for (int frame = 0; frame < 120; ++frame) wethercote->RunEmulatorFrame();
+    EXPECT_EQ(log.Text().find("Mesh fix-up failed"), std::string::npos) << log.Text();
+    menus->UnloadTable();
+
+    // The model without its texture: the check names the texture and says what to do.
+    mDir.Write("top/mine/wethercote.txt", WithLine(manifest, "  entry 141 0 mirror.bmp", "  entry 141 0 -"));
+    FollowCommands(commands.substr(commands.find("build/rezpack")), &out, 1);
+    EXPECT_NE(
+        out.find("    not offered: Wethercote cannot be played: the model at 2727:0 in its package does not "
+                 "load: its material 0 names the texture 2726:0, which is not loaded: put that picture in "
+                 "the package ahead of the model, among the indices the definition's Resources row loads "
+                 "(docs/definition.md, \"A model and its texture\").\n"),
+        std::string::npos)
+        << out;
+}
+
 // For every class whose start looks objects up by name: a definition without one of them is refused
 // by the check in the words of the load, which stops before the class's start.
 TEST_F(EveryTableTest, ADefinitionWithoutAnObjectItsClassNeedsIsRefusedInTheLoadsWords) {
@@ -1481,6 +1819,38 @@ TEST_F(EveryTableTest, ADefinitionWithoutAnObjectItsClassNeedsIsRefusedInTheLoad
     }
     // Tessmoor's teleport, Jadevarn's and Wethercote's mirrors.
     EXPECT_EQ(classes, (std::set<std::string>{"CPBTableJadevarn", "CPBTableTessmoor", "CPBTableWethercote"}));
+
+    // The object is there, but of a kind the load does not make on the table: told as such.
+    const std::string visual = "Table = PBObject:Mirror\nObject, PB_OBJECTTYPE_VISUAL, 0\n";
+    const struct {
+        const char* row;
+        const char* says;
+    } kinds[] = {
+        {"Object, PB_OBJECTTYPE_TABLE, 0\n", "the table's own kind"},
+        {"", "no Object row"},
+        {"Object, PB_OBJECTTYPE_MIRROR, 0\n", "a kind the program does not know"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.says);
+        StandIns standIns = StandInsOf(18, docs.at(18));
+        std::vector<uint8_t>& bytes = standIns.bytes[RomRsid(2725, 1)];
+        std::string text(bytes.begin(), bytes.end());
+        const size_t at = text.find(visual);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, visual.size(), std::string("Table = PBObject:Mirror\n") + kind.row);
+        bytes.assign(text.begin(), text.end());
+        Pack(18, docs.at(18), standIns, {});
+        const Outcome o = CheckAndLoad(18);
+        EXPECT_FALSE(o.offered);
+        EXPECT_EQ(o.checked,
+                  std::string("Wethercote cannot be played: its definition's object \"Mirror\", which its "
+                              "table class's start needs, has no Object row of a kind this program "
+                              "makes on the table: make it a visual object (Object, "
+                              "PB_OBJECTTYPE_VISUAL) with its model in a Models row (docs/definition.md, "
+                              "\"A model and its texture\")."));
+        EXPECT_EQ(o.checked, o.said);
+        Release(18);
+    }
 }
 
 } // namespace table_loading_test

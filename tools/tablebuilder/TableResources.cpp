@@ -12,7 +12,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 namespace table_resources {
 
@@ -330,7 +332,7 @@ float FaceLight(CVector3 n) {
     return (0.55f * key + 0.45f * fill) / top * 0.95f + 0.05f;
 }
 
-void MeshBuilder::Vertex(CVector3 p, CVector3 n, float light) {
+void MeshBuilder::Vertex(CVector3 p, CVector3 n, float light, const float* uv) {
     // Planar mapping: x and y on the floor and tops, x or y with z on the sides.
     float u, v;
     const CVector3 q = p - uvOrigin;
@@ -340,8 +342,10 @@ void MeshBuilder::Vertex(CVector3 p, CVector3 n, float light) {
         u = q.y, v = q.z;
     else
         u = q.x, v = q.z;
-    const float values[8] = {p.x, p.y, p.z,         n.x,
-                             n.y, n.z, u * uvScale, -v * (uvScaleV > 0.0f ? uvScaleV : uvScale)};
+    u *= uvScale;
+    v *= -(uvScaleV > 0.0f ? uvScaleV : uvScale);
+    if (uv) u = uv[0], v = uv[1];
+    const float values[8] = {p.x, p.y, p.z, n.x, n.y, n.z, u, v};
     mVertices.append(reinterpret_cast<const char*>(values), sizeof values);
     if (mReflection < 0.0f) {
         for (uint8_t c : mColour) mVertices.push_back(char(uint8_t(std::lround(float(c) * light))));
@@ -351,6 +355,10 @@ void MeshBuilder::Vertex(CVector3 p, CVector3 n, float light) {
 }
 
 void MeshBuilder::Triangle(CVector3 a, CVector3 b, CVector3 c) {
+    Triangle(a, b, c, nullptr);
+}
+
+void MeshBuilder::Triangle(CVector3 a, CVector3 b, CVector3 c, const float uv[3][2]) {
     if (mCurrent < 0) Material(0);
     CVector3 n = (b - a).Cross(c - a);
     if (n.LengthSquared() <= 0.0f) return;
@@ -360,11 +368,14 @@ void MeshBuilder::Triangle(CVector3 a, CVector3 b, CVector3 c) {
     for (int side = 0; side < (mFrontOnly ? 1 : 2); ++side) {
         const uint16_t base = uint16_t(VertexCount());
         if (VertexCount() + 3 > 65535) return;
+        const float* ua = uv ? uv[0] : nullptr;
+        const float* ub = uv ? uv[1] : nullptr;
+        const float* uc = uv ? uv[2] : nullptr;
         if (side == 0) {
-            Vertex(a, n, light), Vertex(b, n, light), Vertex(c, n, light);
+            Vertex(a, n, light, ua), Vertex(b, n, light, ub), Vertex(c, n, light, uc);
         } else {
             const CVector3 back = n * -1.0f;
-            Vertex(a, back, light), Vertex(c, back, light), Vertex(b, back, light);
+            Vertex(a, back, light, ua), Vertex(c, back, light, uc), Vertex(b, back, light, ub);
         }
         for (uint16_t i = 0; i < 3; ++i) mSubs[size_t(mCurrent)].indices.push_back(uint16_t(base + i));
     }
@@ -663,6 +674,154 @@ bool WriteFile(const std::string& path, const Bytes& bytes) {
     if (!f) return false;
     const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A table's own pictures and models
+// ---------------------------------------------------------------------------------------------
+
+bool PictureFromPng(const Bytes& png, Bytes* out, std::string* why) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto be32 = [&](size_t at) {
+        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+               uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+    };
+    if (png.size() < 33 || std::memcmp(png.data(), kSignature, 8) != 0 || png.compare(12, 4, "IHDR") != 0) {
+        *why = "it is no PNG image";
+        return false;
+    }
+    const uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > 8192 || h > 8192) {
+        *why = "its size (" + std::to_string(w) + " x " + std::to_string(h) +
+               ") is not 1 to 8,192 pixels a side";
+        return false;
+    }
+    BitmapHeader header{};
+    header.width = header.imageWidth = uint16_t(w);
+    header.height = header.imageHeight = uint16_t(h);
+    header.pitch = uint16_t(w * 4 > 0xFFFF ? 0 : w * 4);
+    header.formatCode = kFormatPngRgba;
+    header.pixelFormat = kPixelFormatRgba;
+    header.dataSize = uint32_t(png.size());
+    // The renderer builds the smaller levels from the decoded picture.
+    int16_t levels = 1;
+    for (uint32_t side = std::max(w, h); side > 1; side /= 2) ++levels;
+    header.levelCount = levels;
+    header.texelFactorX = 1.0f / float(w);
+    header.texelFactorY = 1.0f / float(h);
+    header.textureHandle = -1;
+    out->assign(reinterpret_cast<const char*>(&header), sizeof header);
+    *out += png;
+    return true;
+}
+
+bool ParseResourceId(const std::string& text, uint32_t* rsid) {
+    const size_t colon = text.find(':');
+    auto number = [](const std::string& digits, uint32_t limit, uint32_t* value) {
+        if (digits.empty() || digits.size() > 10 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const unsigned long long v = std::stoull(digits);
+        *value = uint32_t(v);
+        return v <= limit;
+    };
+    uint32_t package = 0, item = 0;
+    if (colon == std::string::npos) return number(text, 0xFFFFFFFFu, rsid);
+    if (!number(text.substr(0, colon), 0x7FFF, &package) || !number(text.substr(colon + 1), 0xFFFF, &item) ||
+        package == 0)
+        return false;
+    *rsid = package << 16 | item;
+    return true;
+}
+
+bool ModelFromObj(const std::string& obj, uint32_t texture, Bytes* out, std::string* why) {
+    std::vector<CVector3> positions;
+    std::vector<std::array<float, 2>> uvs;
+    MeshBuilder mesh;
+    mesh.Material(texture);
+    std::istringstream lines(obj);
+    std::string line;
+    int lineNumber = 0, faces = 0;
+    size_t triangles = 0; // each drawn from both sides: six corners
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        std::istringstream words(line);
+        std::string key;
+        if (!(words >> key) || key[0] == '#') continue;
+        if (key == "v") {
+            CVector3 p{};
+            if (!(words >> p.x >> p.y >> p.z)) {
+                *why = "line " + std::to_string(lineNumber) + ": a vertex takes three numbers";
+                return false;
+            }
+            positions.push_back(p);
+        } else if (key == "vt") {
+            std::array<float, 2> t{};
+            if (!(words >> t[0] >> t[1])) {
+                *why = "line " + std::to_string(lineNumber) + ": a texture coordinate takes two numbers";
+                return false;
+            }
+            // OBJ counts v up from the picture's bottom; the game down from its top.
+            uvs.push_back({t[0], 1.0f - t[1]});
+        } else if (key == "f") {
+            std::vector<int> corners, coords;
+            for (std::string corner; words >> corner;) {
+                // "v", "v/vt", "v/vt/vn" or "v//vn": 1-based, or negative from the last given.
+                auto index = [](const std::string& text, size_t count) {
+                    if (text.empty()) return -2;
+                    const long n = std::strtol(text.c_str(), nullptr, 10);
+                    const long i = n > 0 ? n - 1 : long(count) + n;
+                    return n == 0 || i < 0 || i >= long(count) ? -1 : int(i);
+                };
+                const size_t slash = corner.find('/');
+                const int v = index(corner.substr(0, slash), positions.size());
+                const size_t next =
+                    slash == std::string::npos ? std::string::npos : corner.find('/', slash + 1);
+                const std::string t =
+                    slash == std::string::npos ? std::string() : corner.substr(slash + 1, next - slash - 1);
+                const int vt = index(t, uvs.size());
+                if (v < 0 || vt == -1) {
+                    *why = "line " + std::to_string(lineNumber) + ": the corner " + corner +
+                           " names a vertex or texture coordinate the lines before it do not give";
+                    return false;
+                }
+                corners.push_back(v);
+                coords.push_back(vt);
+            }
+            if (corners.size() < 3) {
+                *why = "line " + std::to_string(lineNumber) + ": a face takes three corners or more";
+                return false;
+            }
+            for (size_t k = 1; k + 1 < corners.size(); ++k, ++triangles) {
+                const size_t at[3] = {0, k, k + 1};
+                if (coords[0] < 0 || coords[k] < 0 || coords[k + 1] < 0) {
+                    mesh.Triangle(positions[size_t(corners[0])], positions[size_t(corners[k])],
+                                  positions[size_t(corners[k + 1])]);
+                } else {
+                    float uv[3][2];
+                    for (int c = 0; c < 3; ++c) {
+                        uv[c][0] = uvs[size_t(coords[at[c]])][0];
+                        uv[c][1] = uvs[size_t(coords[at[c]])][1];
+                    }
+                    mesh.Triangle(positions[size_t(corners[0])], positions[size_t(corners[k])],
+                                  positions[size_t(corners[k + 1])], uv);
+                }
+            }
+            ++faces;
+        }
+        // Other lines (o, g, s, usemtl, mtllib, vn) change nothing: the model has one material and
+        // takes its faces' own normals.
+    }
+    if (faces == 0 || mesh.Empty()) {
+        *why = "it holds no face of any size (\"f\" lines over three different vertices)";
+        return false;
+    }
+    if (triangles * 6 > 65535) {
+        *why = "it has " + std::to_string(triangles) + " triangles, more than the 10,922 a model holds";
+        return false;
+    }
+    *out = mesh.Serialize();
+    return true;
 }
 
 } // namespace table_resources

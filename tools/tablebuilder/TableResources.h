@@ -90,6 +90,8 @@ public:
     // A triangle seen from both sides (unless FrontOnly); uv from the planar mapping of the
     // current material.
     void Triangle(CVector3 a, CVector3 b, CVector3 c);
+    // The same with texture coordinates of its own at each corner (u across the texture, v down it).
+    void Triangle(CVector3 a, CVector3 b, CVector3 c, const float uv[3][2]);
     void Quad(CVector3 p0, CVector3 p1, CVector3 p2, CVector3 p3);
     bool Empty() const { return mVertexCount == 0; }
     size_t VertexCount() const { return mVertexCount; }
@@ -108,7 +110,8 @@ private:
         uint32_t material;
         std::vector<uint16_t> indices;
     };
-    void Vertex(CVector3 p, CVector3 n, float light);
+    // uv null: the planar mapping.
+    void Vertex(CVector3 p, CVector3 n, float light, const float* uv = nullptr);
     Bytes mVertices;
     size_t mVertexCount = 0;
     uint8_t mColour[3] = {255, 255, 255};
@@ -184,5 +187,19 @@ private:
 };
 
 bool WriteFile(const std::string& path, const Bytes& bytes);
+
+// ---- A table's own pictures and models, from the files a user has ----
+
+// A picture resource (type 141) that holds a PNG image as it is: the game decodes it when it loads.
+// False, with why, when the bytes are no PNG image the game draws.
+bool PictureFromPng(const Bytes& png, Bytes* out, std::string* why);
+// A model (type 142) from a Wavefront OBJ text: its faces ("f", fans of three corners and more)
+// over its vertices ("v") and texture coordinates ("vt"; without them a planar mapping), one
+// material whose texture is the resource `texture`. False, with why (and the line), when the text
+// holds no face or names a corner it does not give.
+bool ModelFromObj(const std::string& obj, uint32_t texture, Bytes* out, std::string* why);
+// A resource id as the manifests write it: "P:I" (item I of the package at global index P) or a
+// global index; false when the text is neither.
+bool ParseResourceId(const std::string& text, uint32_t* rsid);
 
 } // namespace table_resources

@@ -12,11 +12,10 @@
 //       whose layouts are given.
 //
 // The table's package number P (the catalogue's) holds: P the package of the flyer, the
-// definition text, the instructions, the three menu sounds and the camera file (and on a machine table the ROM
-// image, the sound-command table and the samples of the sound commands); P + 1 the textures; the
-// packages the layout's pictures and sounds name; and after them the meshes (render and
-// collision), so that the definition's "Resources" row loads every texture before the meshes
-// that name them.
+// definition text, the instructions, the three menu sounds and the camera file (and on a machine table the
+// ROM image, the sound-command table and the samples of the sound commands); P + 1 the textures; the packages
+// the layout's pictures and sounds name; and after them the meshes (render and collision), so that the
+// definition's "Resources" row loads every texture before the meshes that name them.
 //
 // A machine table's program (the layout's "machine" statement) is assembled with the 6809
 // assembler of tools/asm6809 into the ROM image, and its listing is left beside it in STAGE.
@@ -108,6 +107,16 @@ constexpr float kEndStopBoost = 10.0f; // units per step: the last degree of the
 
 constexpr float kHoleCaptureSpeed = 1.0f; // m/s: a kick-out hole takes a slower ball
 constexpr float kGlassHeight = 2.0f * kBallRadius + 30.0f;
+
+// A file's bytes; false when it does not read.
+bool ReadWhole(const char* path, Bytes* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    *out = bytes.str();
+    return true;
+}
 
 bool MakeDirs(const std::string& path) {
     std::string partial;
@@ -822,14 +831,12 @@ bool TableBuilder::MakeMachine() {
     const Machine& m = L.machine;
     if (m.generation.empty()) return true;
     const std::string source = L.folder + "/" + m.program;
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
+    Bytes text;
+    if (!ReadWhole(source.c_str(), &text)) {
         std::fprintf(stderr, "tablebuilder: %s cannot be read\n", source.c_str());
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const asm6809::Program program = asm6809::Assemble(text.str());
+    const asm6809::Program program = asm6809::Assemble(text);
     if (!program.Ok()) {
         std::fputs(program.ErrorText(source).c_str(), stderr);
         return false;
@@ -1123,8 +1130,9 @@ bool TableBuilder::WriteAll(const std::string& data) {
     const Manifest::Member instructions = {1, "instructions.txt", true};
     std::vector<Manifest::Member> own = {{141, "flyer.bin", true}, {1, "definition.txt", true}};
     own.insert(own.end(), 5, instructions);
-    own.insert(own.end(), {{143, "music_menu.bin", false}, {143, "music_instructions.bin", false},
-                           {143, "play.bin", false}});
+    own.insert(
+        own.end(),
+        {{143, "music_menu.bin", false}, {143, "music_instructions.bin", false}, {143, "play.bin", false}});
     own.insert(own.end(), 5, instructions);
     own.push_back({1, "cameras.txt", false});
     if (!MakeMachine()) return false;
@@ -1292,9 +1300,43 @@ bool BuildShared(const std::string& gen, const std::vector<Layout>& layouts) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: tablebuilder table LAYOUT STAGE DATA [FONT]\n"
-                         "       tablebuilder shared GEN LAYOUT...\n");
+    std::fprintf(stderr,
+                 "usage: tablebuilder table LAYOUT STAGE DATA [FONT]\n"
+                 "       tablebuilder shared GEN LAYOUT...\n"
+                 "       tablebuilder picture IMAGE.png PICTURE     a picture resource (type 141)\n"
+                 "       tablebuilder model SHAPE.obj TEXTURE MODEL  a model resource (type 142) whose\n"
+                 "                                                   material is the picture TEXTURE (P:I)\n"
+                 "A table's own pictures and models: docs/definition.md, \"A model and its texture\".\n");
     return 2;
+}
+
+// "tablebuilder picture IMAGE.png PICTURE" and "tablebuilder model SHAPE.obj TEXTURE MODEL".
+int MakeResource(int argc, char** argv) {
+    const std::string command = argv[1];
+    Bytes input, resource;
+    std::string why;
+    if (!ReadWhole(argv[2], &input)) {
+        std::fprintf(stderr, "tablebuilder: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    uint32_t texture = 0;
+    if (command == "model" && !ParseResourceId(argv[3], &texture)) {
+        std::fprintf(stderr,
+                     "tablebuilder: %s is no resource id (P:I, item I of the package at global index P)\n",
+                     argv[3]);
+        return 2;
+    }
+    const bool made = command == "picture" ? PictureFromPng(input, &resource, &why)
+                                           : ModelFromObj(input, texture, &resource, &why);
+    if (!made) {
+        std::fprintf(stderr, "tablebuilder: %s: %s\n", argv[2], why.c_str());
+        return 1;
+    }
+    if (!WriteFile(argv[argc - 1], resource)) {
+        std::fprintf(stderr, "tablebuilder: cannot write %s\n", argv[argc - 1]);
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace tablebuilder_main
@@ -1303,6 +1345,8 @@ int main(int argc, char** argv) {
     using namespace tablebuilder_main;
     if (argc < 3) return Usage();
     const std::string command = argv[1];
+    if ((command == "picture" && argc == 4) || (command == "model" && argc == 5))
+        return MakeResource(argc, argv);
     if (command == "table" && (argc == 5 || argc == 6)) {
         Layout layout;
         std::string error;

@@ -69,7 +69,9 @@ int GUILoadTableButtons::Create(GUIContainer* parent) {
             AttachGraphic(b, pro);
         }
         if (logoAttached) logo->SetRSID(RSID(uint32_t(mLogoBase) + uint32_t(GetTablePictureIndex(t))));
-        b->mAlpha = IsTableAvailable(t) ? 1.0f : kUnavailableTableAlpha;
+        // Answered at once: a table whose whole load is still to run shows faded until its check,
+        // which the table select runs a load a frame (TableButtons_FollowChecks), offers it.
+        b->mAlpha = TableCheck_Ask(t) == 1 ? 1.0f : kUnavailableTableAlpha;
         if (t == kSpecialBadgeTable) AttachGraphic(b, MakeCornerBadge(b, kSpecialTableBadgeRsid, mScale));
         if (IsLatestRelease(t)) AttachGraphic(b, MakeCornerBadge(b, kLatestReleaseBadgeRsid, mScale));
         parent->AddChild(b);

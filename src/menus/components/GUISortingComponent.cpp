@@ -8,6 +8,7 @@
 #include "menus/MenuSave.h"
 #include "menus/MenuTableLoading.h"
 #include "menus/TableCatalogue.h"
+#include "menus/TableCheck.h"
 #include "menus/components/GUILoadTableButtons.h"
 #include "menus/components/ComponentSupport.h"
 #include "menus/components/GUIComponentScreen.h"
@@ -182,9 +183,11 @@ void HandOverPicture(GUIGraphic* leaving, GUIComponentScreen* heading) {
     leaving->mOwnsBitmap = 0;
 }
 
-// A table on the grid that the data lets the player play.
+// A table on the grid that the data lets the player play, as far as its check has gone (a table
+// whose files pass and whose whole load is still to run counts, so that the order stays as the
+// checks finish).
 bool Playable(int32_t id) {
-    return IsCatalogueId(id) && id > 0 && IsTableAvailable(id) != 0;
+    return IsCatalogueId(id) && id > 0 && TableCheck_Ask(id) != 0;
 }
 
 } // namespace sorting_component
@@ -260,14 +263,16 @@ void GUISortingComponent::SortChildren(GUIComponentScreen* screen, int sortType)
     if (sortType == kSortRating) {
         std::vector<char> playable(kCatalogueIds, 0);
         for (const GUIControlBase* c : children)
-            if (IsCatalogueId(c->mIntData)) playable[size_t(c->mIntData)] = sorting_component::Playable(c->mIntData);
+            if (IsCatalogueId(c->mIntData))
+                playable[size_t(c->mIntData)] = sorting_component::Playable(c->mIntData);
         // 0 a favourite, 1 another table that can be played, 2 the rest.
         auto rank = [&playable](const GUIControlBase* c) {
             if (Save_GetRating(c->mIntData) != 0) return 0;
             return IsCatalogueId(c->mIntData) && playable[size_t(c->mIntData)] ? 1 : 2;
         };
-        std::stable_sort(children.begin(), children.end(),
-                         [&rank](const GUIControlBase* a, const GUIControlBase* b) { return rank(a) < rank(b); });
+        std::stable_sort(
+            children.begin(), children.end(),
+            [&rank](const GUIControlBase* a, const GUIControlBase* b) { return rank(a) < rank(b); });
     }
 }
 
@@ -287,6 +292,8 @@ int GUISortingComponent::Init(GUIComponentScreen*) {
 }
 
 int GUISortingComponent::Update(GUIComponentScreen* screen) {
+    // The tables' checks go on a load a frame; the tiles follow them.
+    TableCheck_Pump();
     TableButtons_FollowChecks(screen);
     if (!screen || (!mRefresh && mApplied == mRequested)) return 1;
     mRefresh = 0;

@@ -14,6 +14,7 @@
 #include "menus/MenuScreenRoutines.h"
 #include "menus/screens/Challenge.h"
 #include "menus/TableCatalogue.h"
+#include "menus/TableCheck.h"
 #include "menus/screens/MainMenuScreens.h"
 #include "menus/screens/ScreenSupport.h"
 #include "platform/CInputInterface.h"
@@ -35,19 +36,24 @@ constexpr RSID kCameraUnlockedRsid = RSID(0x20F00000), kCameraLockedRsid = RSID(
 constexpr int kVantelmoorTable = 45;
 constexpr int kInfoFont = 79;
 
-const MenuText5 kLoginOnly = {{"This option is only available to Lumenor login users.",
-                               "Cette option est r\xE9serv\xE9" "e aux utilisateurs connect\xE9s \xE0 Lumenor.",
-                               "Questa opzione \xE8 disponibile solo per gli utenti con accesso Lumenor.",
-                               "Diese Option steht nur angemeldeten Lumenor-Nutzern zur Verf\xFCgung.",
-                               "Esta opci\xF3n solo est\xE1 disponible para usuarios con sesi\xF3n de Lumenor."}};
+const MenuText5 kLoginOnly = {
+    {"This option is only available to Lumenor login users.",
+     "Cette option est r\xE9serv\xE9"
+     "e aux utilisateurs connect\xE9s \xE0 Lumenor.",
+     "Questa opzione \xE8 disponibile solo per gli utenti con accesso Lumenor.",
+     "Diese Option steht nur angemeldeten Lumenor-Nutzern zur Verf\xFCgung.",
+     "Esta opci\xF3n solo est\xE1 disponible para usuarios con sesi\xF3n de Lumenor."}};
 const MenuText5 kTournamentLogin = {{"You must be logged in to participate in Tournaments.",
                                      "Vous devez \xEAtre connect\xE9 pour participer aux tournois.",
                                      "Devi aver effettuato l'accesso per partecipare ai tornei.",
                                      "Du musst angemeldet sein, um an Turnieren teilzunehmen.",
                                      "Debes iniciar sesi\xF3n para participar en los torneos."}};
-const MenuText5 kExitQuestion = {{"Are you sure you want to exit the game?", "Voulez-vous vraiment quitter le jeu ?",
-                                  "Vuoi davvero uscire dal gioco?", "M\xF6" "chtest du das Spiel wirklich beenden?",
-                                  "\xBF" "Seguro que quieres salir del juego?"}};
+const MenuText5 kExitQuestion = {{"Are you sure you want to exit the game?",
+                                  "Voulez-vous vraiment quitter le jeu ?", "Vuoi davvero uscire dal gioco?",
+                                  "M\xF6"
+                                  "chtest du das Spiel wirklich beenden?",
+                                  "\xBF"
+                                  "Seguro que quieres salir del juego?"}};
 constexpr const char* kLogOutQuestion = "Are you sure you wish to log out?";
 constexpr const char* kVantelmoorInfo =
     "Vantelmoor has been recreated for this cabinet and plays here in full. To bring the table to "
@@ -210,7 +216,7 @@ namespace main_menu_callbacks {
 bool ChosenTablePlayable() {
     char reason[kTableReasonMax] = {};
     if (IsTableAvailable(gCurrentTableId, reason, int(sizeof reason))) return true;
-    DebugLog("Table %d cannot be played: %s", gCurrentTableId, reason);
+    TableCheck_LogRefusal(gCurrentTableId, reason);
     gFailedLoadTableId = gCurrentTableId; // the grid opens on it again
     Menu_ShowMessage(reason);
     return false;
@@ -359,7 +365,8 @@ void MainMenu_ReturnToStart() {
 void MainMenu_ToggleCameraLock() {
     const int locked = Save_ToggleCameraLock();
     if (GUIControlBase* graphic = FindOnScreen(kGUIGraphic, "CameraLockGraphic"))
-        graphic->SetRSID(locked ? main_menu_callbacks::kCameraLockedRsid : main_menu_callbacks::kCameraUnlockedRsid);
+        graphic->SetRSID(locked ? main_menu_callbacks::kCameraLockedRsid
+                                : main_menu_callbacks::kCameraUnlockedRsid);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -369,8 +376,12 @@ void MainMenu_ToggleCameraLock() {
 void MainMenu_RegisterCallbacks() {
     using namespace main_menu_callbacks;
     GUIManager* gui = GUIManager::Instance();
-    auto press = [gui](const char* name, GUIPressFunction f) { gui->RegisterPressCallback(name, nullptr, f); };
-    auto pointer = [gui](const char* name, GUIPointerFunction f) { gui->RegisterCallbackWithPtr(name, nullptr, f); };
+    auto press = [gui](const char* name, GUIPressFunction f) {
+        gui->RegisterPressCallback(name, nullptr, f);
+    };
+    auto pointer = [gui](const char* name, GUIPointerFunction f) {
+        gui->RegisterCallbackWithPtr(name, nullptr, f);
+    };
 
     gui->RegisterScrollCallback("MMScrollListCB", nullptr, ScrollList);
     pointer("MMTableButtonSelect", TableButtonSelect);
@@ -389,7 +400,8 @@ void MainMenu_RegisterCallbacks() {
     press("MMOptionsButtonCB", [](void*) { RequestCB(MENU_TYPE_OPTIONS); });
     press("MMStartOptions", StartOptions);
     press("MMStartGameplayMenu", StartGameplayMenu);
-    press("MMSettingsButtonCB", [](void*) { Menu_ShowMessage("Unavailable. Use the external configuration utility!"); });
+    press("MMSettingsButtonCB",
+          [](void*) { Menu_ShowMessage("Unavailable. Use the external configuration utility!"); });
     press("MMLeaderboardsButtonCB", [](void*) { MainMenu_OpenLeaderboardsFresh(); });
     press("MMStartLeaderboards", [](void*) { MainMenu_OpenLeaderboardsFresh(); });
     press("MMStartHOFLeaderboardsCB", StartHofLeaderboards);
@@ -432,8 +444,8 @@ void MainMenu_RegisterCallbacks() {
     press("GMStartHead2Head", [](void*) { Menu_ShowMessage("Coming Soon"); });
     press("GMStartHead2HeadCB", [](void*) { Menu_ShowMessage("Coming Soon"); });
     press("MMLockCameras", [](void*) { MainMenu_ToggleCameraLock(); });
-    for (const char* name : {"MMGPServicesCB", "MMDeviceMessageCB", "MMStartLoginChoiceCB", "MMStartTableSelect",
-                             "BacktoTableSelectCB", "ApplicationHalvardPromotionCB"})
+    for (const char* name : {"MMGPServicesCB", "MMDeviceMessageCB", "MMStartLoginChoiceCB",
+                             "MMStartTableSelect", "BacktoTableSelectCB", "ApplicationHalvardPromotionCB"})
         press(name, Nothing);
     // The console main menu of the demo data is reached from the main menu with this name.
     press("MMStartConsoleMenuCB", [](void*) { RequestCB(MENU_TYPE_MAIN_MENU_SCROLL); });

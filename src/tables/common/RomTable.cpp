@@ -2,12 +2,12 @@
 
 #include "emu/core/EmuHW.h"
 #include "emu/core/SoundChannels.h"
-#include "engine/Random.h"
 #include "objects/CPBBall.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBSaveData.h"
 #include "table/CPBTableObject.h"
 #include "table/CabinetButtons.h"
+#include "table/TableChoices.h"
 #include "table/TableGlobals.h"
 #include "tables/common/TableForms.h"
 
@@ -108,7 +108,9 @@ CPBRomTable::~CPBRomTable() {
 void CPBRomTable::DrawAttractState() {
     mAttractStateRsid = mRom.attractState;
     if (mRom.attractChoices <= 1) return;
-    const int pick = RandomNext() % mRom.attractChoices;
+    // Drawn through the table's choices, which the table check walks whole.
+    const int pick =
+        TableChoice_Draw(mRom.attractChoices, mRom.attractStates ? mRom.attractStates[0] : mRom.attractState);
     mAttractStateRsid = mRom.attractStates ? mRom.attractStates[pick] : mRom.attractState + RSID(pick);
 }
 
@@ -153,7 +155,10 @@ int RomTableProfile_Needs(const RomTableProfile& p, TableNeed* list, int count, 
         need.rsid = state;
         need.kind = TableNeedKind::AttractState;
         need.required = 0;
-        need.note = "the machine starts from power-on and boots first";
+        need.note = choices > 1
+                        ? "Play starts from one of the table's states, drawn at every start (the check "
+                          "loads each); without this one the machine starts from power-on and boots first"
+                        : "the machine starts from power-on and boots first";
         count = TableNeeds_Add(list, count, max, need);
     }
     if (p.defaultNvram != 0) {

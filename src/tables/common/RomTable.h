@@ -144,7 +144,7 @@ struct RomShowStep {
     int32_t count = 0; // kShowRow: codes; kShowMemory: bytes
     const uint16_t* codes = nullptr;
     const uint8_t* bytes = nullptr;
-    uint32_t address = 0;     // kShowMemory
+    uint32_t address = 0;       // kShowMemory
     uint8_t cpu = kShowMainCpu; // kShowMemory
     // kShowLamp, kShowSolenoid: the lamp's or solenoid's index in the matrix from 0 (as IsLampOn and
     // IsSolenoidOn read them); kShowSound: the command; kShowWait: updates.
@@ -175,8 +175,9 @@ struct RomTableProfile {
     RSID cpu2Rom = 0;
     RSID dmdRom = 0;
     RSID attractState = 0;
-    // Above 1: the attract state is attractState + a random 0 .. attractChoices - 1, drawn at
-    // construction and again at every quiet EndGame.
+    // Above 1: the attract state is attractState + 0 .. attractChoices - 1, drawn at construction
+    // and again at every quiet EndGame through the table's choices (TableChoices.h: Play draws at
+    // random, the table check loads each).
     int32_t attractChoices = 0;
     // With attractChoices above 1: the states to draw from, in place of consecutive items.
     const RSID* attractStates = nullptr;

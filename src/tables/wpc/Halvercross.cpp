@@ -48,9 +48,10 @@ constexpr TableNeed kResources[] = {
      .atLeast = 1,
      .size = uint32_t(kHalvercrossFrameRecord),
      .count = kHalvercrossClips,
-     .note = "the frames the display clips are recognised by: a picture (6,144 bytes), then its compared "
-             "rectangle (four 32-bit numbers, left, top, right, bottom, within the 128 x 32 display) and "
-             "counts"},
+     .note =
+         "the frames the display clips are recognised by, one record each: the picture in the display's "
+         "shade layout (6,144 bytes), the rectangle it compares (16 bytes) and 24 bytes the game does not "
+         "read (docs/definition.md, \"Pictures of the display\")"},
 };
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableHalvercross",
@@ -107,15 +108,15 @@ struct TriggerSounds {
     RSID first;
 };
 constexpr TriggerSounds kTriggerSounds[] = {
-    {"SoundTriggerRiver", RomRsid(0x13FB, 5)},          {"SoundTriggerSmallTargetC", RomRsid(0x13F9, 0)},
-    {"SoundTriggerSmallTargetD", RomRsid(0x13F9, 0)},   {"SoundTriggerSmallTargetE", RomRsid(0x13F9, 0)},
-    {"SoundTriggerSmallTargetF", RomRsid(0x13F9, 0)},   {"SoundTriggerTargetA", RomRsid(0x13F8, 0)},
-    {"SoundTriggerTargetB", RomRsid(0x13F8, 0)},        {"SoundTriggerTargetC", RomRsid(0x13F8, 0)},
-    {"SoundTriggerTargetD", RomRsid(0x13F8, 0)},        {"SoundTriggerTargetE", RomRsid(0x13F8, 0)},
-    {"SoundTriggerTargetF", RomRsid(0x13F8, 0)},        {"SoundTriggerColRamp", RomRsid(0x13FA, 0)},
-    {"SoundTriggerUpKicker", RomRsid(0x13FB, 0)},       {"SoundTriggerHAlley", RomRsid(0x13FA, 5)},
-    {"SoundTriggerVossel", RomRsid(0x13FA, 10)},        {"SoundTriggerLeftInlane", RomRsid(0x13FA, 10)},
-    {"SoundTriggerRightInlane", RomRsid(0x13FA, 10)},   {"SoundTriggerPlungeLoop", RomRsid(0x13FA, 10)},
+    {"SoundTriggerRiver", RomRsid(0x13FB, 5)},        {"SoundTriggerSmallTargetC", RomRsid(0x13F9, 0)},
+    {"SoundTriggerSmallTargetD", RomRsid(0x13F9, 0)}, {"SoundTriggerSmallTargetE", RomRsid(0x13F9, 0)},
+    {"SoundTriggerSmallTargetF", RomRsid(0x13F9, 0)}, {"SoundTriggerTargetA", RomRsid(0x13F8, 0)},
+    {"SoundTriggerTargetB", RomRsid(0x13F8, 0)},      {"SoundTriggerTargetC", RomRsid(0x13F8, 0)},
+    {"SoundTriggerTargetD", RomRsid(0x13F8, 0)},      {"SoundTriggerTargetE", RomRsid(0x13F8, 0)},
+    {"SoundTriggerTargetF", RomRsid(0x13F8, 0)},      {"SoundTriggerColRamp", RomRsid(0x13FA, 0)},
+    {"SoundTriggerUpKicker", RomRsid(0x13FB, 0)},     {"SoundTriggerHAlley", RomRsid(0x13FA, 5)},
+    {"SoundTriggerVossel", RomRsid(0x13FA, 10)},      {"SoundTriggerLeftInlane", RomRsid(0x13FA, 10)},
+    {"SoundTriggerRightInlane", RomRsid(0x13FA, 10)}, {"SoundTriggerPlungeLoop", RomRsid(0x13FA, 10)},
 };
 
 // The target-bank lamp k is out while all of its machine lamps are lit.
@@ -244,7 +245,8 @@ void CPBTableHalvercross::DriveLamps() {
     mMiniGameCount = 0;
     for (int k = 0; k < 5; ++k) {
         bool all = true;
-        for (int bit = kBankLampBits[k].first; bit <= kBankLampBits[k].last; ++bit) all = all && IsLampOn(bit);
+        for (int bit = kBankLampBits[k].first; bit <= kBankLampBits[k].last; ++bit)
+            all = all && IsLampOn(bit);
         SetMode(mTargetBankLamps[k].get(), all ? 0 : 1);
     }
 }
@@ -261,7 +263,8 @@ int CPBTableHalvercross::Update() {
         HalvercrossClips::gCurrentClip != 40 && active == 0)
         mClips.PlayGameOverClip(mDots.get());
     HVCUpdateTimers();
-    if (mDots && mDots->mClipId >= 0 && mDots->mClipId != 40 && !mClips.mClipsEnabled) mClips.mClipsEnabled = 1;
+    if (mDots && mDots->mClipId >= 0 && mDots->mClipId != 40 && !mClips.mClipsEnabled)
+        mClips.mClipsEnabled = 1;
     DriveLamps();
     const int ran = CPBTable::Update();
     FollowGiLight(&mLightLevel, kLightString);
@@ -342,7 +345,9 @@ int CPBTableHalvercross::LaunchBall(CPBBallBase* ball) {
     }
     mPlungerTravel = 0.0f;
     const int b = halvercross::MachineBall();
-    const CVector3 colour = b <= 1 ? CVector3{0, 0, 3.9f} : b == 2 ? CVector3{0, 3.9f, 0} : CVector3{3.9f, 0, 0};
+    const CVector3 colour = b <= 1   ? CVector3{0, 0, 3.9f}
+                            : b == 2 ? CVector3{0, 3.9f, 0}
+                                     : CVector3{3.9f, 0, 0};
     for (int i = 4; i <= 10; ++i) {
         mLighting.uniqueStates[i] = 1;
         if (PBLightRecord* row = mLighting.uniqueRecords[i]) row->colour = colour;
@@ -356,7 +361,8 @@ float CPBTableHalvercross::GetLightLevel(int kind, int index) {
         if (mMiniGameTimer == 0) return mMiniGameFlags[index - 116] ? 1.0f : 0.0f;
         return GetLightLevel(kPBLightLamp, index - 116);
     }
-    if (kind == kPBLightUnique && mLighting.GetUniqueLight(index) && index >= 4 && index <= 10 && mLaunchedBall)
+    if (kind == kPBLightUnique && mLighting.GetUniqueLight(index) && index >= 4 && index <= 10 &&
+        mLaunchedBall)
         if (const PBLightRecord* row = mLighting.uniqueRecords[index]) {
             // A light at the plane's start is reached at once (the distance would divide by zero).
             const float distance = row->position.y - halvercross::kPlaneStartY;

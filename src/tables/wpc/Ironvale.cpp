@@ -49,7 +49,10 @@ constexpr TableNeed kResources[] = {
      .atLeast = 1,
      .size = uint32_t(CPBTableIronvale::kBlankingPictureBytes),
      .count = uint16_t(CPBTableIronvale::kBlankingPictures),
-     .note = "the pictures that blank the display: the display's shade layout and the compared rectangle"},
+     .note =
+         "the pictures that blank the display, one record each: the picture in the display's shade layout "
+         "(6,144 bytes) and the rectangle it compares (16 bytes) (docs/definition.md, \"Pictures of the "
+         "display\")"},
 };
 
 constexpr WpcTableProfile kProfile = {

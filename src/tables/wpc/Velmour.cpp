@@ -16,7 +16,9 @@
 #include "table/CPBSaveData.h"
 #include "table/CabinetButtons.h"
 #include "table/TableGlobals.h"
+#include "table/TableChoices.h"
 #include "table/TableIdRules.h"
+#include "table/TableLoadReason.h"
 #include "table/TableLinks.h"
 #include "table/TableMachine.h"
 #include "table/TableRoms.h"
@@ -77,19 +79,29 @@ constexpr TablePictureSpec kPictures[] = {
     {"B", "ENTER INITIALS in small letters in rows 1 to 5 (compared), a player line and the letter row below",
      TablePictureRsid(4125, 1), kTablePictureBytes, [] { return CPBTableVelmour::InitialsPicture().data(); }},
 };
-// The gold variant's machine (the options' gold cabinet): the table starts as the standard one
-// without them.
+// The gold variant's machine (the options' gold cabinet), which the class turns on at every start
+// outside a tournament: with its CPU ROM image in the package the table plays the gold variant,
+// without it the standard one.
 constexpr TableNeed kGoldResources[] = {
     {.rsid = kGoldRom,
      .kind = TableNeedKind::CpuRom,
      .required = 0,
-     .note = "the gold variant's; it plays without"},
+     .size = 524288,
+     .note =
+         "the gold variant's: with it the table plays its gold variant at every start outside a "
+         "tournament (the materials of its apron, cabinet, rails, habitrail, pink boxes and bookcase then "
+         "take each the texture one item after their own, where the package has it); without it the "
+         "standard variant plays"},
     {.rsid = kGoldAttract,
      .kind = TableNeedKind::AttractState,
      .required = 0,
      .count = 3,
-     .note = "the gold variant's; it plays without"},
-    {.rsid = kGoldNvram, .kind = TableNeedKind::NvramDefaults, .required = 0, .note = "the gold variant's"},
+     .note = "the gold variant's, one drawn at every start of it (the check loads each); without one the "
+             "gold variant's machine starts from power-on and boots first"},
+    {.rsid = kGoldNvram,
+     .kind = TableNeedKind::NvramDefaults,
+     .required = 0,
+     .note = "the gold variant's; without them its machine sets its own defaults"},
 };
 
 constexpr WpcTableProfile kProfile = {
@@ -241,7 +253,9 @@ int CPBTableVelmour::OnInit() {
     mTroughRefillPending = 1;
     mSoundScript.Create(velmour::kReplies.data(), velmour::kReplySteps);
     gTable58GoldMode = 1;
-    ApplyGoldMode();
+    // A variant's state that is refused stops the load: a table is offered only when each of its
+    // variants starts.
+    if (!ApplyGoldMode()) return 0;
     if (CPBTableObject* lamps = FindObject("VorelLamps2")) lamps->SetVisible(gMultiScreen == 0 ? 1 : 0);
     SetObjectTexture("VisibleDMD", 1, velmour::kDisplayTexture);
     return 1;
@@ -272,14 +286,31 @@ int CPBTableVelmour::ApplyGoldMode() {
     if (online.tournamentActive && online.tournamentActive() &&
         (!online.headToHeadState || online.headToHeadState() == 0))
         gold = 0;
+    // The variant is a choice of the load: Play takes the option's, the table check loads both.
+    gold = TableChoice_Draw(2, kGoldRom, gold);
+    // The gold variant runs its own CPU ROM: without it in the package the standard variant plays.
+    if (gold && !TableMachine_LoadedBytes(nullptr, kGoldRom).data) {
+        char id[24];
+        TableNeed_FormatId(kGoldRom, id, int(sizeof id));
+        DebugLog("Velmour: its package holds no CPU ROM image of the gold variant (%s): the standard variant "
+                 "plays",
+                 id);
+        gold = 0;
+    }
     mGoldMode = gold;
     gTable58GoldMode = gold;
 
     ReadGoldMaterials();
     for (const GoldMaterial& m : mGoldMaterials) {
+        // A material whose gold texture is not in the package keeps its own.
         const RSID texture = m.standard + RSID(gold);
-        MeshHeader_SetMaterialTexture(static_cast<MeshHeader*>(m.object->mModel), m.material, 0, texture,
-                                      static_cast<BitmapHeader*>(LoadResource(texture)));
+        auto* bitmap = static_cast<BitmapHeader*>(LoadResource(texture));
+        if (bitmap || !gold)
+            MeshHeader_SetMaterialTexture(static_cast<MeshHeader*>(m.object->mModel), m.material, 0, texture,
+                                          bitmap);
+        else
+            MeshHeader_SetMaterialTexture(static_cast<MeshHeader*>(m.object->mModel), m.material, 0,
+                                          m.standard, static_cast<BitmapHeader*>(LoadResource(m.standard)));
     }
     if (CPBTableObject* object = FindObject("Popbumpers")) object->SetVisible(gold ? 0 : 1);
     if (CPBTableObject* object = FindObject("PopbumpersGold")) object->SetVisible(gold);
@@ -296,7 +327,8 @@ int CPBTableVelmour::ApplyGoldMode() {
         if (!LookupResource(mCpuRomRsid, &record) || !record || !record->loaded || !record->data) {
             char id[24];
             TableNeed_FormatId(mCpuRomRsid, id, int(sizeof id));
-            DebugLog("Failed to load cpu_rom_rsid: %s", id);
+            TableLoad_SetReason(
+                "its CPU ROM image (%s) cannot be loaded: put it in its package (docs/tables.md)", id);
             return 0;
         }
         PBRomRoute routes[kPBRomRoutesMax];
@@ -308,13 +340,14 @@ int CPBTableVelmour::ApplyGoldMode() {
             if (route.target.size) *route.target.size = record->unpackedSize;
         }
     }
-    // The variant's attract-mode state; without one its machine starts again from power-on.
+    // The variant's attract-mode state; without one its machine starts again from power-on. A state
+    // that is refused stops the table's start (its caller says the reason).
     const TableMachineBytes state = TableMachine_LoadedBytes(nullptr, mAttractStateRsid);
-    char reason[512];
+    char reason[kTableReasonMax];
     if (!state.found) {
         Emu_Reset();
     } else if (!TableMachine_RestoreState(mAttractStateRsid, state, reason, int(sizeof reason))) {
-        DebugLog("Velmour: %s", reason);
+        TableLoad_SetReason("%s", reason);
         return 0;
     }
     CPBSaveData::WriteHighScoresToMachine();

@@ -23,9 +23,10 @@ protected:
     void Show(int frame, const std::string& text) { ShowAt(frame, 0x386, text); }
 };
 
-// The Init turns the gold variant on; the rig packs only the standard ROM, so the switch is logged
-// and the machine keeps the ROM it runs. The in-table options switch it back.
+// The Init turns the gold variant on when the package holds its CPU ROM image. The in-table
+// options switch it back.
 TEST_F(VelmourTest, TheInitTurnsTheGoldVariantOnAndTheOptionsTurnItOff) {
+    extraResources[0x10260005] = std::string(524288, '\xFF');
     Play();
     EXPECT_EQ(gTable58GoldMode, 1);
     EXPECT_EQ(T()->mGoldMode, 1);
@@ -33,7 +34,7 @@ TEST_F(VelmourTest, TheInitTurnsTheGoldVariantOnAndTheOptionsTurnItOff) {
     EXPECT_EQ(T()->mDefaultNvramRsid, 0x10260009u);
     EXPECT_GE(T()->mAttractStateRsid, 0x10260006u);
     EXPECT_LE(T()->mAttractStateRsid, 0x10260008u);
-    EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 4134:5"), std::string::npos);
+    EXPECT_EQ(mTrace.Text().find("4134:5"), std::string::npos) << mTrace.Text();
     char name[32];
     TableRules_NvramName(58, name, sizeof name);
     EXPECT_STREQ(name, "TableGold58");
@@ -63,6 +64,25 @@ TEST_F(VelmourTest, TheInitTurnsTheGoldVariantOnAndTheOptionsTurnItOff) {
     T()->ApplyGoldMode();
     EXPECT_EQ(T()->mGoldMode, 1) << "a head-to-head match keeps it";
     gTableOnlineLink = {};
+}
+
+// Without the gold variant's CPU ROM image in the package the standard variant plays, whole (its
+// ROM, states, NVRAM file and pop bumpers), and the log says why; nothing of the gold one is mixed in.
+TEST_F(VelmourTest, WithoutTheGoldCpuRomImageTheStandardVariantPlays) {
+    Play();
+    EXPECT_EQ(gTable58GoldMode, 0);
+    EXPECT_EQ(T()->mGoldMode, 0);
+    EXPECT_EQ(T()->mCpuRomRsid, 0x10260000u);
+    EXPECT_EQ(T()->mDefaultNvramRsid, 0x10260004u);
+    EXPECT_LE(T()->mAttractStateRsid, 0x10260003u);
+    EXPECT_NE(
+        mTrace.Text().find("Velmour: its package holds no CPU ROM image of the gold variant (4134:5): the "
+                           "standard variant plays"),
+        std::string::npos)
+        << mTrace.Text();
+    char name[32];
+    TableRules_NvramName(58, name, sizeof name);
+    EXPECT_STREQ(name, "Table58");
 }
 
 TEST_F(VelmourTest, EachVariantHasItsLightColours) {
