@@ -285,28 +285,28 @@ class Strangers(unittest.TestCase):
         def play(i):
             userid, source = HONEST[i], "127.0.9.%d" % (i + 1)
             session = sessions[userid]
+            # A logged-in game sends its session with every request.
             turns = [
-                ("SELECT count(*) FROM %s;" % BOARD, None, '1,1,"%d",' % ROWS, None),
+                ("SELECT count(*) FROM %s;" % BOARD, '1,1,"%d",' % ROWS, None),
                 ("SELECT userid,hiscore,platform FROM %s ORDER BY hiscore desc, time asc LIMIT %d, 100;" % (
-                    BOARD, 100 * i), None, "3,100,", None),
-                ("SELECT friendid FROM friends WHERE userid=%d AND marked=0;" % userid, session, "1,10,", None),
-                ("SELECT name,userid FROM users WHERE userid IN ('1','2','3');", None, "2,3,", None),
+                    BOARD, 100 * i), "3,100,", None),
+                ("SELECT friendid FROM friends WHERE userid=%d AND marked=0;" % userid, "1,10,", None),
+                ("SELECT name,userid FROM users WHERE userid IN ('1','2','3');", "2,3,", None),
                 ("INSERT INTO %s (userid,hiscore,time,platform,rank) VALUES(%d,5,NOW(),'PC',-1) ON DUPLICATE KEY "
                  "UPDATE time=IF(hiscore<5,NOW(),time), platform=IF(hiscore<5,'PC',platform), "
-                 "hiscore=IF(hiscore<5,5,hiscore);" % (POSTED, userid), session, "0,0,", None),
+                 "hiscore=IF(hiscore<5,5,hiscore);" % (POSTED, userid), "0,0,", None),
                 ("SELECT userName,score FROM TournamentEntriesDisplay WHERE tournamentId=%d AND score>0 AND tableId=1 "
-                 "ORDER BY score DESC LIMIT %d, 100;" % (TOURNAMENT, 100 * i), None, "2,100,",
-                 "/verify/post_tpc_ss.php"),
+                 "ORDER BY score DESC LIMIT %d, 100;" % (TOURNAMENT, 100 * i), "2,100,", "/verify/post_tpc_ss.php"),
             ]
             n = 0
             while not stop.is_set():
-                statement, own, want, path = turns[n % len(turns)]
+                statement, want, path = turns[n % len(turns)]
                 n += 1
                 with lock:
                     times, after = state["times"], state["after"]
                 try:
-                    text, took = service.statement(statement, own, path or "/verify/post_lb_ss.php", source=source,
-                                                   timeout=60)
+                    text, took = service.statement(statement, session, path or "/verify/post_lb_ss.php",
+                                                   source=source, timeout=60)
                 except OSError as e:
                     text, took = "no answer: %s" % e, 60.0
                 with turned:
@@ -382,9 +382,9 @@ class Strangers(unittest.TestCase):
         manager.shutdown()
         used = service.sql("SELECT GROUP_CONCAT(subject, '=', ROUND(used, 1) ORDER BY used DESC SEPARATOR ' ') FROM "
                            "Service.budgets WHERE subject LIKE 's127.0.20.%' OR subject = 'a" + str(STRANGER) + "'")
-        sys.stderr.write("the free account's %d requests over %d sources (%.0f s in all): %s; its work of late: %s\n" % (
-            sum(counted.values()), SOURCES, time.monotonic() - start, ", ".join(
-                "%s: %d" % item for item in sorted(counted.items(), key=lambda item: -item[1])), used))
+        kinds = ", ".join("%s: %d" % item for item in sorted(counted.items(), key=lambda item: -item[1]))
+        sys.stderr.write("the free account's %d requests over %d sources (%.0f s in all): %s; its work of late: "
+                         "%s\n" % (sum(counted.values()), SOURCES, time.monotonic() - start, kinds, used))
         self.assertEqual(sum(counted.values()), (len(requests) + AT_ONCE) * SOURCES)
         self.check("one account over twenty sources asking the costliest of every kind", *results)
 

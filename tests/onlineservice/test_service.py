@@ -184,39 +184,46 @@ class Throttle(unittest.TestCase):
         self.assertIn("past its share of the service", SERVICE.log())
 
     def test_a_process_works_on_the_requests_whose_subjects_did_least_first(self):
-        """The line of one process's requests: a few work at a time; those of the subjects that had
-        the least work lately go first, in the order they came among equals; a request leaves the
-        line when its time is up or its client has gone, and the last in line when too many wait."""
-        gate = app.Gate(1, 3)
-        self.assertTrue(gate.enter(0.9, time.monotonic() + 60, lambda: False))
+        """The line of one process's requests: a few work at a time, one place kept for light ones
+        (of subjects that had little work lately, with an account); the lowest rank goes first, in
+        the order they came among equals; a request leaves the line when its time is up or its
+        client has gone, and the last in line when too many wait."""
+        gate = app.Gate(2, 3)
         order, entered = [], {}
 
-        def wait(name, rank, gone=lambda: False, seconds=60):
-            entered[name] = gate.enter(rank, time.monotonic() + seconds, gone)
+        def soon(seconds=60):
+            return time.monotonic() + seconds
+
+        def never():
+            return False
+        self.assertTrue(gate.enter(1.9, soon(), never))  # a stranger without an account
+        self.assertTrue(gate.enter(0.1, soon(), never))  # a light one, in the place kept for it
+
+        def wait(name, rank):
+            entered[name] = gate.enter(rank, soon(), never)
             order.append(name)
         threads = []
-        for name, rank in (("stranger", 0.9), ("honest", 0.0), ("second honest", 0.0)):
+        for name, rank in (("stranger", 1.9), ("honest", 0.0), ("second honest", 0.0), ("third honest", 0.1)):
             threads.append(threading.Thread(target=wait, args=(name, rank)))
             threads[-1].start()
-            while len(gate.line) < len(threads):
+            while len(gate.line) + len(order) < len(threads):
                 time.sleep(0.001)
-        # A fourth in line: the last of all (the stranger, the most spent) leaves it.
-        threads.append(threading.Thread(target=wait, args=("third honest", 0.1)))
-        threads[-1].start()
+        # The fourth in line: the last of all (the stranger, without an account) leaves it.
         threads[0].join()
-        self.assertEqual((order, entered), (["stranger"], {"stranger": False}))
-        for _ in range(3):
-            gate.leave()
-            while len(order) < 2 + _:
+        self.assertEqual((order, entered), (["stranger"], {"stranger": None}))
+        for n in range(3):
+            gate.leave({"heavy": False})
+            while len(order) < 2 + n:
                 time.sleep(0.001)
         self.assertEqual(order[1:], ["honest", "second honest", "third honest"])
         self.assertTrue(all(entered[name] for name in order[1:]))
-        wait("late", 0.0, seconds=0.05)
-        wait("gone", 0.0, gone=lambda: True)
-        self.assertEqual((entered["late"], entered["gone"]), (False, False))
-        for _ in range(1):
-            gate.leave()
-        self.assertTrue(gate.enter(0.5, time.monotonic() + 1, lambda: False))
+        self.assertEqual([gate.enter(0.0, soon(0.05), never), gate.enter(0.0, soon(), lambda: True)], [None, None])
+        # A place is free, but not the one a heavy request may take.
+        gate.leave({"heavy": False})
+        self.assertIsNone(gate.enter(app.Gate.LIGHT, soon(0.05), never))
+        self.assertTrue(gate.enter(0.0, soon(), never))
+        gate.leave({"heavy": True})
+        self.assertTrue(gate.enter(app.Gate.LIGHT, soon(), never))
         for t in threads:
             t.join()
 
@@ -256,7 +263,9 @@ class Throttle(unittest.TestCase):
             while SERVICE.request("GET", probe, source=same)[0] != TURNED_AWAY and time.monotonic() < deadline:
                 time.sleep(0.1)
             self.assertEqual(SERVICE.request("GET", probe, source=same)[0], TURNED_AWAY)
-            self.assertEqual(SERVICE.request("GET", probe, source=other)[1], "error: session required")
+            # (A player's request: those held, without an account, take no place kept for it.)
+            self.assertEqual(SERVICE.request("GET", probe, source=other, headers={
+                "Authorization": "Bearer " + SERVICE.session(1006)})[1], "error: no match")
         finally:
             SERVICE.control("/control?fault=none")
             for t in holders:

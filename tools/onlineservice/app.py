@@ -41,8 +41,9 @@ the service trusts no install:
     second); one whose work is more than ALLOWANCE seconds ahead is answered at once that it asks
     too much ("error: too many requests", a login's "too_many_tries" with the seconds to wait, a
     page that says so), and its refusals are charged too. Within a process a few requests work
-    at a time (Gate); the others wait, those whose subjects had the least work lately first, so
-    that an honest request never waits behind a stranger's work; a waiting request is answered
+    at a time (Gate), one place kept for light requests; the others wait, those with an account
+    before those without, and those whose subjects had the least work lately first, so that an
+    honest request never waits behind a stranger's work; a waiting request is answered
     that the service is busy when its deadline comes, its client leaves, or too many wait and it
     is the last in line. nginx keeps each source's requests a second and at a time besides;
   - the work of a request is bounded by what the game sends: the statements bound the rows they
@@ -134,9 +135,10 @@ SHARE, ALLOWANCE = 0.25, 10.0
 # A request is worked on until REQUEST_SECONDS after nginx took it (the game's own time limit);
 # one still waiting for its turn WORK_SECONDS before then is answered that the service is busy.
 REQUEST_SECONDS, WORK_SECONDS = 10.0, 2.0
-# The requests of one process that work at once, and the most that wait (the process's request
-# threads, less those that work and a few that take new requests in and put them in line).
-WORKING, FREE_THREADS = 4, 8
+# The requests of one process that work at once (one place kept for light ones), and the most that
+# wait (the process's request threads, less those that work and a few that take new
+# requests in and put them in line).
+WORKING, FREE_THREADS = 3, 8
 # scrypt: 16 MiB and about 50 ms a password; at most HASHES_AT_ONCE at a time in the whole service.
 SCRYPT_N, SCRYPT_R, SCRYPT_P = 2 ** 14, 8, 1
 HASHES_AT_ONCE = 4
@@ -420,49 +422,62 @@ class Budget:
 
 
 class Gate:
-    """The requests of one of the service's processes that work at once: `working` of them; the
-    others wait in line, those whose subjects had the least work lately (the lowest rank) first,
-    in the order they came among equals. A waiting request leaves the line unserved when its time
-    is up or its client has gone, and the last in line leaves it when more than `most` wait (so
-    that the process's threads keep taking new requests in: an honest one goes ahead)."""
+    """The requests of one of the service's processes that work at once: `working` of them, of which
+    one is kept for light requests (rank below LIGHT: those of a source and an account that had
+    little work lately; a logged-in game sends its session with every request, and a request
+    without an account ranks 1 and more). The others wait in line, the lowest rank first, in the
+    order they came among equals. A waiting request leaves the line unserved when its time is up or
+    its client has gone, and the last in line leaves it when more than `most` wait (so that the
+    process's threads keep taking new requests in: an honest one goes ahead)."""
+
+    LIGHT = 0.5
 
     def __init__(self, working, most):
         self.lock = threading.Condition()
-        self.free, self.most = working, most
+        self.working, self.most = working, most
+        self.busy = self.heavy = 0
         self.line = []
         self.order = 0
 
     def enter(self, rank, until, gone):
-        """True once the request may work (it then calls leave()); False when it left the line."""
+        """The request's place once it may work (given back with leave()); None when it left the
+        line."""
         with self.lock:
-            if self.free and not self.line:
-                self.free -= 1
-                return True
             self.order += 1
-            me = {"rank": (rank, self.order), "state": None}
+            me = {"rank": (rank, self.order), "heavy": rank >= self.LIGHT, "state": None}
             self.line.append(me)
             if len(self.line) > self.most:
                 last = max(self.line, key=lambda w: w["rank"])
                 self.line.remove(last)
                 last["state"] = False
                 self.lock.notify_all()
+            self.dispatch()
             while me["state"] is None:
                 left = until - time.monotonic()
                 if left <= 0 or gone():
                     self.line.remove(me)
-                    return False
+                    return None
                 self.lock.wait(min(left, 0.1))
-            return me["state"]
+            return me if me["state"] else None
 
-    def leave(self):
+    def leave(self, place):
         with self.lock:
-            if self.line:
-                first = min(self.line, key=lambda w: w["rank"])
-                self.line.remove(first)
-                first["state"] = True
-                self.lock.notify_all()
-            else:
-                self.free += 1
+            self.busy -= 1
+            self.heavy -= int(place["heavy"])
+            self.dispatch()
+
+    def dispatch(self):
+        """Lets the waiting requests work, the lowest rank first, while there is a place for each."""
+        for waiting in sorted(self.line, key=lambda w: w["rank"]):
+            if self.busy == self.working:
+                break
+            if waiting["heavy"] and self.heavy >= self.working - 1:
+                continue
+            self.line.remove(waiting)
+            waiting["state"] = True
+            self.busy += 1
+            self.heavy += int(waiting["heavy"])
+            self.lock.notify_all()
 
 
 def scrypt(password, salt, n, r, p):
@@ -1090,7 +1105,8 @@ class LinkDesk:
                 job()
             except Exception as e:  # said in the log; the desk goes on
                 self.service.log.write("a link for a request from %s failed: %s: %s" % (source, type(e).__name__, e))
-            self.service.charge(["s" + source_key(source)], time.thread_time() - cpu + store.database_seconds() - database)
+            cost = time.thread_time() - cpu + store.database_seconds() - database
+            self.service.charge(["s" + source_key(source)], cost)
 
 
 class Service:
@@ -1362,6 +1378,7 @@ class Request:
         # The account the request's work is charged to besides its source: the session's, or the
         # one a login with its right password opens.
         self.account = None
+        self.place = None
         self.deadline = self.deadline_of(environ.get("HTTP_X_REQUEST_START", ""))
 
     @staticmethod
@@ -1464,13 +1481,15 @@ class Request:
             self.reply("error: the service failed")
         finally:
             if working:
-                self.service.gate.leave()
-            self.service.charge(self.subjects(), time.thread_time() - cpu + store.database_seconds() - database)
+                self.service.gate.leave(self.place)
+            self.service.charge(self.subjects(known=True),
+                                time.thread_time() - cpu + store.database_seconds() - database)
 
-    def subjects(self):
-        """The budgets the request is charged to: its source's and its account's."""
+    def subjects(self, known=False):
+        """The budgets the request is charged to: its source's and its account's (known: only an
+        account found already, without asking the database again)."""
         account = self.account
-        if account is None:
+        if account is None and not (known and self._session is False):
             session = self.session()
             account = session[0] if session else None
         return ["s" + source_key(self.source)] + (["a%d" % account] if account else [])
@@ -1484,7 +1503,10 @@ class Request:
         if ahead > ALLOWANCE:
             self.busy((ahead - ALLOWANCE) / SHARE, "past its share of the service (%s)" % ", ".join(subjects))
             return False
-        if not service.gate.enter(ahead / ALLOWANCE, self.deadline - WORK_SECONDS, self.gone):
+        # A request without an account goes after every one with an account.
+        self.place = service.gate.enter(ahead / ALLOWANCE + (len(subjects) == 1), self.deadline - WORK_SECONDS,
+                                        self.gone)
+        if not self.place:
             self.busy(1, "not taken in time, the service busy with others' requests")
             return False
         return True
