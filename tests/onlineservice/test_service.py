@@ -901,27 +901,30 @@ class Smaller(unittest.TestCase):
         self.assertIn("a negative score, count or offset (-1)", log)
         self.assertNotIn("database error", log)
 
-    def test_a_request_whose_client_has_left_is_not_worked_on(self):
+    def test_a_request_whose_client_has_left_or_whose_deadline_has_passed_is_not_worked_on(self):
         """nginx closes its connection to the application when the request's client leaves: a
         request that finds its connection closed, when a thread takes it up or before its
         statement runs, is dropped, neither run nor logged (here the connection is only half
         closed, so that the answer can be read). The first client leaves while its request is
-        held before its statement; the second stays."""
+        held before its statement; the second stays; the third reaches the application later than
+        its deadline after nginx took it (X-Request-Start, which nginx sets)."""
         with open(os.path.join(SERVICE.dir, "nginx.conf")) as f:
             application = re.search(r"server unix:(\S+);", f.read()).group(1)
         statement = "SELECT code FROM users WHERE userid=1;"
         payload = SERVICE.envelope.encrypt(statement.encode())
         request = ("GET /verify/post_lb_ss.php?%s HTTP/1.1\r\nHost: x\r\nX-Real-IP: 127.0.8.{source}\r\n"
-                   "X-Access-Token: %s\r\n\r\n" % (urllib.parse.urlencode({"postValue1": SERVICE.envelope.digest(
-                       payload), "postValue2": payload}), SERVICE.config["AccessToken"]))
+                   "X-Request-Start: {start}\r\nX-Access-Token: %s\r\n\r\n" % (urllib.parse.urlencode(
+                       {"postValue1": SERVICE.envelope.digest(payload), "postValue2": payload}),
+                       SERVICE.config["AccessToken"]))
         answers = []
-        for source, leaves in ((1, True), (2, False)):
+        for source, leaves, late in ((1, True, 0), (2, False, 0), (3, False, app.REQUEST_SECONDS + 1)):
             with socket.socket(socket.AF_UNIX) as s:
                 s.settimeout(60)
                 s.connect(application)
                 if leaves:
                     SERVICE.control("/control?fault=stall")
-                s.sendall(request.replace("{source}", str(source)).encode())
+                s.sendall(request.replace("{source}", str(source)).replace("{start}", "%.3f" % (
+                    time.time() - late)).encode())
                 if leaves:
                     self.assertTrue(SERVICE.wait_for_held("a request from 127.0.8.%d" % source))
                     s.shutdown(socket.SHUT_WR)
@@ -936,9 +939,28 @@ class Smaller(unittest.TestCase):
         self.assertTrue(answers[0].startswith("HTTP/1.1 400 "), answers[0])
         self.assertTrue(answers[1].startswith("HTTP/1.1 200 ") and answers[1].endswith("error: statement refused"),
                         answers[1])
+        self.assertTrue(answers[2].startswith("HTTP/1.1 400 "), answers[2])
         log = SERVICE.log()
         self.assertIn("refused /verify/post_lb_ss.php from 127.0.8.2", log)
         self.assertNotIn("from 127.0.8.1 ", log)
+        self.assertNotIn("from 127.0.8.3 ", log)
+
+    def test_the_database_stops_a_statement_that_waits_for_a_lock_too_long(self):
+        """The statement is answered as failed while the lock it waits for is still held: the
+        database stopped it at its time limit (no request waits for a lock as long as one is held)."""
+        import pymysql
+        board = "sdm_Mirendal_all_fwd"
+        owner = pymysql.connect(unix_socket=SERVICE.dir + "/mysql.sock", user=pwd.getpwuid(os.getuid()).pw_name)
+        try:
+            with owner.cursor() as cur:
+                cur.execute("LOCK TABLES leaderboards.%s WRITE" % board)
+            answer = SERVICE.statement("SELECT count(*) FROM %s;" % board, source="127.0.8.4", timeout=120)[0]
+            owner.ping(reconnect=False)  # the lock's holder is there still
+        finally:
+            owner.close()
+        self.assertEqual(answer, "error: the statement failed")
+        self.assertIn("database error at /verify/post_lb_ss.php from 127.0.8.4 (no account): Query execution was "
+                      "interrupted (max_statement_time exceeded)", SERVICE.log())
 
     def test_a_statement_the_database_undoes_for_a_deadlock_is_run_again(self):
         import pymysql

@@ -435,8 +435,8 @@ class Connector:
         args = dict(user=s["user"], database=database, autocommit=True, charset="utf8mb4", connect_timeout=5)
         if role != "owner":
             # The server stops a statement after DATABASE_SECONDS; one that stops answering fails the
-            # request a second later (the owner's upgrades at the start may take longer).
-            args.update(read_timeout=DATABASE_SECONDS + 1, write_timeout=DATABASE_SECONDS + 1,
+            # request a few seconds later (the owner's upgrades at the start may take longer).
+            args.update(read_timeout=DATABASE_SECONDS + 3, write_timeout=DATABASE_SECONDS + 3,
                         init_command="SET SESSION max_statement_time=%d, lock_wait_timeout=%d, "
                                      "innodb_lock_wait_timeout=%d" % ((DATABASE_SECONDS,) * 3))
         if s.get("password"):
