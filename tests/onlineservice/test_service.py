@@ -203,7 +203,7 @@ class Throttle(unittest.TestCase):
             entered[name] = gate.enter(rank, soon(), never)
             order.append(name)
         threads = []
-        for name, rank in (("stranger", 1.9), ("honest", 0.0), ("second honest", 0.0), ("third honest", 0.1)):
+        for name, rank in (("stranger", 1.9), ("busier", 0.3), ("honest", 0.0), ("second honest", 0.0)):
             threads.append(threading.Thread(target=wait, args=(name, rank)))
             threads[-1].start()
             while len(gate.line) + len(order) < len(threads):
@@ -215,7 +215,7 @@ class Throttle(unittest.TestCase):
             gate.leave({"heavy": False})
             while len(order) < 2 + n:
                 time.sleep(0.001)
-        self.assertEqual(order[1:], ["honest", "second honest", "third honest"])
+        self.assertEqual(order[1:], ["honest", "second honest", "busier"])
         self.assertTrue(all(entered[name] for name in order[1:]))
         self.assertEqual([gate.enter(0.0, soon(0.05), never), gate.enter(0.0, soon(), lambda: True)], [None, None])
         # A place is free, but not the one a heavy request may take.

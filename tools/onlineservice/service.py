@@ -472,7 +472,6 @@ class Children:
     def ended(self):
         for name, process in self.running:
             if process.poll() is not None:
-                self.end_groups()
                 return name
         return None
 
