@@ -247,8 +247,9 @@ class Throttle(unittest.TestCase):
         held = [None] * hosting.SOURCE_AT_ONCE
 
         def hold(i):
-            # A request that met a probe on its way in is sent again.
-            while held[i] is None or turned_away(held[i]):
+            # A request that met a probe on its way in is sent again, and so is one that waited for a
+            # place of the application's past its time (the places its source may take are held).
+            while held[i] is None or turned_away(held[i]) or held[i] == app.TOO_MANY:
                 try:
                     held[i] = SERVICE.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;", source=one,
                                                 timeout=60)[0]
