@@ -543,12 +543,17 @@ class Registration(unittest.TestCase):
         app.store.write_private(SERVICE.dir + "/links", lines.encode())
         inode = os.stat(SERVICE.dir + "/links").st_ino
         sources = 10
+        pages = []
 
         def flood(n):
             for i in range(app.REGISTRATIONS):
                 email = "owner@x.org" if n < 3 and i == 0 else "flood%d.%d@x.org" % (n, i)
-                self.register("Flood%d.%d" % (n, i), email, "stranger %d" % n, source="127.0.12.%d" % (n + 1))
+                pages.append(self.register("Flood%d.%d" % (n, i), email, "stranger %d" % n,
+                                           source="127.0.12.%d" % (n + 1))[1])
         at_once(sources, flood)
+        # Each page says it was asked for, or (a source past its share of the service) that it was not.
+        asked = sum("Asked for" in page for page in pages)
+        self.assertEqual(asked + sum("more requests from your address" in page for page in pages), len(pages))
         page = self.register("Newcomer", "newcomer@x.org", source="127.0.12.100")[1]
         self.assertIn("Asked for newcomer@x.org", page)
         self.assertIsNotNone(SERVICE.link('registration of "Newcomer" for "newcomer@x.org"'))
@@ -556,12 +561,11 @@ class Registration(unittest.TestCase):
         owners = SERVICE.link('registration of "Owner" for "owner@x.org"')
         self.assertIsNotNone(owners)
         deadline = time.monotonic() + 60  # the desks of the service's processes make the last ones
-        while len(SERVICE.links().splitlines()) < 100000 + sources * app.REGISTRATIONS + 2 and \
-                time.monotonic() < deadline:
+        while len(SERVICE.links().splitlines()) < 100000 + asked + 2 and time.monotonic() < deadline:
             time.sleep(0.1)
         links = SERVICE.links()
-        self.assertEqual(links.count('for "owner@x.org"'), 4)
-        self.assertEqual(len(links.splitlines()), 100000 + sources * app.REGISTRATIONS + 2)
+        self.assertEqual(links.count('for "owner@x.org"'), 1 + sum('Asked for owner@x.org' in page for page in pages))
+        self.assertEqual(len(links.splitlines()), 100000 + asked + 2)
         self.assertTrue(links.startswith(lines))
         self.assertEqual(os.stat(SERVICE.dir + "/links").st_ino, inode)
         self.assertIn("The account is made", self.finish(owners, "the owner's own"))
@@ -639,12 +643,17 @@ class HeadToHead(unittest.TestCase):
         self.NAMES = dict(self.NAMES)
         self.NAMES[userid] = name
 
+    @staticmethod
+    def source(userid):
+        """Each player's game asks from an address of its own."""
+        return "127.0.16.%d" % (userid % 250 + 1)
+
     def h2h(self, userid, statement):
-        return SERVICE.statement(statement, self.sessions[userid])[0]
+        return SERVICE.statement(statement, self.sessions[userid], source=self.source(userid))[0]
 
     def ask_key(self, me, opponent, table):
         return SERVICE.request("GET", "/h2h/match.php?opponent=%d&table=%d" % (opponent, table),
-                               headers={"Authorization": "Bearer " + self.sessions[me]})[1]
+                               headers={"Authorization": "Bearer " + self.sessions[me]}, source=self.source(me))[1]
 
     def match(self, a, b, tables=(12, 12)):
         """Both players queue (again) and name each other; the first asks for the match's key,

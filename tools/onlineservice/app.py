@@ -402,11 +402,13 @@ class Budget:
         self.clock = clock
 
     def ahead(self, subjects):
-        """The most work ahead among the subjects, in seconds (0 for those without any)."""
+        """{subject: seconds of work ahead} of the subjects that have some."""
         now = self.clock()
-        rows = self.accounts.run("SELECT MAX(used - GREATEST(0, %s - stamp) * %s) FROM Service.budgets WHERE subject "
-                                 "IN (" + ", ".join(["%s"] * len(subjects)) + ")", (now, SHARE) + tuple(subjects))
-        return max(0.0, rows[0][0] or 0.0) if rows else 0.0
+        rows = self.accounts.run("SELECT subject, used - GREATEST(0, %s - stamp) * %s FROM Service.budgets WHERE "
+                                 "subject IN (" + ", ".join(["%s"] * len(subjects)) + ")",
+                                 (now, SHARE) + tuple(subjects))
+        return {subject: used for subject, used in rows if used > 0}
+
 
     def charge(self, subjects, seconds):
         now = self.clock()
@@ -420,6 +422,54 @@ class Budget:
             "VALUES(used), stamp = GREATEST(stamp, VALUES(stamp))",
             tuple(v for subject in subjects for v in (subject, seconds, now)) + (SHARE,), False)
 
+
+class PastShare:
+    """The subjects of this process's requests found past their share, and until when, with the
+    sessions of the accounts among them: a request of one of them is refused here, without asking
+    the database, for LONGEST seconds at most (on the clock the budgets count in), and told the
+    wait it was found to have. Those refusals are counted, and the counts logged with the
+    others'."""
+
+    LONGEST, MOST = 5.0, 10000
+
+    def __init__(self, clock):
+        self.clock = clock
+        self.lock = threading.Lock()
+        self.until, self.sessions, self.counts = {}, {}, {}
+
+    def note(self, ahead, session):
+        """Keeps the subjects of `ahead` ({subject: seconds of work ahead}) that are past their
+        share, an account's with the session of the request (its token's digest)."""
+        now = self.clock()
+        with self.lock:
+            if len(self.until) > self.MOST or len(self.sessions) > self.MOST:
+                self.until = {k: v for k, v in self.until.items() if v[0] > now}
+                self.sessions = {k: v for k, v in self.sessions.items() if self.until.get(v, (0, 0))[0] > now}
+            for subject, seconds in ahead.items():
+                if seconds > ALLOWANCE and len(self.until) <= self.MOST:
+                    wait = (seconds - ALLOWANCE) / SHARE
+                    self.until[subject] = (now + min(self.LONGEST, wait), now + wait)
+                    if subject.startswith("a") and session and len(self.sessions) <= self.MOST:
+                        self.sessions[session] = subject
+
+    def wait(self, source, session):
+        """The seconds the source's or the session's account has to wait still (0 when neither was
+        found past its share lately)."""
+        now = self.clock()
+        with self.lock:
+            found = [self.until.get(source), self.until.get(self.sessions.get(session))]
+        return max([until - now for recheck, until in filter(None, found) if recheck > now], default=0.0)
+
+    def count(self, source, kind):
+        with self.lock:
+            since, count = self.counts.get((source, kind), (time.time(), 0))
+            self.counts[(source, kind)] = (since, count + 1)
+
+    def take_counts(self):
+        """[(source, kind, since, count)] counted since the last call."""
+        with self.lock:
+            counts, self.counts = self.counts, {}
+        return [(source, kind, since, count) for (source, kind), (since, count) in counts.items()]
 
 class Gate:
     """The requests of one of the service's processes that work at once: `working` of them, of which
@@ -1124,6 +1174,7 @@ class Service:
         self.public_url = "%s:%d" % (settings["public_url"], settings["port"])
         self.desk = LinkDesk(self)
         self.budget = Budget(self.accounts, self.clock)
+        self.past_share = PastShare(self.clock)
         # The request threads of a process (service.py's settings), of which WORKING work at once.
         threads = int(settings.get("threads") or 16)
         self.gate = Gate(WORKING, max(1, threads - WORKING - FREE_THREADS))
@@ -1162,7 +1213,7 @@ class Service:
         while True:
             time.sleep(REFUSAL_SECONDS / 2)
             try:
-                for source, kind, since, count in self.accounts.overdue_refusals():
+                for source, kind, since, count in self.accounts.overdue_refusals() + self.past_share.take_counts():
                     self.write_count(source, kind, since, count)
             except Exception as e:  # the next round tries again
                 self.log.write("the counts of refusals could not be written: %s: %s" % (type(e).__name__, e))
@@ -1379,6 +1430,7 @@ class Request:
         # one a login with its right password opens.
         self.account = None
         self.place = None
+        self.charged = True
         self.deadline = self.deadline_of(environ.get("HTTP_X_REQUEST_START", ""))
 
     @staticmethod
@@ -1482,8 +1534,9 @@ class Request:
         finally:
             if working:
                 self.service.gate.leave(self.place)
-            self.service.charge(self.subjects(known=True),
-                                time.thread_time() - cpu + store.database_seconds() - database)
+            if self.charged:
+                self.service.charge(self.subjects(known=True),
+                                    time.thread_time() - cpu + store.database_seconds() - database)
 
     def subjects(self, known=False):
         """The budgets the request is charged to: its source's and its account's (known: only an
@@ -1496,11 +1549,23 @@ class Request:
 
     def enter(self):
         """True once the request may work; otherwise it is answered: its source or account is past
-        its share of the service, or its turn did not come in time."""
+        its share of the service (known here already, or found in the database), or its turn did
+        not come in time."""
         service = self.service
+        auth = self.header("Authorization")
+        session = token_hash(auth[7:].strip()) if auth.startswith("Bearer ") else None
+        source = "s" + source_key(self.source)
+        wait = service.past_share.wait(source, session)
+        if wait:
+            # Without the database: neither counted again in it nor charged (this costs nothing).
+            self.charged = False
+            service.past_share.count(source_key(self.source), "%s: past its share of the service" % self.path)
+            return self.answer_busy(wait)
         subjects = self.subjects()
-        ahead = service.budget.ahead(subjects)
+        found = service.budget.ahead(subjects)
+        ahead = max(found.values(), default=0.0)
         if ahead > ALLOWANCE:
+            service.past_share.note(found, session)
             self.busy((ahead - ALLOWANCE) / SHARE, "past its share of the service (%s)" % ", ".join(subjects))
             return False
         # A request without an account goes after every one with an account.
@@ -1512,11 +1577,15 @@ class Request:
         return True
 
     def busy(self, seconds, why):
-        """The answer of a request that is not worked on, in the words of its kind: a login's wait,
-        a page that says so, or the game's TOO_MANY; logged as a refusal of its source."""
-        seconds = max(1, int(seconds + 0.999))
+        """Answers a request that is not worked on, logged as a refusal of its source."""
         self.service.refused(self.source, "%s: %s" % (self.path, why.split(" (")[0]), "refused %s from %s: %s" % (
             self.path, self.source, why))
+        return self.answer_busy(seconds)
+
+    def answer_busy(self, seconds):
+        """The answer of a request that is not worked on, in the words of its kind: a login's wait,
+        a page that says so, or the game's TOO_MANY."""
+        seconds = max(1, int(seconds + 0.999))
         if self.path == "/login/session.php":
             return self.reply("refused\ntoo_many_tries\n%d\n" % seconds)
         if self.path in ("/login/register.php", "/login/resetPassword.php"):
@@ -1590,7 +1659,7 @@ class Request:
     def account_wait(self, userid):
         """The seconds an account must wait before a login's password is checked: its work of late
         (which only its own sessions and right passwords made) is past its share."""
-        ahead = self.service.budget.ahead(["a%d" % userid])
+        ahead = self.service.budget.ahead(["a%d" % userid]).get("a%d" % userid, 0.0)
         return int((ahead - ALLOWANCE) / SHARE) + 1 if ahead > ALLOWANCE else 0
 
     def before_statement(self):
