@@ -236,6 +236,14 @@ def every_kind_from(port, requests, sources, answers):
         answers[word] = answers.get(word, 0) + count
 
 
+def parent(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return int(f.read().rsplit(")", 1)[1].split()[1])
+    except (OSError, ValueError, IndexError):
+        return 0
+
+
 def p99(times):
     times = sorted(times)
     return times[min(len(times) - 1, int(len(times) * 0.99))]
@@ -377,15 +385,34 @@ class Strangers(unittest.TestCase):
         rounds = [[spawn.Process(target=every_kind_from, args=(service.port, sent, sources[part::STRANGERS], answers),
                                  daemon=True) for part in range(STRANGERS)] for sent in (requests, logins(service))]
         start = time.monotonic()
-        results = self.play_beside(*rounds)
+        connected, watching = [0], threading.Event()
+
+        def watch():  # the database's connections (the watch's own one included)
+            while not watching.wait(0.2):
+                connected[0] = max(connected[0], int(service.sql(
+                    "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
+                    "VARIABLE_NAME='THREADS_CONNECTED'") or 0))
+        watcher = threading.Thread(target=watch)
+        watcher.start()
+        try:
+            results = self.play_beside(*rounds)
+        finally:
+            watching.set()
+            watcher.join()
         counted = dict(answers)
         manager.shutdown()
         used = service.sql("SELECT GROUP_CONCAT(subject, '=', ROUND(used, 1) ORDER BY used DESC SEPARATOR ' ') FROM "
                            "Service.budgets WHERE subject LIKE 's127.0.20.%' OR subject = 'a" + str(STRANGER) + "'")
         kinds = ", ".join("%s: %d" % item for item in sorted(counted.items(), key=lambda item: -item[1]))
         sys.stderr.write("the free account's %d requests over %d sources (%.0f s in all): %s; its work of late: "
-                         "%s\n" % (sum(counted.values()), SOURCES, time.monotonic() - start, kinds, used))
+                         "%s; the database's connections at most %d\n" % (sum(counted.values()), SOURCES,
+                                                                         time.monotonic() - start, kinds, used,
+                                                                         connected[0]))
         self.assertEqual(sum(counted.values()), (len(requests) + AT_ONCE) * SOURCES)
+        # A process holds about as many of the database's connections as it has requests at work (a
+        # thread gives its connections back before it waits for its turn), not one for each thread.
+        processes = sum(parent(pid) == service.gunicorn() for pid in service.pids())
+        self.assertLessEqual(connected[0], 20 * processes)
         self.check("one account over twenty sources asking the costliest of every kind", *results)
 
 

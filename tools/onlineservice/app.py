@@ -427,7 +427,8 @@ class PastShare:
     """The subjects of this process's requests found past their share, and until when, with the
     sessions of the accounts among them: a request of one of them is refused here, without asking
     the database, for LONGEST seconds at most (on the clock the budgets count in), and told the
-    wait it was found to have. Those refusals are counted, and the counts logged with the
+    wait it was found to have. Those refusals are counted, and so are the failures the log takes
+    once a minute when the database cannot count them (first()); the counts are logged with the
     others'."""
 
     LONGEST, MOST = 5.0, 10000
@@ -435,7 +436,7 @@ class PastShare:
     def __init__(self, clock):
         self.clock = clock
         self.lock = threading.Lock()
-        self.until, self.sessions, self.counts = {}, {}, {}
+        self.until, self.sessions, self.counts, self.seen = {}, {}, {}, {}
 
     def note(self, ahead, session):
         """Keeps the subjects of `ahead` ({subject: seconds of work ahead}) that are past their
@@ -459,6 +460,19 @@ class PastShare:
         with self.lock:
             found = [self.until.get(source), self.until.get(self.sessions.get(session))]
         return max([until - now for recheck, until in filter(None, found) if recheck > now], default=0.0)
+
+    def first(self, source, kind):
+        """True for the first of a source's requests of a kind in an interval of REFUSAL_SECONDS
+        (the log takes it in full); the others are counted."""
+        now = time.time()
+        with self.lock:
+            if now - self.seen.get((source, kind), 0) >= REFUSAL_SECONDS:
+                if len(self.seen) > self.MOST:
+                    self.seen = {k: v for k, v in self.seen.items() if now - v < REFUSAL_SECONDS}
+                self.seen[(source, kind)] = now
+                return True
+        self.count(source, kind)
+        return False
 
     def count(self, source, kind):
         with self.lock:
@@ -1198,7 +1212,8 @@ class Service:
         try:
             first, earlier = self.accounts.count_refusal(key, kind)
         except pymysql.MySQLError:
-            first, earlier = True, None  # without the database's counts, every refusal is said
+            # Without the database's counts, this process counts them.
+            first, earlier = self.past_share.first(key, kind), None
         if earlier:
             self.write_count(key, kind, *earlier)
         if first:
@@ -1526,7 +1541,10 @@ class Request:
                 else:
                     self.do_get()
         except pymysql.MySQLError as e:
-            self.service.log.write("database error at %s from %s: %s" % (self.path, self.source, e.args[-1]))
+            # Said once a minute for a source, with the count of the others (the database may be
+            # failing every request).
+            if self.service.past_share.first(source_key(self.source), "%s: database failure" % self.path):
+                self.service.log.write("database error at %s from %s: %s" % (self.path, self.source, e.args[-1]))
             self.reply("error: the service's database failed")
         except Exception as e:  # answered, and said in the log, never a request left without a reply
             self.service.log.write("failure at %s from %s: %s: %s" % (self.path, self.source, type(e).__name__, e))
@@ -1537,6 +1555,7 @@ class Request:
             if self.charged:
                 self.service.charge(self.subjects(known=True),
                                     time.thread_time() - cpu + store.database_seconds() - database)
+            self.service.connector.release()
 
     def subjects(self, known=False):
         """The budgets the request is charged to: its source's and its account's (known: only an
@@ -1568,7 +1587,9 @@ class Request:
             service.past_share.note(found, session)
             self.busy((ahead - ALLOWANCE) / SHARE, "past its share of the service (%s)" % ", ".join(subjects))
             return False
-        # A request without an account goes after every one with an account.
+        # A request without an account goes after every one with an account; it holds no connection
+        # of the database while it waits.
+        service.connector.release()
         self.place = service.gate.enter(ahead / ALLOWANCE + (len(subjects) == 1), self.deadline - WORK_SECONDS,
                                         self.gone)
         if not self.place:

@@ -396,18 +396,30 @@ def database_seconds():
 
 class Connector:
     """Opens connections for a role ('owner', 'game', 'accounts') from plain settings, so the
-    web application's processes can open them as the starting command does. A request thread
-    keeps its connections between statements and requests (kept()), checked before a use that
-    follows a pause. The game's and the accounts' users run each statement for DATABASE_SECONDS at
-    most, waits for locks included."""
+    web application's processes can open them as the starting command does. A thread keeps the
+    connections it uses (kept()) until it gives them back (release(): before a request waits for
+    its turn, and when it is answered) to the process's few idle ones (POOLED of each kind), which
+    the next thread takes up: a process holds about as many connections as it has requests at work,
+    not one for each of its threads. A connection is checked before a use that follows a pause.
+    The game's and the accounts' users run each statement for DATABASE_SECONDS at most, waits for
+    locks included."""
+
+    POOLED = 4
 
     def __init__(self, settings):
         self.settings = settings
         self.local = threading.local()
+        self.lock = threading.Lock()
+        self.idle = {}
 
     def kept(self, role, database=None):
         conns = self.local.__dict__.setdefault("conns", {})
         conn, used = conns.get((role, database), (None, 0.0))
+        if conn is None:
+            with self.lock:
+                idle = self.idle.get((role, database))
+                if idle:
+                    conn, used = idle.pop()
         if conn is not None and time.monotonic() - used > 1.0:
             try:
                 conn.ping(reconnect=False)
@@ -420,6 +432,22 @@ class Connector:
             conn = self.connect(role, database)
         conns[(role, database)] = (conn, time.monotonic())
         return conn
+
+    def release(self):
+        """Gives the calling thread's connections back to the process's idle ones (closing those
+        past POOLED of a kind)."""
+        conns = self.local.__dict__.setdefault("conns", {})
+        extra = []
+        with self.lock:
+            for key, kept in conns.items():
+                idle = self.idle.setdefault(key, [])
+                (idle if len(idle) < self.POOLED else extra).append(kept)
+        conns.clear()
+        for conn, _ in extra:
+            try:
+                conn.close()
+            except pymysql.MySQLError:
+                pass
 
     def drop(self, role, database=None):
         """Closes a kept connection (after a failure, or with rows left unread)."""
@@ -471,7 +499,7 @@ class PrivateServer:
         self.process = subprocess.Popen(
             [program("mariadbd")] + options + ["--datadir=" + self.data, "--socket=" + self.socket, "--skip-networking",
                                       "--pid-file=" + os.path.join(self.folder, "mariadb.pid"),
-                                      "--skip-log-bin", "--performance-schema=OFF", "--max-connections=400",
+                                      "--skip-log-bin", "--performance-schema=OFF", "--max-connections=800",
                                       "--character-set-server=utf8mb4",
                                       "--collation-server=utf8mb4_unicode_ci"] + user,
             stdout=log, stderr=log, preexec_fn=die_with_parent)
