@@ -261,9 +261,11 @@ class Throttle(unittest.TestCase):
                 t.start()
             probe = "/h2h/match.php?opponent=1"
             deadline = time.monotonic() + 30
-            while SERVICE.request("GET", probe, source=same)[0] != TURNED_AWAY and time.monotonic() < deadline:
-                time.sleep(0.1)
-            self.assertEqual(SERVICE.request("GET", probe, source=same)[0], TURNED_AWAY)
+            turned = False
+            while not turned and time.monotonic() < deadline:
+                turned = SERVICE.request("GET", probe, source=same)[0] == TURNED_AWAY
+                time.sleep(0 if turned else 0.1)
+            self.assertTrue(turned, "no address of the /64 was turned away while its eight were held")
             # (A player's request: those held, without an account, take no place kept for it.)
             self.assertEqual(SERVICE.request("GET", probe, source=other, headers={
                 "Authorization": "Bearer " + SERVICE.session(1006)})[1], "error: no match")
