@@ -700,28 +700,39 @@ class HeadToHead(unittest.TestCase):
     def tokens(self):
         return int(SERVICE.sql("SELECT COALESCE(SUM(tokens), 0) FROM HeadToHead_SDM.users"))
 
-    def test_the_winner_both_reports_name_is_rated_and_a_dispute_is_a_loss_for_both(self):
+    def test_the_own_scores_decide_and_a_loser_that_disagrees_pays_all_the_same(self):
         """The loser pays the stake and the winner gains what it paid; reports that differ in the
-        scores but name the same winner (a last datagram lost) agree; reports naming different
-        winners are a dispute: a loss on both records, and no tokens move."""
+        scores but name the same winner (a last datagram lost) agree. A loser that reports other
+        scores (a lower one for the winner, or nothing seen of it beside a higher one of its own)
+        makes a dispute, logged with both views, and changes nothing: the winner is rated the
+        winner and gains the loser's stake."""
         made = self.match(5001, 5002)[0]
         self.report(made, 5001, 5002, (5000, 3000), (2900, 5000))
         self.assertRegex(self.record(5001), r"^10\d\d/1/0/1/2000$")
         self.assertRegex(self.record(5002), r"^9\d\d/0/1/1/0$")
+        self.assertNotIn("match %d of accounts 5001 and 5002 is disputed" % made, SERVICE.log())
 
-        made = self.match(5001, 5003)[0]
-        self.report(made, 5001, 5003, (9223372036854775807, 1000), (1000, 500))
-        self.assertIn("is disputed: the reports name different winners", SERVICE.log())
-        self.assertEqual(SERVICE.sql("SELECT status FROM HeadToHead_SDM.GameEntries WHERE matchId=%d" % made),
-                         "disputed")
-        self.assertEqual(self.record(5001).split("/")[1:], ["1", "1", "2", "2000"])
-        self.assertRegex(self.record(5003), r"^9\d\d/0/1/1/1000$")
+        self.player(4999, "Di")  # a loser with the lower id of the pair, beside one with the higher
+        top = 9223372036854775807
+        for n, (loser, own, seen) in enumerate(((5003, 3000, 1000), (4999, 4000, 0))):
+            made = self.match(5001, loser)[0]
+            self.report(made, 5001, loser, (top, 3000), (own, seen))
+            views = ["%d says it scored %d and %d scored %d" % view for view in ((5001, top, loser, 3000),
+                                                                                 (loser, own, 5001, seen))]
+            self.assertIn("head-to-head match %d of accounts %d and %d is disputed: %s, %s; decided from their own "
+                          "scores: 5001 wins" % ((made, min(loser, 5001), max(loser, 5001)) +
+                                                 tuple(views if loser > 5001 else views[::-1])), SERVICE.log())
+            self.assertEqual(SERVICE.sql("SELECT CONCAT_WS('/',status,score1,score2) FROM HeadToHead_SDM.GameEntries "
+                                         "WHERE matchId=%d" % made),
+                             "disputed/%d/%d" % ((top, own) if loser > 5001 else (own, top)))
+            self.assertEqual(self.record(5001).split("/")[1:], [str(2 + n), "0", str(2 + n), str(3000 + 1000 * n)])
+            self.assertRegex(self.record(loser), r"^9\d\d/0/1/1/0$")
         # A loser with no tokens left pays nothing, and its winner gains nothing.
         made = self.match(5003, 5002)[0]
         self.report(made, 5002, 5003, (1, 2), (2, 1))
-        self.assertEqual(self.record(5003).split("/")[1:], ["1", "1", "2", "1000"])
+        self.assertEqual(self.record(5003).split("/")[1:], ["1", "1", "2", "0"])
         self.assertEqual(self.record(5002).split("/")[1:], ["0", "2", "2", "0"])
-        self.assertEqual(self.tokens(), 3000)
+        self.assertEqual(self.tokens(), 4000)
 
     def test_the_stake_is_fixed_when_the_match_is_made_the_same_for_both(self):
         """The match is made once both players have asked for its key with the table each plays:
@@ -780,9 +791,9 @@ class HeadToHead(unittest.TestCase):
 
     def test_farming_over_days_changes_no_ones_sum_of_tokens(self):
         """A farmer and its day-old accounts, over several days at every cap: the accounts lose to
-        the farmer until they have nothing (then they pay nothing), lose to each other, dispute;
-        the sum of all their tokens stays what it was, and the farmer gains only what the others
-        lost."""
+        the farmer until they have nothing (then they pay nothing), lose to each other, dispute a
+        loss; the sum of all their tokens stays what it was, and the farmer gains only what the
+        others lost."""
         farm = [5201 + n for n in range(6)]
         for userid in farm:
             self.player(userid, "Farm%d" % userid)
@@ -794,7 +805,7 @@ class HeadToHead(unittest.TestCase):
                 self.win(5201, loser)
                 self.win(loser, farm[1 + (n + 1) % (len(farm) - 1)])
                 made = self.match(5201, loser)[0]
-                self.report(made, 5201, loser, (5, 1), (5, 1))  # each says it won
+                self.report(made, 5201, loser, (5, 1), (3, 2))  # each says it won
             self.assertEqual(self.tokens(), before, "day %d" % day)
             SERVICE.advance(86400)
         self.assertEqual(int(self.record(5201).split("/")[4]) - 1000,

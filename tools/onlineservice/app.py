@@ -63,12 +63,13 @@ the service trusts no install:
   - /h2h/match.php?opponent=ID&table=T hands the two matched players of a head-to-head game the
     same fresh key for their datagrams once both have asked for it, each with the table it plays;
     the match's stake is fixed then, the same for both (the smaller of the two tables' stakes).
-    Each player reports both scores of its game, naming the match, and the match is rated when
-    both reports name the same winner (ratings, wins, losses; the loser pays the stake, as far as
-    its tokens go, and the winner gains what it paid: tokens only change hands) or a dispute when
-    they do not (a loss for both, no tokens move), if both accounts are at least a day old, and a
-    few times a day for the same two accounts and for one account. The address the opponent's
-    datagrams go to is the one the player's queue request came from.
+    Each player reports both scores of its game, naming the match; each game is the authority on
+    its own score, and the match is rated from the two own scores (ratings, wins, losses; the loser
+    pays the stake, as far as its tokens go, and the winner gains what it paid: tokens only change
+    hands) whatever a report says of the other's score (a view naming another winner is logged as
+    a dispute), if both accounts are at least a day old, and a few times a day for the same two
+    accounts and for one account. The address the opponent's datagrams go to is the one the
+    player's queue request came from.
 """
 import base64
 import calendar
@@ -155,10 +156,10 @@ FIRST_WAIT, LONGEST_WAIT, FORGET_SECONDS = 30, 900, 3600
 # address), of a source's registrations and of its reset links.
 LOOKUPS, REGISTRATIONS, RESET_ASKS = 20, 20, 10
 # Head to head: the stake of each table the game has one for (others play for nothing); a match's
-# stake is the smaller of its two players' tables', fixed once both have asked for its key. A win
-# pays twice the stake and takes the loser's. A match changes the records (ratings, wins, losses,
-# tokens) only of accounts at least NEW_ACCOUNT_SECONDS old, at most PAIR_REWARDS a day for the
-# same two accounts and ACCOUNT_REWARDS a day for one account.
+# stake is the smaller of its two players' tables', fixed once both have asked for its key. The
+# loser pays the stake as far as its tokens go, and the winner gains what it paid. A match changes
+# the records (ratings, wins, losses, tokens) only of accounts at least NEW_ACCOUNT_SECONDS old, at
+# most PAIR_REWARDS a day for the same two accounts and ACCOUNT_REWARDS a day for one account.
 STAKES = {12: 1000, 23: 1000, 58: 500, 22: 500, 31: 300, 4: 300, 21: 100, 20: 100}
 PAIR_REWARDS, ACCOUNT_REWARDS = 3, 10
 NEW_ACCOUNT_SECONDS = 24 * 3600
@@ -1024,9 +1025,9 @@ class Matches:
 
     def report(self, cur, player, match_id, own, seen):
         """Records the session player's report of the match it names: its own score and what it saw
-        of the opponent's. Once both have reported, the game entry shows the scores, and the match
-        is rated when the two reports name the same winner, or is a dispute when they do not.
-        Called within a transaction."""
+        of the opponent's. Once both have reported, the game entry shows the two own scores and
+        the match is rated from them; a report whose view names another winner is a dispute,
+        logged, that changes nothing. Called within a transaction."""
         cur.execute("SELECT matchId, userA, userB, stake FROM Service.matches WHERE matchId=%s AND (userA=%s OR "
                     "userB=%s) AND stake IS NOT NULL AND made > NOW() - INTERVAL %s SECOND",
                     (match_id, player, player, MATCH_SECONDS))
@@ -1040,19 +1041,24 @@ class Matches:
             raise statements.Refused("a second report for match %d" % match_id)
         cur.execute("SELECT scoreA, scoreB, seenA, seenB FROM Service.matches WHERE matchId=%s", (match_id,))
         score_a, score_b, seen_a, seen_b = cur.fetchone()
-        status, rated, why, winner = None, None, None, None
+        status, rated, why, winner, dispute = None, None, None, None, None
         if score_a is not None and score_b is not None:
-            # The winner each report names (a, b, or 0 for a draw).
+            # Each game is the authority on its own score: the two own scores decide the match (a,
+            # b, or 0 for a draw). What a report says of the other's score decides nothing.
+            winner = a if score_a > score_b else b if score_a < score_b else 0
+            # The winner each report names from its own score and what it saw of the other's; one
+            # that is not the own scores' is a dispute, logged with both views.
             says_a = a if score_a > seen_a else b if score_a < seen_a else 0
             says_b = a if seen_b > score_b else b if seen_b < score_b else 0
+            status = "scoreUpdate"
+            if says_a != winner or says_b != winner:
+                status = "disputed"
+                dispute = ("head-to-head match %d of accounts %d and %d is disputed: %d says it scored %s and %d "
+                           "scored %s, %d says it scored %s and %d scored %s; decided from their own scores: %s" % (
+                               match_id, a, b, a, score_a, b, seen_a, b, score_b, a, seen_b,
+                               "%d wins" % winner if winner else "a draw"))
             why = self.why_no_reward(cur, a, b)
-            if says_a == says_b:
-                status, rated, winner = "scoreUpdate", 3 if why else 1, says_a
-            else:
-                status, rated = "disputed", 2
-                why = "the reports name different winners (%d says %s to %s, %d says %s to %s)%s" % (
-                    a, score_a, seen_a, b, seen_b, score_b, ("; it changes no record: " + why) if why else
-                    ": a loss for both")
+            rated = 3 if why else 1
             if cur.execute("UPDATE Service.matches SET rated=%s WHERE matchId=%s AND rated=0", (rated, match_id)) != 1:
                 rated = None  # rated already (a report cannot come twice: not reached)
         # The tables the engine cannot undo are written last, once nothing can make the
@@ -1066,21 +1072,20 @@ class Matches:
                     "scoreTime2=IF(score2 <=> VALUES(score2), scoreTime2, NOW()), score2=VALUES(score2), "
                     "status=VALUES(status)",
                     (match_id, a, names.get(a, ""), b, names.get(b, ""), score_a, score_a, score_b, score_b, status))
+        if dispute:
+            self.log.write(dispute)
         if why:
-            self.log.write("head-to-head match %d of accounts %d and %d %s: %s" % (
-                match_id, a, b, "is disputed" if rated == 2 else "changes no record", why))
+            self.log.write("head-to-head match %d of accounts %d and %d changes no record: %s" % (match_id, a, b, why))
         if rated == 1:
             self.rate(cur, a, b, 1.0 if winner == a else 0.0 if winner == b else 0.5)
             if winner:
                 self.pay(cur, winner, b if winner == a else a, stake)
-        elif rated == 2 and why.endswith("a loss for both"):
-            self.rate(cur, a, b, 0.0, 0.0)
 
     @staticmethod
-    def rate(cur, a, b, share_a, share_b=None):
-        """The two records after a match in which a scored share_a and b share_b (1 a win, 0.5 a
-        draw, 0 a loss; b's is what a's leaves unless given)."""
-        share_b = 1.0 - share_a if share_b is None else share_b
+    def rate(cur, a, b, share_a):
+        """The two records after a match in which a scored share_a and b what it leaves (1 a win,
+        0.5 a draw, 0 a loss)."""
+        share_b = 1.0 - share_a
         for user in (a, b):
             cur.execute("INSERT IGNORE INTO HeadToHead_SDM.users (userid, rating, wins, losses, numGames, tokens) "
                         "VALUES (%s, 1000, 0, 0, 0, 1000)", (user,))

@@ -196,9 +196,9 @@ def schema():
     # A match: the table each player plays (tableA, tableB) and the stake fixed once both have
     # asked for the match's key; each player's report of its own score (scoreA, scoreB) and of the
     # other's (seenA is what A saw of B, seenB what B saw of A); rated 0 while a report is missing,
-    # 1 rated and rewarded, 2 the reports disagree, 3 rated without rewards (a day's rewards are
-    # spent or an account is too new). seq orders a player's matches however close together they
-    # were made. (tokensA and tokensB are no longer written: the stake is the service's.)
+    # 1 rated and rewarded from the own scores, 3 changing no record (a day's rewards are spent or
+    # an account is too new); 2, written by older versions only, was a dispute. seq orders a
+    # player's matches however close together they were made. (tokensA and tokensB are no longer written: the stake is the service's.)
     yield ("CREATE TABLE IF NOT EXISTS Service.matches (matchId BIGINT PRIMARY KEY, seq BIGINT NOT NULL "
            "AUTO_INCREMENT, userA BIGINT NOT NULL, userB BIGINT NOT NULL, matchKey CHAR(64) NOT NULL, made DATETIME "
            "NOT NULL, openPair VARCHAR(48), tableA INT, tableB INT, stake INT, scoreA BIGINT, scoreB BIGINT, seenA "
