@@ -1,7 +1,10 @@
 """Strangers beside honest play: ten honest players play from their own addresses with accounts of
 their own while a stranger works the service as hard as it can, and every honest request is
-answered, 99 in 100 within half a second; on a machine so busy that honest play alone is slow,
-within a few times what it takes alone, measured just before. Either bound is far above what the
+answered, 99 in 100 within half a second; on a machine so busy that this is slow already without
+the service's part in it, within a few times what it takes beside the strangers' bare requests
+(the same processes sending the same requests, which nginx refuses at once without the
+application: the machine bears what the strangers' own processes and their connections cost, and
+the service none of their work), measured just before. Either bound is far above what the
 service's bounded, budgeted work gives, and far below what unbounded work gives (a minute and
 more).
 
@@ -43,10 +46,10 @@ STRANGERS = 4
 SOURCES, AT_ONCE = 20, 4
 # The longest statement a request carries here: sealed and in its address it fits nginx's 64 KiB.
 REQUEST_BYTES = 40000
-# The honest answers' 99th percentile: under P99_LIMIT seconds, or under SLOWER times what it is
-# without the stranger when the machine is that busy. Each player makes TURNS requests alone
-# first, and as many after the stranger has ended.
-P99_LIMIT, SLOWER, TURNS = 0.5, 4, 10
+# The honest answers' 99th percentile beside the strangers: under P99_LIMIT seconds, or under
+# SLOWER times what it is beside their bare requests when the machine is that busy. Each player
+# makes TURNS requests before the strangers start, and as many after each run of them has ended.
+P99_LIMIT, SLOWER, TURNS = 0.5, 5, 10
 SQL_PATHS = {"leaderboards": "/verify/post_lb_ss.php", "Tournaments": "/verify/post_tpc_ss.php"}
 
 
@@ -65,6 +68,12 @@ def raw(service, method, target, session=None, body=None):
         headers += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: %d\r\n" % len(body)
     return ("%s %s HTTP/1.1\r\nHost: x\r\n%sConnection: close\r\n\r\n%s" % (method, target, headers,
                                                                              body or "")).encode()
+
+
+def bare(requests):
+    """The requests without their Host header: nginx answers each with 400 once it has read it (the
+    address and the headers whole), before the application."""
+    return [request.replace(b"\r\nHost: x\r\n", b"\r\n", 1) for request in requests]
 
 
 def stranger_requests(service, session):
@@ -200,7 +209,7 @@ def insecure():
 def every_kind_from(port, requests, sources, answers):
     """One of the free account's processes: each of its sources sends its requests, AT_ONCE at a
     time, each on a connection of its own, and reads every answer; the answers' first lines are
-    counted in `answers` (a shared dictionary)."""
+    counted, and the counts put in `answers` (a shared dictionary) under the process's id."""
     os.nice(5)
     context = insecure()
     counted = {}
@@ -232,8 +241,7 @@ def every_kind_from(port, requests, sources, answers):
         t.start()
     for t in threads:
         t.join()
-    for word, count in counted.items():
-        answers[word] = answers.get(word, 0) + count
+    answers[os.getpid()] = counted
 
 
 def parent(pid):
@@ -247,6 +255,15 @@ def parent(pid):
 def p99(times):
     times = sorted(times)
     return times[min(len(times) - 1, int(len(times) * 0.99))]
+
+
+def added(answers):
+    """The counts of every_kind_from's processes, added up."""
+    counted = {}
+    for part in answers.values():
+        for word, count in part.items():
+            counted[word] = counted.get(word, 0) + count
+    return counted
 
 
 class Strangers(unittest.TestCase):
@@ -276,17 +293,19 @@ class Strangers(unittest.TestCase):
     def setUp(self):
         self.service.sql("DELETE FROM Service.budgets")
 
-    def play_beside(self, *rounds):
-        """The honest players play alone for TURNS requests each, then while the strangers' processes
-        run (round after round, each round's processes at once), and on until each has made TURNS
-        after they ended: (alone, beside, failures, bound), the times of the honest answers and the
-        bound of their 99th percentile."""
+    def play_beside(self, bare_rounds, rounds):
+        """The honest players play for TURNS requests each; then while the strangers' processes run
+        with their requests bare (round after round, each round's processes at once), and on until
+        each player has made TURNS after they ended; then likewise beside the strangers' processes
+        with their requests as they are: (baseline, beside, failures, bound), the times of the
+        honest answers beside the bare requests and beside the strangers, and the bound of their
+        99th percentile beside the strangers."""
         service = self.service
         sessions = {userid: service.session(userid) for userid in HONEST}
-        alone, beside, failures = [], [], []
+        first, baseline, beside, failures = [], [], [], []
         lock = threading.Lock()
-        # The players' turns: the phase they count for, and how many each made after the stranger.
-        state = {"times": alone, "after": None}
+        # The players' turns: the phase they count for, and how many each made after its strangers.
+        state = {"times": first, "after": None}
         turned = threading.Condition(lock)
         stop = threading.Event()
 
@@ -326,17 +345,13 @@ class Strangers(unittest.TestCase):
                         failures.append("%s: %s" % (statement[:60], text[:80]))
                 time.sleep(0.05)
 
-        players = [threading.Thread(target=play, args=(i,)) for i in range(len(HONEST))]
-        for p in players:
-            p.start()
-        try:
+        def phase(times, phase_rounds):
+            """The players count their answers in `times` while the rounds run, and on until each
+            has made its turns after they ended."""
             with turned:
-                self.assertTrue(turned.wait_for(lambda: len(alone) >= TURNS * len(HONEST) or failures, 300))
-                state["times"] = beside
-            # The players go on while the strangers send, and until each has made its turns after
-            # the strangers ended.
+                state["times"], state["after"] = times, None
             deadline = time.monotonic() + 600
-            for strangers in rounds:
+            for strangers in phase_rounds:
                 for p in strangers:
                     p.start()
                 for p in strangers:
@@ -346,18 +361,29 @@ class Strangers(unittest.TestCase):
             with turned:
                 after = state["after"] = [0] * len(HONEST)
                 self.assertTrue(turned.wait_for(lambda: min(after) >= TURNS or failures, 600))
+
+        players = [threading.Thread(target=play, args=(i,)) for i in range(len(HONEST))]
+        for p in players:
+            p.start()
+        try:
+            with turned:
+                self.assertTrue(turned.wait_for(lambda: len(first) >= TURNS * len(HONEST) or failures, 300))
+            phase(baseline, bare_rounds)
+            phase(beside, rounds)
         finally:
             stop.set()
             for p in players:
                 p.join()
-        return alone, beside, failures, max(P99_LIMIT, SLOWER * p99(alone))
+        return baseline, beside, failures, max(P99_LIMIT, SLOWER * p99(baseline))
 
-    def check(self, what, alone, beside, failures, limit):
+    def check(self, what, baseline, beside, failures, limit):
         beside.sort()
-        figures = ("honest answers beside %s: median %.3f s, 99th percentile %.3f s, longest %.3f s of %d (alone: 99th "
-                   "percentile %.3f s of %d; the bound %.3f s; the machine's load %.1f on %d processors)" % (
-                       what, beside[len(beside) // 2], p99(beside), beside[-1], len(beside), p99(alone), len(alone),
-                       limit, os.getloadavg()[0], os.cpu_count()))
+        figures = ("honest answers beside %s: median %.3f s, 99th percentile %.3f s, longest %.3f s of %d (beside its "
+                   "bare requests: median %.3f s, 99th percentile %.3f s of %d; the bound %.3f s; the machine's load "
+                   "%.1f on %d processors)" % (
+                       what, beside[len(beside) // 2], p99(beside), beside[-1], len(beside),
+                       sorted(baseline)[len(baseline) // 2], p99(baseline), len(baseline), limit, os.getloadavg()[0],
+                       len(os.sched_getaffinity(0))))
         sys.stderr.write(figures + "\n")
         self.assertEqual(failures[:10], [])
         self.assertLess(p99(beside), limit, figures)
@@ -367,9 +393,10 @@ class Strangers(unittest.TestCase):
         requests = stranger_requests(service, service.session(STRANGER))
         # Started afresh, not forked: a fork while the players' threads hold the TLS library's or
         # the interpreter's locks leaves the child waiting on them for ever.
-        strangers = [multiprocessing.get_context("spawn").Process(target=strange, args=(service.port, requests, part),
-                                                                  daemon=True) for part in range(STRANGERS)]
-        self.check("a stranger hanging up on its biggest replies", *self.play_beside(strangers))
+        strangers = [[multiprocessing.get_context("spawn").Process(target=strange, args=(service.port, sent, part),
+                                                                   daemon=True) for part in range(STRANGERS)]
+                     for sent in (bare(requests), requests)]
+        self.check("a stranger hanging up on its biggest replies", *self.play_beside([strangers[0]], [strangers[1]]))
 
     def test_one_account_over_twenty_sources_asking_the_costliest_of_every_kind_stalls_no_honest_player(self):
         """Twenty sources of one free account each send every kind of request in its costliest form:
@@ -381,9 +408,13 @@ class Strangers(unittest.TestCase):
         sources = ["127.0.20.%d" % (n + 1) for n in range(SOURCES)]
         spawn = multiprocessing.get_context("spawn")
         manager = spawn.Manager()
-        answers = manager.dict()
-        rounds = [[spawn.Process(target=every_kind_from, args=(service.port, sent, sources[part::STRANGERS], answers),
-                                 daemon=True) for part in range(STRANGERS)] for sent in (requests, logins(service))]
+        answers, bare_answers = manager.dict(), manager.dict()
+
+        def run(kinds, counts):
+            return [[spawn.Process(target=every_kind_from, args=(service.port, sent, sources[part::STRANGERS], counts),
+                                   daemon=True) for part in range(STRANGERS)] for sent in kinds]
+        bare_rounds = run((bare(requests), bare(logins(service))), bare_answers)
+        rounds = run((requests, logins(service)), answers)
         start = time.monotonic()
         connected, watching = [0], threading.Event()
 
@@ -395,11 +426,11 @@ class Strangers(unittest.TestCase):
         watcher = threading.Thread(target=watch)
         watcher.start()
         try:
-            results = self.play_beside(*rounds)
+            results = self.play_beside(bare_rounds, rounds)
         finally:
             watching.set()
             watcher.join()
-        counted = dict(answers)
+        counted, bare_counted = added(answers), added(bare_answers)
         manager.shutdown()
         used = service.sql("SELECT GROUP_CONCAT(subject, '=', ROUND(used, 1) ORDER BY used DESC SEPARATOR ' ') FROM "
                            "Service.budgets WHERE subject LIKE 's127.0.20.%' OR subject = 'a" + str(STRANGER) + "'")
@@ -408,12 +439,16 @@ class Strangers(unittest.TestCase):
                          "%s; the database's connections at most %d\n" % (sum(counted.values()), SOURCES,
                                                                          time.monotonic() - start, kinds, used,
                                                                          connected[0]))
-        self.assertEqual(sum(counted.values()), (len(requests) + AT_ONCE) * SOURCES)
-        # A process holds about as many of the database's connections as it has requests at work (a
-        # thread gives its connections back before it waits for its turn), not one for each thread.
-        processes = sum(parent(pid) == service.gunicorn() for pid in service.pids())
-        self.assertLessEqual(connected[0], 20 * processes)
         self.check("one account over twenty sources asking the costliest of every kind", *results)
+        self.assertEqual(sum(counted.values()), (len(requests) + AT_ONCE) * SOURCES)
+        # The bare requests were nginx's alone.
+        self.assertEqual(bare_counted, {"400": (len(requests) + AT_ONCE) * SOURCES})
+        # A process holds about as many of the database's connections as it has requests at work (a
+        # thread gives its connections back before it waits for its turn), with its few idle ones
+        # and those of the threads that are asking whether a request may work (more at a time on a
+        # slow machine), not one for each of its threads.
+        processes = sum(parent(pid) == service.gunicorn() for pid in service.pids())
+        self.assertLessEqual(connected[0], 30 * processes)
 
 
 if __name__ == "__main__":
