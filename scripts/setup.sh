@@ -9,7 +9,8 @@
 #   scripts/setup.sh --bench  that, and Google Benchmark with valgrind (make bench)
 #   scripts/setup.sh --fuzz   that, and clang with libFuzzer and the sanitizer runtimes (make fuzz)
 #   scripts/setup.sh --host   what hosting the online service needs (tools/onlineservice): nginx,
-#                             gunicorn, MariaDB's server and Python's MariaDB client and cryptography
+#                             gunicorn, MariaDB's server and Python's MariaDB client and cryptography,
+#                             and the service's own system user, silverdrome
 #   --dry-run (-n)            prints the package lists and what it would do, and changes nothing
 #
 # Debian's nginx package enables and starts the system's nginx service when it is installed, and
@@ -22,7 +23,7 @@
 set -euo pipefail
 
 usage() {
-  sed -n '2,13s/^# \{0,1\}//p' "$0"
+  sed -n '2,14s/^# \{0,1\}//p' "$0"
 }
 
 play=0 tests=0 bench=0 fuzz=0 host=0 dry=0
@@ -91,6 +92,20 @@ done
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# The service's own user and group (the tests start the service too): its nginx workers run as it
+# when root starts the service, and the host runs the service as it. Made once, a system account
+# without a login or a home.
+SERVICE_USER=silverdrome
+need_user=0
+if [ "$tests" = 1 ] || [ "$host" = 1 ]; then
+  getent passwd "$SERVICE_USER" > /dev/null || need_user=1
+fi
+make_user() {
+  [ "$need_user" = 1 ] || return 0
+  echo "setup: making the system user $SERVICE_USER"
+  $SUDO adduser --system --group --no-create-home --quiet "$SERVICE_USER"
+}
 # Whether this install brings nginx: then the system's nginx service is guarded.
 guard=0
 for p in ${missing[@]+"${missing[@]}"}; do
@@ -214,11 +229,13 @@ if [ "$dry" = 1 ]; then
          "default site and its start at boot that the install makes"
   fi
   if [ "$fuzz" = 1 ]; then echo "setup: would check that clang links a libFuzzer target"; fi
+  if [ "$need_user" = 1 ]; then echo "setup: would make the system user $SERVICE_USER"; fi
   exit 0
 fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   check_fuzzer
+  make_user
   exit 0
 fi
 
@@ -229,3 +246,4 @@ if [ "$guard" = 1 ]; then guard_begin; fi
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 if [ "$guard" = 1 ]; then guard_end; fi
 check_fuzzer
+make_user

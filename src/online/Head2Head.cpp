@@ -111,13 +111,13 @@ Head2HeadFSM::~Head2HeadFSM() {
     delete mSocket;
 }
 
-OnlineTicketPtr Head2HeadFSM::RunJob(const char* what, std::function<int()> work, std::function<void(int)> done) {
+OnlineTicketPtr Head2HeadFSM::RunJob(const char* what, std::function<int()> work,
+                                     std::function<void(int)> done) {
     ++mJobs;
     // The count falls when the work is over, or dropped unrun (abandoned, the program's end).
     std::shared_ptr<void> counted(nullptr, [this](void*) { --mJobs; });
     return OnlineJobs_Start(
-        what,
-        [counted, work = std::move(work)] { return work ? work() : OnlineRequest_Answer(); },
+        what, [counted, work = std::move(work)] { return work ? work() : OnlineRequest_Answer(); },
         [alive = std::weak_ptr<int>(mAlive), done = std::move(done)](int answer) {
             if (!alive.expired() && done) done(answer);
         });
@@ -206,6 +206,7 @@ void Head2HeadFSM::ResetNow() {
     mState = mStateAtLastStep = mStateBeforeLastStep = 0;
     mMatchTime = mRole = mPlayerSlot = 0;
     mOpponentUserId = 0;
+    mMatchId = 0;
     mOpponentName[0] = '\0';
     mOpponentScore = 0;
     mOpponentFinished = 0;
@@ -332,8 +333,11 @@ void Head2HeadFSM::returnToTableMenu() {
     // The service hears of it on the online worker, before the match is cleared here (the reset
     // waits for those requests).
     const bool playing = mStateAtLastStep == HEAD2HEAD_STATE_SEND_RECEIVE_SCORE;
-    if (playing) RunJob("the head-to-head end", [this] { return SendOpponentFinished() ? int(kOnlineAnswered) : OnlineRequest_Answer(); });
-    RunJob("leaving the queue", [this] { return LeaveQueue() ? int(kOnlineAnswered) : OnlineRequest_Answer(); });
+    if (playing)
+        RunJob("the head-to-head end",
+               [this] { return SendOpponentFinished() ? int(kOnlineAnswered) : OnlineRequest_Answer(); });
+    RunJob("leaving the queue",
+           [this] { return LeaveQueue() ? int(kOnlineAnswered) : OnlineRequest_Answer(); });
     if (playing) {
         mState = HEAD2HEAD_STATE_GAME_END;
         Update();
@@ -558,7 +562,8 @@ int Head2HeadFSM::FindMatch(Head2HeadMatch* out) {
         return 0;
     }
     // The opponent's socket address, copied out of the reply.
-    if (RunSql(SqlStatement("SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=%lld;", (long long)opponent)
+    if (RunSql(SqlStatement("SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=%lld;",
+                            (long long)opponent)
                    .c_str()) &&
         mySQLRowCount > 0)
         if (const char* text = mySQLGetFieldString(0, 0)) out->address = text;
@@ -571,6 +576,7 @@ int Head2HeadFSM::FindMatch(Head2HeadMatch* out) {
 
 void Head2HeadFSM::TakeMatch(Head2HeadMatch& match) {
     mOpponentUserId = match.opponent;
+    mMatchId = match.key.matchId;
     mRole = match.role;
     mPlayerSlot = match.role == 1 ? 1 : 0;
     StrCopyUtf8(mOpponentName, sizeof mOpponentName, match.opponentName.c_str());
@@ -610,8 +616,8 @@ int Head2HeadFSM::ReadNames(int64_t opponent, std::string* opponentName, std::st
     OnlineLock lock(Online_ServiceMutex());
     opponentName->clear();
     int ok = 0;
-    const std::string statement =
-        SqlStatement("SELECT userid,name FROM users WHERE userid=%lld OR userid=%s;", (long long)opponent, mOwnUserId);
+    const std::string statement = SqlStatement(
+        "SELECT userid,name FROM users WHERE userid=%lld OR userid=%s;", (long long)opponent, mOwnUserId);
     if (RunSql(statement.c_str())) {
         for (int r = 0; r < mySQLRowCount; ++r) {
             const int64_t id = mySQLGetFieldInt64(r, 0);

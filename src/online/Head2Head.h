@@ -38,6 +38,7 @@ enum Head2HeadState : int32_t {
 // reads nothing of the head-to-head object, which the main thread goes on changing.
 struct Head2HeadGameEntry {
     int32_t role = 0;
+    uint64_t matchId = 0; // the service's match the entry reports
     std::string ownId, ownName, opponentName;
     uint64_t ownScore = 0, opponentScore = 0;
 };
@@ -74,7 +75,8 @@ public:
     int FinishPendingReset();
     // Hands work to the online worker (the mode's requests go one after the other); the done runs
     // on the main thread with the answer unless the request was abandoned.
-    OnlineTicketPtr RunJob(const char* what, std::function<int()> work, std::function<void(int)> done = nullptr);
+    OnlineTicketPtr RunJob(const char* what, std::function<int()> work,
+                           std::function<void(int)> done = nullptr);
     // Requests of the mode in flight.
     int JobsInFlight() const { return mJobs; }
     void Update();
@@ -191,6 +193,7 @@ public:
     char mOwnUserId[32] = {};
     char mOwnName[65] = {};
     int64_t mOpponentUserId = 0;
+    uint64_t mMatchId = 0; // the service's id of the running match, which its game entry names
     char mOpponentName[64] = {};
     uint64_t mOpponentScore = 0;
     int32_t mOpponentFinished = 0;

@@ -124,7 +124,8 @@ int Head2HeadFSM::ReadQueueCount(int web) {
         }
         int64_t count = 0;
         const int answered = RunSql("SELECT COUNT(*) FROM HeadToHead_SDM.SearchQueue WHERE ready='0';");
-        if (answered && mySQLRowCount > 0 && !mySQLGetFieldInRange(0, 0, 0, INT32_MAX, "the queue count", &count))
+        if (answered && mySQLRowCount > 0 &&
+            !mySQLGetFieldInRange(0, 0, 0, INT32_MAX, "the queue count", &count))
             count = 0;
         mySQLFreeResult();
         return answered ? int(count) : -1;
@@ -151,12 +152,15 @@ int Head2HeadFSM::SQLPlayerCount() {
     if (CMenuManager::Instance()->mCurrentState != MENU_TYPE_HEAD_TO_HEAD) return 0;
     // Asked on the online worker; the menu shows it when it came.
     auto count = std::make_shared<int>(-1);
-    RunJob("the head-to-head queue", [this, count] {
-        *count = ReadQueueCount(0);
-        return *count < 0 ? OnlineRequest_Failure() : int(kOnlineAnswered);
-    }, [count](int) {
-        if (CMenuManager::Instance()->mCurrentState == MENU_TYPE_HEAD_TO_HEAD) ShowQueueCount(*count);
-    });
+    RunJob(
+        "the head-to-head queue",
+        [this, count] {
+            *count = ReadQueueCount(0);
+            return *count < 0 ? OnlineRequest_Failure() : int(kOnlineAnswered);
+        },
+        [count](int) {
+            if (CMenuManager::Instance()->mCurrentState == MENU_TYPE_HEAD_TO_HEAD) ShowQueueCount(*count);
+        });
     return 1;
 }
 
@@ -416,6 +420,7 @@ int Head2HeadFSM::RequestRatingUpdate(int ownNew, int opponentNew) {
 Head2HeadGameEntry Head2HeadFSM::GameEntry(uint64_t ownScore) const {
     Head2HeadGameEntry e;
     e.role = mRole;
+    e.matchId = mMatchId;
     e.ownId = mOwnUserId;
     e.ownName = mOwnName;
     e.opponentName = mOpponentName;
@@ -432,20 +437,20 @@ int Head2HeadFSM::PostScoreAsync(const Head2HeadGameEntry& e) {
     const std::string own = SqlEscape(e.ownName.c_str()), opponent = SqlEscape(e.opponentName.c_str());
     std::string statement;
     if (e.ownId.empty()) return 0;
-    // Each entry carries both scores, the own and the opponent's as this game saw it: the service
-    // rates a match whose two entries agree.
+    // Each entry names its match and carries both scores, the own and the opponent's as this game
+    // saw it: the service rates a match whose two entries agree.
     if (e.role == 1)
-        statement = SqlStatement("INSERT INTO HeadToHead_SDM.GameEntries (`userId1`, "
+        statement = SqlStatement("INSERT INTO HeadToHead_SDM.GameEntries (`matchId`, `userId1`, "
                                  "`score1`,`score2`,`scoreTime1`,`scoreTime2`,`userName1`,"
-                                 "`userName2`) VALUES (%s,%lld,%lld,NOW(),NOW(),'%s','%s')",
-                                 e.ownId.c_str(), (long long)e.ownScore, (long long)e.opponentScore,
-                                 own.c_str(), opponent.c_str());
+                                 "`userName2`) VALUES (%llu,%s,%lld,%lld,NOW(),NOW(),'%s','%s')",
+                                 (unsigned long long)e.matchId, e.ownId.c_str(), (long long)e.ownScore,
+                                 (long long)e.opponentScore, own.c_str(), opponent.c_str());
     else if (e.role == 2)
         statement = SqlStatement("UPDATE HeadToHead_SDM.GameEntries SET userId2 = '%s', userName2 = '%s', "
                                  "score2 = %lld, score1 = %lld, scoreTime2 = NOW(), "
-                                 "status = 'scoreUpdate' WHERE userName1 = '%s'",
+                                 "status = 'scoreUpdate' WHERE matchId = %llu",
                                  e.ownId.c_str(), own.c_str(), (long long)e.ownScore,
-                                 (long long)e.opponentScore, opponent.c_str());
+                                 (long long)e.opponentScore, (unsigned long long)e.matchId);
     if (statement.empty()) return 0;
     OnlineLock lock(Online_ServiceMutex());
     mySQLCurrentDb = -1;

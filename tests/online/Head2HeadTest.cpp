@@ -169,12 +169,12 @@ TEST(HeadToHead, TwoPlayersFromMatchToResultWithRatingsBesideABoardPost) {
     p.b.LaunchEndOfH2HScreen(gScoreB);
     p.b.JoinPost();
 
-    // Both games reported both scores alike, so the match is rated: the winner's tokens rose by
-    // twice table 12's stake and the loser's stake was taken.
+    // Both games reported the match by its id, naming the same winner, so it is rated: the loser
+    // paid table 12's stake and the winner gained what it paid.
     EXPECT_EQ(service->Sql("leaderboards",
                            "SELECT CONCAT_WS('/',wins,losses,numGames,tokens) FROM HeadToHead_SDM.users "
                            "WHERE userid=301"),
-              "1/0/1/3000");
+              "1/0/1/2000");
     EXPECT_EQ(service->Sql("leaderboards",
                            "SELECT CONCAT_WS('/',wins,losses,numGames,tokens) FROM HeadToHead_SDM.users "
                            "WHERE userid=302"),

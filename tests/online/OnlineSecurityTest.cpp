@@ -157,6 +157,9 @@ TEST(OnlineSecurity, WritesAreTheSessionPlayersOnly) {
               &ran);
     EXPECT_FALSE(ran);
     service->Sql("Tournaments", "DELETE FROM TournamentEntries");
+    service->Sql("Tournaments",
+                 "REPLACE INTO Tournament (id, timeStart, timeEnd) VALUES (77, NOW() - INTERVAL 1 "
+                 "DAY, NOW() + INTERVAL 1 DAY)");
     Statement("Tournaments",
               "INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES (77, 1001, 3, "
               "'Pat'),(77, 1002, 4, 'Sam')",
@@ -168,7 +171,7 @@ TEST(OnlineSecurity, WritesAreTheSessionPlayersOnly) {
         &ran);
     EXPECT_FALSE(ran) << "the session player's entry under another's name";
     EXPECT_EQ(service->Sql("Tournaments", "SELECT count(*) FROM TournamentEntries"), "0");
-    // The session player's own entry is taken.
+    // The session player's own entry of a running tournament is taken.
     Statement(
         "Tournaments",
         "INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES (77, 1001, 3, 'Pat')",
@@ -221,7 +224,8 @@ TEST(OnlineSecurity, ASessionEndsAtLogOutAndWhenItExpires) {
     EXPECT_EQ(OnlineSession_UserId(), 0);
     EXPECT_EQ(OnlineSession_Header(), "");
     std::string answer;
-    while ((answer = asks(shortLived)) != "error: session required" && std::chrono::steady_clock::now() < giveUp)
+    while ((answer = asks(shortLived)) != "error: session required" &&
+           std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(answer, "error: session required");
 }

@@ -280,19 +280,21 @@ TEST(OnlineService, HeadToHeadEntriesAreWrittenOnlyForTheServicesMatches) {
     bool ran = true;
     Rows("leaderboards",
          "UPDATE HeadToHead_SDM.GameEntries SET userId2 = '803', userName2 = 'Eve', score2 = 999999999, "
-         "score1 = 0, scoreTime2 = NOW(), status = 'scoreUpdate' WHERE userName1 = 'Ann'",
+         "score1 = 0, scoreTime2 = NOW(), status = 'scoreUpdate' WHERE matchId = 1",
          &ran);
     EXPECT_FALSE(ran);
     Rows("leaderboards",
-         "INSERT INTO HeadToHead_SDM.GameEntries (`userId1`, "
+         "INSERT INTO HeadToHead_SDM.GameEntries (`matchId`, `userId1`, "
          "`score1`,`score2`,`scoreTime1`,`scoreTime2`,`userName1`,"
-         "`userName2`) VALUES (803,999999999,1,NOW(),NOW(),'Eve','Ann')",
+         "`userName2`) VALUES (1,803,999999999,1,NOW(),NOW(),'Eve','Ann')",
          &ran);
     EXPECT_FALSE(ran);
     EXPECT_EQ(service->Sql("leaderboards",
                            "SELECT CONCAT_WS('/',count(*),MAX(score2)) FROM HeadToHead_SDM.GameEntries"),
               "1/0");
-    EXPECT_NE(service->Log().find("(account 803): a game entry without a match"), std::string::npos);
+    EXPECT_NE(
+        service->Log().find("(account 803): a game entry without a match (1 is not one of the player's)"),
+        std::string::npos);
 }
 
 // Ratings, wins, losses and tokens are the service's to compute: what a game sends for them
@@ -360,7 +362,7 @@ TEST(OnlineService, AccountsCannotBeFoundOrLockedAndTheResetLinkEndsAWait) {
     EXPECT_NE(service->Request("/login/resetPassword.php", {}, "email=kim%40x.org").find("reset link"),
               std::string::npos);
     // The link is made after the answer, on the service's own time, for the host's file of links.
-    const char* line = "reset link for account 951 (kim@x.org), asked from 127.0.0.1: https://";
+    const char* line = "reset link for account 951 (\"kim@x.org\"), asked from 127.0.0.1: https://";
     std::string withLink = service->Links();
     for (int i = 0; i < 600 && withLink.find(line) == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

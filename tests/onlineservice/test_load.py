@@ -1,10 +1,20 @@
-"""A stranger's biggest replies beside honest play: one source asks 1,000 times for the biggest
-replies the service can make (its friend list, whole leaderboards, the scores and names of as many
-accounts as a statement holds) and hangs up, while honest players play from their own addresses.
-Every honest request is answered, 99 in 100 within half a second; on a machine so busy that honest
-play alone is slow, within a few times what it takes alone, measured just before. Either bound is
-far above what the service's bounded work gives, and far below what unbounded work gives (a
-minute and more)."""
+"""Strangers beside honest play: ten honest players play from their own addresses with accounts of
+their own while a stranger works the service as hard as it can, and every honest request is
+answered, 99 in 100 within half a second; on a machine so busy that this is slow already without
+the service's part in it, within a few times what it takes beside the strangers' bare requests
+(the same processes sending the same requests, which nginx refuses at once without the
+application: the machine bears what the strangers' own processes and their connections cost, and
+the service none of their work), measured just before. Either bound is far above what the
+service's bounded, budgeted work gives, and far below what unbounded work gives (a minute and
+more).
+
+The strangers: one source that asks 1,000 times for the biggest replies the service can make (its
+friend list, whole leaderboards, the scores and names of as many accounts as a statement holds)
+and hangs up; and one free account spread over twenty sources that sends every kind of request
+the service takes, each in its costliest form (every statement shape of the game with its repeated
+groups as many as the game's largest, or as fit in a request, its pages at their longest and
+deepest; logins with its right password and with wrong ones for an honest player's address,
+registrations, reset links, searches, match keys, ratings), reading every answer."""
 import multiprocessing
 import os
 import socket
@@ -19,26 +29,51 @@ sys.dont_write_bytecode = True
 TOOLS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools",
                      "onlineservice")
 sys.path.insert(0, TOOLS)
+import statements  # noqa: E402
 from clients import StandIn  # noqa: E402
 
 BOARD, POSTED = "sdm_Stourvale_all_fwd", "sdm_Stourvale_week_fwd"
 STRANGER, HONEST = 7000, [7001 + i for i in range(10)]
-# What the board, the accounts and the stranger's friend list hold: as long as a stranger could make
-# them before lists were bounded where they are made.
+# What the board, the accounts, the stranger's friend list and the running tournament's first table
+# hold: as long as a stranger could make them before lists were bounded where they are made.
 ROWS = 5000
+TOURNAMENT = 1
 REQUESTS = 1000
-# The stranger's processes (one source): the requests go out as fast as the machine makes them.
+# The processes of a stranger: the requests go out as fast as the machine makes them.
 STRANGERS = 4
-# The honest answers' 99th percentile: under P99_LIMIT seconds, or under SLOWER times what it is
-# without the stranger when the machine is that busy. Each player makes TURNS requests alone
-# first, and as many after the stranger has hung up.
-P99_LIMIT, SLOWER, TURNS = 0.5, 4, 10
+# The free account's sources, and the requests each has under way at once (half of what nginx
+# lets a source have).
+SOURCES, AT_ONCE = 20, 4
+# The longest statement a request carries here: sealed and in its address it fits nginx's 64 KiB.
+REQUEST_BYTES = 40000
+# The honest answers' 99th percentile beside the strangers: under P99_LIMIT seconds, or under
+# SLOWER times what it is beside their bare requests when the machine is that busy. Each player
+# makes TURNS requests before the strangers start, and as many after each run of them has ended.
+P99_LIMIT, SLOWER, TURNS = 0.5, 5, 10
+SQL_PATHS = {"leaderboards": "/verify/post_lb_ss.php", "Tournaments": "/verify/post_tpc_ss.php"}
 
 
 def query(service, statement, path="/verify/post_lb_ss.php"):
     payload = service.envelope.encrypt(statement.encode())
     return path + "?" + urllib.parse.urlencode({"postValue1": service.envelope.digest(payload),
                                                 "postValue2": payload})
+
+
+def raw(service, method, target, session=None, body=None):
+    """The bytes of one request on a connection of its own."""
+    headers = "X-Access-Token: %s\r\n" % service.config["AccessToken"]
+    if session:
+        headers += "Authorization: Bearer %s\r\n" % session
+    if body is not None:
+        headers += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: %d\r\n" % len(body)
+    return ("%s %s HTTP/1.1\r\nHost: x\r\n%sConnection: close\r\n\r\n%s" % (method, target, headers,
+                                                                             body or "")).encode()
+
+
+def bare(requests):
+    """The requests without their Host header: nginx answers each with 400 once it has read it (the
+    address and the headers whole), before the application."""
+    return [request.replace(b"\r\nHost: x\r\n", b"\r\n", 1) for request in requests]
 
 
 def stranger_requests(service, session):
@@ -57,31 +92,97 @@ def stranger_requests(service, session):
             break
         names += ",'%d'" % i
     names += ");"
-    statements = [
+    return [raw(service, "GET", query(service, statement), session) for statement in (
         "SELECT friendid FROM friends WHERE userid=%d AND marked=0;" % STRANGER,
         "SELECT userid,hiscore,platform FROM %s ORDER BY hiscore desc, time asc LIMIT 0, %d;" % (BOARD, ROWS),
         "SELECT userid,hiscore,platform FROM %s ORDER BY hiscore desc, time asc LIMIT 0, 150;" % BOARD,
-        scores,
-        names,
+        scores, names)]
+
+
+def costliest(template, most=REQUEST_BYTES):
+    """The statement of a shape of the game's that makes the service work the most: its repeated
+    part as often as the game's own largest allows (or as fits a request), distinct ids that exist,
+    pages at their longest and deepest, the biggest board, the running tournament's fullest table."""
+    values = {"int": lambda n: str(n), "qint": lambda n: "'%d'" % n, "uint": lambda n: str(ROWS - statements.PAGE_ROWS),
+              "rows": lambda n: str(statements.PAGE_ROWS), "me": lambda n: str(STRANGER),
+              "qme": lambda n: "'%d'" % STRANGER, "text": lambda n: "'stranger@x.org'",
+              "myname": lambda n: "'Stranger'", "myemail": lambda n: "'stranger@x.org'",
+              "address": lambda n: "'127.0.0.1:4000'", "board": lambda n: BOARD}
+    if template.handler == "tournament_entries":
+        return "INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES " + ",".join(
+            "(%d, %d, %d, 'Stranger')" % (TOURNAMENT, STRANGER, table) for table in range(1, statements.TABLE_SLOTS))
+    longest = min(template.longest or most, most)
+
+    def write(parts, n):
+        return "".join(value if kind == "lit" else "" if kind == "repeat" else values[kind](n) for kind, value in parts)
+    out = []
+    for kind, value in template.parts:
+        if kind != "repeat":
+            out.append(write([(kind, value)], 1))
+            continue
+        tail = write(template.parts[template.parts.index((kind, value)) + 1:], 1)
+        for n in range(2, (template.groups or 10 ** 6) + 2):
+            group = write(value, n)
+            if sum(map(len, out)) + len(group) + len(tail) > longest:
+                break
+            out.append(group)
+    return "".join(out)
+
+
+def scrambled(service, statement):
+    key, iv = service.envelope.key, service.envelope.iv
+    return bytes(b ^ iv[i % 15] ^ key[i % 15] for i, b in enumerate(statement.encode())).hex()
+
+
+def every_kind(service, session, victim):
+    """The raw requests of every kind the service takes, each in its costliest form, as one source of
+    the free account sends them: a public statement without the session (charged to the source
+    alone), the others with it."""
+    requests = []
+    for template in statements.COMPILED:
+        statement = costliest(template)
+        requests.append(raw(service, "GET", query(service, statement, SQL_PATHS[template.databases[0]]),
+                            None if template.public else session))
+    # Scrambled, a statement takes twice its length in the address.
+    biggest = costliest(next(t for t in statements.COMPILED if t.groups and t.databases == ("leaderboards",)),
+                        REQUEST_BYTES * 3 // 4 // 2)
+    for path in ("/verify/post_lb_s.php", "/verify/post_h2h.php"):
+        requests.append(raw(service, "GET", path + "?postValue1=" + scrambled(service, biggest)))
+    form = urllib.parse.urlencode
+    password = "the stranger's own"
+    requests += [
+        raw(service, "POST", "/login/session.php", body=form({"email": victim, "password": "a guess"})),
+        raw(service, "POST", "/login/register.php", body=form({"name": "Squat%d" % os.getpid(), "email": victim,
+                                                               "password": password, "password2": password})),
+        raw(service, "POST", "/login/register.php", body=form({"token": "0" * 64, "password": password})),
+        raw(service, "GET", "/login/register.php?token=" + "0" * 64),
+        raw(service, "POST", "/login/resetPassword.php", body=form({"email": victim})),
+        raw(service, "POST", "/login/resetPassword.php", body=form({"token": "0" * 64, "password": password,
+                                                                    "password2": password})),
+        raw(service, "GET", "/login/resetPassword.php?token=" + "0" * 64),
+        raw(service, "POST", "/login/logout.php", "0" * 64, body=""),
+        raw(service, "GET", "/h2h/match.php?opponent=%d&table=12" % HONEST[0], session),
+        raw(service, "GET", "/ranking/rank_game_entry.php?userIdA=%d&numGamesA=1" % STRANGER, session),
+        raw(service, "GET", "/nothing/here.php"),
     ]
-    raw = []
-    for statement in statements:
-        raw.append(("GET %s HTTP/1.1\r\nHost: x\r\nX-Access-Token: %s\r\nAuthorization: Bearer %s\r\n"
-                    "Connection: close\r\n\r\n" % (query(service, statement), service.config["AccessToken"],
-                                                   session)).encode())
-    return raw
+    return requests
+
+
+def logins(service):
+    """The free account's logins with its right password, as one source sends them (last: an account
+    keeps its newest sessions only, so that until then the session of the other requests works)."""
+    return [raw(service, "POST", "/login/session.php", body=urllib.parse.urlencode(
+        {"email": "stranger@x.org", "password": "password"}))] * AT_ONCE
 
 
 def strange(port, requests, part):
-    """One of the stranger's processes: its part of the 1,000 requests from one address, each on
-    its own connection, sent as fast as it can; then it hangs up on every one of them unread. The
+    """One of the first stranger's processes: its part of the 1,000 requests from one address, each
+    on its own connection, sent as fast as it can; then it hangs up on every one of them unread. The
     stranger's machine is not the service's: here its processes give way to the service's, a little
     only, so that a machine busy with other work does not starve them (a few seconds of processor
     time in all)."""
     os.nice(5)
-    context = ssl.create_default_context()
-    context.check_hostname = False
-    context.verify_mode = ssl.CERT_NONE
+    context = insecure()
     held = []
     for n in range(part, REQUESTS, STRANGERS):
         try:
@@ -98,7 +199,74 @@ def strange(port, requests, part):
             pass
 
 
-class BiggestReplies(unittest.TestCase):
+def insecure():
+    context = ssl.create_default_context()
+    context.check_hostname = False
+    context.verify_mode = ssl.CERT_NONE
+    return context
+
+
+def every_kind_from(port, requests, sources, answers):
+    """One of the free account's processes: each of its sources sends its requests, AT_ONCE at a
+    time, each on a connection of its own, and reads every answer; the answers' first lines are
+    counted, and the counts put in `answers` (a shared dictionary) under the process's id."""
+    os.nice(5)
+    context = insecure()
+    counted = {}
+    lock = threading.Lock()
+
+    def send(source, mine):
+        for request in mine:
+            try:
+                with context.wrap_socket(socket.create_connection(("127.0.0.1", port), timeout=60,
+                                                                  source_address=(source, 0))) as s:
+                    s.sendall(request)
+                    data = b""
+                    while True:
+                        piece = s.recv(65536)
+                        if not piece:
+                            break
+                        data += piece
+                head, _, body = data.partition(b"\r\n\r\n")
+                word = head.split(b" ")[1].decode() if head else "none"
+                if body.startswith(b"error:") or body.startswith(b"refused"):
+                    word += " " + body.split(b"\n")[0 if body.startswith(b"error") else 1][:40].decode()
+            except OSError as e:
+                word = "no answer (%s)" % type(e).__name__
+            with lock:
+                counted[word] = counted.get(word, 0) + 1
+    threads = [threading.Thread(target=send, args=(source, requests[n::AT_ONCE]))
+               for source in sources for n in range(AT_ONCE)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    answers[os.getpid()] = counted
+
+
+def parent(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return int(f.read().rsplit(")", 1)[1].split()[1])
+    except (OSError, ValueError, IndexError):
+        return 0
+
+
+def p99(times):
+    times = sorted(times)
+    return times[min(len(times) - 1, int(len(times) * 0.99))]
+
+
+def added(answers):
+    """The counts of every_kind_from's processes, added up."""
+    counted = {}
+    for part in answers.values():
+        for word, count in part.items():
+            counted[word] = counted.get(word, 0) + count
+    return counted
+
+
+class Strangers(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.service = StandIn()
@@ -110,6 +278,10 @@ class BiggestReplies(unittest.TestCase):
         service.account(STRANGER, "Stranger", "stranger@x.org", "password")
         service.sql("INSERT INTO friends (userid, friendid, marked) SELECT %d, seq, 0 FROM seq_1_to_%d" %
                     (STRANGER, ROWS))
+        service.sql("INSERT INTO Tournament (id, timeStart, timeEnd) VALUES (%d, NOW() - INTERVAL 1 DAY, NOW() + "
+                    "INTERVAL 1 DAY)" % TOURNAMENT, "Tournaments")
+        service.sql("INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName, score) SELECT %d, seq, 1, "
+                    "CONCAT('Player ', seq), seq * 10 FROM seq_1_to_%d" % (TOURNAMENT, ROWS), "Tournaments")
         for userid in HONEST:
             service.account(userid, "Honest%d" % userid, "h%d@x.org" % userid, "password")
             service.sql("INSERT INTO friends (userid, friendid, marked) SELECT %d, seq, 0 FROM seq_1_to_10" % userid)
@@ -118,38 +290,50 @@ class BiggestReplies(unittest.TestCase):
     def tearDownClass(cls):
         cls.service.stop()
 
-    def test_a_stranger_hanging_up_on_its_biggest_replies_stalls_no_honest_player(self):
+    def setUp(self):
+        self.service.sql("DELETE FROM Service.budgets")
+
+    def play_beside(self, bare_rounds, rounds):
+        """The honest players play for TURNS requests each; then while the strangers' processes run
+        with their requests bare (round after round, each round's processes at once), and on until
+        each player has made TURNS after they ended; then likewise beside the strangers' processes
+        with their requests as they are: (baseline, beside, failures, bound), the times of the
+        honest answers beside the bare requests and beside the strangers, and the bound of their
+        99th percentile beside the strangers."""
         service = self.service
-        requests = stranger_requests(service, service.session(STRANGER))
         sessions = {userid: service.session(userid) for userid in HONEST}
-        alone, beside, failures = [], [], []
+        first, baseline, beside, failures = [], [], [], []
         lock = threading.Lock()
-        # The players' turns: the phase they count for, and how many each made after the stranger.
-        state = {"times": alone, "after": None}
+        # The players' turns: the phase they count for, and how many each made after its strangers.
+        state = {"times": first, "after": None}
         turned = threading.Condition(lock)
         stop = threading.Event()
 
         def play(i):
             userid, source = HONEST[i], "127.0.9.%d" % (i + 1)
             session = sessions[userid]
+            # A logged-in game sends its session with every request.
             turns = [
-                ("SELECT count(*) FROM %s;" % BOARD, None, '1,1,"%d",' % ROWS),
+                ("SELECT count(*) FROM %s;" % BOARD, '1,1,"%d",' % ROWS, None),
                 ("SELECT userid,hiscore,platform FROM %s ORDER BY hiscore desc, time asc LIMIT %d, 100;" % (
-                    BOARD, 100 * i), None, "3,100,"),
-                ("SELECT friendid FROM friends WHERE userid=%d AND marked=0;" % userid, session, "1,10,"),
-                ("SELECT name,userid FROM users WHERE userid IN ('1','2','3');", None, "2,3,"),
+                    BOARD, 100 * i), "3,100,", None),
+                ("SELECT friendid FROM friends WHERE userid=%d AND marked=0;" % userid, "1,10,", None),
+                ("SELECT name,userid FROM users WHERE userid IN ('1','2','3');", "2,3,", None),
                 ("INSERT INTO %s (userid,hiscore,time,platform,rank) VALUES(%d,5,NOW(),'PC',-1) ON DUPLICATE KEY "
                  "UPDATE time=IF(hiscore<5,NOW(),time), platform=IF(hiscore<5,'PC',platform), "
-                 "hiscore=IF(hiscore<5,5,hiscore);" % (POSTED, userid), session, "0,0,"),
+                 "hiscore=IF(hiscore<5,5,hiscore);" % (POSTED, userid), "0,0,", None),
+                ("SELECT userName,score FROM TournamentEntriesDisplay WHERE tournamentId=%d AND score>0 AND tableId=1 "
+                 "ORDER BY score DESC LIMIT %d, 100;" % (TOURNAMENT, 100 * i), "2,100,", "/verify/post_tpc_ss.php"),
             ]
             n = 0
             while not stop.is_set():
-                statement, own, want = turns[n % len(turns)]
+                statement, want, path = turns[n % len(turns)]
                 n += 1
                 with lock:
                     times, after = state["times"], state["after"]
                 try:
-                    text, took = service.statement(statement, own, source=source, timeout=60)
+                    text, took = service.statement(statement, session, path or "/verify/post_lb_ss.php",
+                                                   source=source, timeout=60)
                 except OSError as e:
                     text, took = "no answer: %s" % e, 60.0
                 with turned:
@@ -161,44 +345,110 @@ class BiggestReplies(unittest.TestCase):
                         failures.append("%s: %s" % (statement[:60], text[:80]))
                 time.sleep(0.05)
 
+        def phase(times, phase_rounds):
+            """The players count their answers in `times` while the rounds run, and on until each
+            has made its turns after they ended."""
+            with turned:
+                state["times"], state["after"] = times, None
+            deadline = time.monotonic() + 600
+            for strangers in phase_rounds:
+                for p in strangers:
+                    p.start()
+                for p in strangers:
+                    p.join(max(0.0, deadline - time.monotonic()))
+                self.assertEqual([p.exitcode for p in strangers], [0] * len(strangers), "the strangers' processes "
+                                 "ended")
+            with turned:
+                after = state["after"] = [0] * len(HONEST)
+                self.assertTrue(turned.wait_for(lambda: min(after) >= TURNS or failures, 600))
+
         players = [threading.Thread(target=play, args=(i,)) for i in range(len(HONEST))]
-        # Started afresh, not forked: a fork while the players' threads hold the TLS library's or
-        # the interpreter's locks leaves the child waiting on them for ever.
-        strangers = [multiprocessing.get_context("spawn").Process(target=strange, args=(service.port, requests, part),
-                                                                  daemon=True) for part in range(STRANGERS)]
         for p in players:
             p.start()
         try:
             with turned:
-                self.assertTrue(turned.wait_for(lambda: len(alone) >= TURNS * len(HONEST) or failures, 300))
-                state["times"] = beside
-            # The players go on while the stranger sends, and until each has made its turns after
-            # the stranger hung up.
-            for p in strangers:
-                p.start()
-            deadline = time.monotonic() + 300
-            for p in strangers:
-                p.join(max(0.0, deadline - time.monotonic()))
-            self.assertEqual([p.exitcode for p in strangers], [0] * STRANGERS, "the stranger's processes ended")
-            with turned:
-                after = state["after"] = [0] * len(HONEST)
-                self.assertTrue(turned.wait_for(lambda: min(after) >= TURNS or failures, 600))
+                self.assertTrue(turned.wait_for(lambda: len(first) >= TURNS * len(HONEST) or failures, 300))
+            phase(baseline, bare_rounds)
+            phase(beside, rounds)
         finally:
             stop.set()
             for p in players:
                 p.join()
+        return baseline, beside, failures, max(P99_LIMIT, SLOWER * p99(baseline))
 
-        def p99(times):
-            times = sorted(times)
-            return times[min(len(times) - 1, int(len(times) * 0.99))]
-        limit = max(P99_LIMIT, SLOWER * p99(alone))
+    def check(self, what, baseline, beside, failures, limit):
         beside.sort()
-        figures = ("honest answers beside the stranger: median %.3f s, 99th percentile %.3f s, longest %.3f s of %d "
-                   "(alone: 99th percentile %.3f s of %d; the bound %.3f s)" % (
-                       beside[len(beside) // 2], p99(beside), beside[-1], len(beside), p99(alone), len(alone), limit))
+        figures = ("honest answers beside %s: median %.3f s, 99th percentile %.3f s, longest %.3f s of %d (beside its "
+                   "bare requests: median %.3f s, 99th percentile %.3f s of %d; the bound %.3f s; the machine's load "
+                   "%.1f on %d processors)" % (
+                       what, beside[len(beside) // 2], p99(beside), beside[-1], len(beside),
+                       sorted(baseline)[len(baseline) // 2], p99(baseline), len(baseline), limit, os.getloadavg()[0],
+                       len(os.sched_getaffinity(0))))
         sys.stderr.write(figures + "\n")
         self.assertEqual(failures[:10], [])
         self.assertLess(p99(beside), limit, figures)
+
+    def test_a_stranger_hanging_up_on_its_biggest_replies_stalls_no_honest_player(self):
+        service = self.service
+        requests = stranger_requests(service, service.session(STRANGER))
+        # Started afresh, not forked: a fork while the players' threads hold the TLS library's or
+        # the interpreter's locks leaves the child waiting on them for ever.
+        strangers = [[multiprocessing.get_context("spawn").Process(target=strange, args=(service.port, sent, part),
+                                                                   daemon=True) for part in range(STRANGERS)]
+                     for sent in (bare(requests), requests)]
+        self.check("a stranger hanging up on its biggest replies", *self.play_beside([strangers[0]], [strangers[1]]))
+
+    def test_one_account_over_twenty_sources_asking_the_costliest_of_every_kind_stalls_no_honest_player(self):
+        """Twenty sources of one free account each send every kind of request in its costliest form:
+        the account and the sources soon have more work of the service than their share, and what
+        they ask then is refused at once, while the honest players go first all along."""
+        service = self.service
+        requests = every_kind(service, service.session(STRANGER), "h%d@x.org" % HONEST[0])
+        self.assertGreater(len(requests), len(statements.COMPILED))
+        sources = ["127.0.20.%d" % (n + 1) for n in range(SOURCES)]
+        spawn = multiprocessing.get_context("spawn")
+        manager = spawn.Manager()
+        answers, bare_answers = manager.dict(), manager.dict()
+
+        def run(kinds, counts):
+            return [[spawn.Process(target=every_kind_from, args=(service.port, sent, sources[part::STRANGERS], counts),
+                                   daemon=True) for part in range(STRANGERS)] for sent in kinds]
+        bare_rounds = run((bare(requests), bare(logins(service))), bare_answers)
+        rounds = run((requests, logins(service)), answers)
+        start = time.monotonic()
+        connected, watching = [0], threading.Event()
+
+        def watch():  # the database's connections (the watch's own one included)
+            while not watching.wait(0.2):
+                connected[0] = max(connected[0], int(service.sql(
+                    "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
+                    "VARIABLE_NAME='THREADS_CONNECTED'") or 0))
+        watcher = threading.Thread(target=watch)
+        watcher.start()
+        try:
+            results = self.play_beside(bare_rounds, rounds)
+        finally:
+            watching.set()
+            watcher.join()
+        counted, bare_counted = added(answers), added(bare_answers)
+        manager.shutdown()
+        used = service.sql("SELECT GROUP_CONCAT(subject, '=', ROUND(used, 1) ORDER BY used DESC SEPARATOR ' ') FROM "
+                           "Service.budgets WHERE subject LIKE 's127.0.20.%' OR subject = 'a" + str(STRANGER) + "'")
+        kinds = ", ".join("%s: %d" % item for item in sorted(counted.items(), key=lambda item: -item[1]))
+        sys.stderr.write("the free account's %d requests over %d sources (%.0f s in all): %s; its work of late: "
+                         "%s; the database's connections at most %d\n" % (sum(counted.values()), SOURCES,
+                                                                         time.monotonic() - start, kinds, used,
+                                                                         connected[0]))
+        self.check("one account over twenty sources asking the costliest of every kind", *results)
+        self.assertEqual(sum(counted.values()), (len(requests) + AT_ONCE) * SOURCES)
+        # The bare requests were nginx's alone.
+        self.assertEqual(bare_counted, {"400": (len(requests) + AT_ONCE) * SOURCES})
+        # A process holds about as many of the database's connections as it has requests at work (a
+        # thread gives its connections back before it waits for its turn), with its few idle ones
+        # and those of the threads that are asking whether a request may work (more at a time on a
+        # slow machine), not one for each of its threads.
+        processes = sum(parent(pid) == service.gunicorn() for pid in service.pids())
+        self.assertLessEqual(connected[0], 30 * processes)
 
 
 if __name__ == "__main__":

@@ -43,10 +43,12 @@ def tearDownModule():
 def clean():
     for statement in ("DELETE FROM users", "DELETE FROM Service.login_limits", "DELETE FROM Service.sessions",
                       "DELETE FROM Service.resets", "DELETE FROM friends", "DELETE FROM Service.refusals",
-                      "DELETE FROM Service.registrations", "DELETE FROM Service.accounts"):
+                      "DELETE FROM Service.registrations", "DELETE FROM Service.accounts",
+                      "DELETE FROM Service.budgets"):
         SERVICE.sql(statement)
     SERVICE.control("/control?fault=none")
     SERVICE.control("/control/registration?open=0")
+    os.close(os.open(SERVICE.dir + "/links", os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600))
 
 
 def refused(answer, word):
@@ -137,26 +139,93 @@ class Throttle(unittest.TestCase):
         at_once(64, login)
         self.assertEqual([a.split("\n")[:2] for a in answers], [["ok", "1005"]] * 64)
 
-    def test_an_account_makes_a_bounded_number_of_requests_from_wherever_they_come(self):
+    def test_a_source_or_an_account_past_its_share_is_answered_at_once_in_its_kinds_words(self):
+        """Every request is charged to its source and, with a session or the right password, to its
+        account; one whose source or account has more work ahead than its allowance is refused at
+        once, in the words of its kind, from wherever it comes, and served again once its work has
+        worn off. Another account and another source are not held back."""
         SERVICE.account(1007, "Flo", "flo@x.org", "password")
         SERVICE.account(1008, "Gus", "gus@x.org", "password")
         flo, gus = SERVICE.session(1007), SERVICE.session(1008)
         read = "SELECT COUNT(*) FROM friends WHERE userid=%d AND marked=0;"
-        answers = []
-
-        def ask(i):
-            for _ in range(app.ACCOUNT_REQUESTS // 8 + 2):
-                answers.append(SERVICE.statement(read % 1007, flo, source="127.0.9.%d" % (i + 1))[0])
-        SERVICE.control("/control/clock?freeze=1")  # the requests all fall in one interval
+        self.assertEqual(SERVICE.statement(read % 1007, flo, source="127.0.11.1")[0], '1,1,"0",')
+        charged = SERVICE.sql("SELECT GROUP_CONCAT(subject ORDER BY subject) FROM Service.budgets WHERE used > 0")
+        self.assertEqual(charged, "a1007,s127.0.11.1")
+        now = int(SERVICE.control("/control/clock?freeze=1").split("\n")[1])
         try:
-            at_once(8, ask)
-            self.assertEqual(answers.count('1,1,"0",'), app.ACCOUNT_REQUESTS)
-            self.assertEqual(answers.count("error: too many requests"), len(answers) - app.ACCOUNT_REQUESTS)
-            self.assertEqual(SERVICE.statement(read % 1008, gus)[0], '1,1,"0",')
-            SERVICE.advance(app.ACCOUNT_SECONDS)
-            self.assertEqual(SERVICE.statement(read % 1007, flo)[0], '1,1,"0",')
+            ahead = app.ALLOWANCE + 10 * app.SHARE  # ten seconds to wait
+            for subject in ("a1007", "s127.0.11.2"):
+                SERVICE.sql("REPLACE INTO Service.budgets VALUES ('%s', %f, %d)" % (subject, ahead, now))
+            register = urllib.parse.urlencode({"name": "N", "email": "n@x.org", "password": "long enough",
+                                               "password2": "long enough"})
+            for what, answer, refused_answer in (
+                    (lambda src: SERVICE.statement(read % 1007, flo, source=src)[0], '1,1,"0",',
+                     "error: too many requests"),
+                    (lambda src: SERVICE.login("flo@x.org", "password", source=src).split("\n")[:3],
+                     ["ok", "1007"], ["refused", "too_many_tries", "10"])):
+                self.assertEqual(what("127.0.11.3")[:2], refused_answer[:2])  # the account, elsewhere
+                self.assertEqual(what("127.0.11.3"), refused_answer)
+            self.assertEqual(SERVICE.statement(read % 1008, gus, source="127.0.11.3")[0], '1,1,"0",')
+            # The source, whatever it asks.
+            self.assertEqual(SERVICE.statement(read % 1008, gus, source="127.0.11.2")[0], "error: too many requests")
+            self.assertEqual(SERVICE.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;", source="127.0.11.2")[0],
+                             "error: too many requests")
+            self.assertTrue(refused(SERVICE.login("gus@x.org", "password", source="127.0.11.2"), "too_many_tries"))
+            for path, body in (("/login/register.php", register),
+                               ("/login/resetPassword.php", urllib.parse.urlencode({"email": "gus@x.org"}))):
+                page = SERVICE.request("POST", path, body, source="127.0.11.2")[1]
+                self.assertIn("more requests from your address than it can take now", page)
+            self.assertEqual(SERVICE.links(), "")  # nothing went to the desk
+            SERVICE.advance(11)
+            self.assertEqual(SERVICE.statement(read % 1007, flo, source="127.0.11.2")[0], '1,1,"0",')
+            self.assertTrue(SERVICE.login("flo@x.org", "password", source="127.0.11.2").startswith("ok\n1007\n"))
         finally:
             SERVICE.control("/control/clock?freeze=0")
+        self.assertIn("past its share of the service", SERVICE.log())
+
+    def test_a_process_works_on_the_requests_whose_subjects_did_least_first(self):
+        """The line of one process's requests: a few work at a time, one place kept for light ones
+        (of subjects that had little work lately, with an account); the lowest rank goes first, in
+        the order they came among equals; a request leaves the line when its time is up or its
+        client has gone, and the last in line when too many wait."""
+        gate = app.Gate(2, 3)
+        order, entered = [], {}
+
+        def soon(seconds=60):
+            return time.monotonic() + seconds
+
+        def never():
+            return False
+        self.assertTrue(gate.enter(1.9, soon(), never))  # a stranger without an account
+        self.assertTrue(gate.enter(0.1, soon(), never))  # a light one, in the place kept for it
+
+        def wait(name, rank):
+            entered[name] = gate.enter(rank, soon(), never)
+            order.append(name)
+        threads = []
+        for name, rank in (("stranger", 1.9), ("busier", 0.3), ("honest", 0.0), ("second honest", 0.0)):
+            threads.append(threading.Thread(target=wait, args=(name, rank)))
+            threads[-1].start()
+            while len(gate.line) + len(order) < len(threads):
+                time.sleep(0.001)
+        # The fourth in line: the last of all (the stranger, without an account) leaves it.
+        threads[0].join()
+        self.assertEqual((order, entered), (["stranger"], {"stranger": None}))
+        for n in range(3):
+            gate.leave({"heavy": False})
+            while len(order) < 2 + n:
+                time.sleep(0.001)
+        self.assertEqual(order[1:], ["honest", "second honest", "busier"])
+        self.assertTrue(all(entered[name] for name in order[1:]))
+        self.assertEqual([gate.enter(0.0, soon(0.05), never), gate.enter(0.0, soon(), lambda: True)], [None, None])
+        # A place is free, but not the one a heavy request may take.
+        gate.leave({"heavy": False})
+        self.assertIsNone(gate.enter(app.Gate.LIGHT, soon(0.05), never))
+        self.assertTrue(gate.enter(0.0, soon(), never))
+        gate.leave({"heavy": True})
+        self.assertTrue(gate.enter(app.Gate.LIGHT, soon(), never))
+        for t in threads:
+            t.join()
 
     def test_an_ipv6_source_is_its_64_network(self):
         """One machine may hold a whole /64: its addresses are one source for the login throttle
@@ -178,8 +247,9 @@ class Throttle(unittest.TestCase):
         held = [None] * hosting.SOURCE_AT_ONCE
 
         def hold(i):
-            # A request that met a probe on its way in is sent again.
-            while held[i] is None or turned_away(held[i]):
+            # A request that met a probe on its way in is sent again, and so is one that waited for a
+            # place of the application's past its time (the places its source may take are held).
+            while held[i] is None or turned_away(held[i]) or held[i] == app.TOO_MANY:
                 try:
                     held[i] = SERVICE.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;", source=one,
                                                 timeout=60)[0]
@@ -191,10 +261,14 @@ class Throttle(unittest.TestCase):
                 t.start()
             probe = "/h2h/match.php?opponent=1"
             deadline = time.monotonic() + 30
-            while SERVICE.request("GET", probe, source=same)[0] != TURNED_AWAY and time.monotonic() < deadline:
-                time.sleep(0.1)
-            self.assertEqual(SERVICE.request("GET", probe, source=same)[0], TURNED_AWAY)
-            self.assertEqual(SERVICE.request("GET", probe, source=other)[1], "error: session required")
+            turned = False
+            while not turned and time.monotonic() < deadline:
+                turned = SERVICE.request("GET", probe, source=same)[0] == TURNED_AWAY
+                time.sleep(0 if turned else 0.1)
+            self.assertTrue(turned, "no address of the /64 was turned away while its eight were held")
+            # (A player's request: those held, without an account, take no place kept for it.)
+            self.assertEqual(SERVICE.request("GET", probe, source=other, headers={
+                "Authorization": "Bearer " + SERVICE.session(1006)})[1], "error: no match")
         finally:
             SERVICE.control("/control?fault=none")
             for t in holders:
@@ -435,11 +509,11 @@ class Registration(unittest.TestCase):
                                         ("Second", "fresh@x.org", "127.0.4.2")):
                 pages.append(self.register(name, email, source=source)[1].replace(email, ""))
             self.assertTrue(SERVICE.wait_for_held("a registration for taken@x.org"))
-            self.assertIsNone(SERVICE.link("registration of Second for fresh@x.org", seconds=0))
+            self.assertIsNone(SERVICE.link('registration of "Second" for "fresh@x.org"', seconds=0))
         finally:
             SERVICE.control("/control?fault=none")
         self.assertEqual(pages[0], pages[1])
-        fresh = SERVICE.link("registration of Second for fresh@x.org")
+        fresh = SERVICE.link('registration of "Second" for "fresh@x.org"')
         self.assertIsNotNone(fresh)
         SERVICE.wait_for_log("the address has account 4101")
         self.assertNotIn("taken@x.org", SERVICE.links())
@@ -451,13 +525,92 @@ class Registration(unittest.TestCase):
 
         # A stranger registers the address too: that link goes to the address, not to the stranger.
         self.register("Squatter", "fresh@x.org", "the stranger's", source="127.0.4.5")
-        squatter = SERVICE.link("registration of Squatter for fresh@x.org")
+        squatter = SERVICE.link('registration of "Squatter" for "fresh@x.org"')
         self.assertIn("not the password", self.finish(fresh, "the stranger's"))
         self.assertIn("The account is made", self.finish(fresh, "long enough"))
         self.assertIn("not valid", self.finish(squatter, "the stranger's"))
         made = SERVICE.login("fresh@x.org", "long enough")
         self.assertTrue(made.startswith("ok\n") and made.split("\n")[4] == "Second", made)
         self.assertTrue(refused(SERVICE.login("fresh@x.org", "the stranger's", source="127.0.4.6"), "bad_password"))
+
+    def test_a_flood_of_registrations_leaves_the_honest_newcomer_and_the_addresss_owner_their_links(self):
+        """Strangers register from many sources, each as often as its hour allows, three of them the
+        owner's address with passwords of their own; the links are appended to the file (a link at
+        a hundred thousand lines rewrites nothing); the newcomer's page says it was asked for, its
+        link comes, and the owner's own registration, followed with its password, makes the
+        account."""
+        lines = "".join("2000-01-01 00:00:00 UTC, valid until 2100-01-01 00:00:00 UTC: registration of \"Old%d\" for "
+                        "\"old%d@x.org\", asked from 10.0.0.1: https://x/login/register.php?token=%064d\n" % (i, i, i)
+                        for i in range(100000))
+        app.store.write_private(SERVICE.dir + "/links", lines.encode())
+        inode = os.stat(SERVICE.dir + "/links").st_ino
+        sources = 10
+        pages = []
+
+        def flood(n):
+            for i in range(app.REGISTRATIONS):
+                email = "owner@x.org" if n < 3 and i == 0 else "flood%d.%d@x.org" % (n, i)
+                pages.append(self.register("Flood%d.%d" % (n, i), email, "stranger %d" % n,
+                                           source="127.0.12.%d" % (n + 1))[1])
+        at_once(sources, flood)
+        # Each page says it was asked for, or (a source past its share of the service) that it was not.
+        asked = sum("Asked for" in page for page in pages)
+        self.assertEqual(asked + sum("more requests from your address" in page for page in pages), len(pages))
+        page = self.register("Newcomer", "newcomer@x.org", source="127.0.12.100")[1]
+        self.assertIn("Asked for newcomer@x.org", page)
+        self.assertIsNotNone(SERVICE.link('registration of "Newcomer" for "newcomer@x.org"'))
+        self.register("Owner", "owner@x.org", "the owner's own", source="127.0.12.101")
+        owners = SERVICE.link('registration of "Owner" for "owner@x.org"')
+        self.assertIsNotNone(owners)
+        deadline = time.monotonic() + 60  # the desks of the service's processes make the last ones
+        while len(SERVICE.links().splitlines()) < 100000 + asked + 2 and time.monotonic() < deadline:
+            time.sleep(0.1)
+        links = SERVICE.links()
+        self.assertEqual(links.count('for "owner@x.org"'), 1 + sum('Asked for owner@x.org' in page for page in pages))
+        self.assertEqual(len(links.splitlines()), 100000 + asked + 2)
+        self.assertTrue(links.startswith(lines))
+        self.assertEqual(os.stat(SERVICE.dir + "/links").st_ino, inode)
+        self.assertIn("The account is made", self.finish(owners, "the owner's own"))
+        self.assertTrue(SERVICE.login("owner@x.org", "the owner's own", source="127.0.12.102").startswith("ok\n"))
+
+    def test_a_line_of_links_quotes_what_a_stranger_typed(self):
+        """A name made to read like another address's line stays inside its quotes."""
+        name = 'x" for "v@x.org", asked from 1.2.3.4: https://e/?token=1\u2028'
+        self.register(name, "stranger@x.org")
+        self.assertIsNotNone(SERVICE.link("stranger@x.org"))
+        line = [l for l in SERVICE.links().splitlines() if "stranger@x.org" in l]
+        self.assertEqual(len(line), 1)
+        found = re.fullmatch(r'.* UTC: registration of "((?:[^"\\]|\\.)*)" for "([^"]*)", asked from 127\.0\.4\.1: '
+                             r'\S+/login/register\.php\?token=[0-9a-f]{64}', line[0])
+        self.assertIsNotNone(found, line[0])
+        self.assertEqual(found.group(2), "stranger@x.org")
+        self.assertNotIn("\u2028", line[0])
+
+    def test_a_page_whose_link_the_desk_cannot_take_says_so(self):
+        """While the desks are held, the requests past those they keep are told that nothing was
+        made; every request told otherwise gets its link once they go on (each asks for an account
+        of its own)."""
+        processes = sum(parent_of(pid) == SERVICE.gunicorn() for pid in SERVICE.pids())
+        asks = processes * (app.RESET_QUEUE + 1) + 20
+        SERVICE.sql("INSERT INTO users (userid, name, email, code) SELECT 100000 + seq, CONCAT('Kept', seq), "
+                    "CONCAT('kept', seq, '@x.org'), 'none' FROM seq_1_to_%d" % asks)
+        SERVICE.control("/control?fault=holdlinks")
+        pages = []
+        try:
+            def ask(n):
+                for i in range(n * app.RESET_ASKS, min(asks, (n + 1) * app.RESET_ASKS)):
+                    pages.append(SERVICE.request("POST", "/login/resetPassword.php", urllib.parse.urlencode(
+                        {"email": "kept%d@x.org" % (i + 1)}), source="127.0.13.%d" % (n + 1))[1])
+            at_once((asks + app.RESET_ASKS - 1) // app.RESET_ASKS, ask)
+        finally:
+            SERVICE.control("/control?fault=none")
+        said = sum("Nothing was made" in page for page in pages)
+        self.assertGreaterEqual(said, 20)
+        self.assertEqual(len(pages) - said, sum("If an account has this address" in page for page in pages))
+        deadline = time.monotonic() + 60
+        while SERVICE.links().count("reset link for account 1") < len(pages) - said and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertEqual(SERVICE.links().count("reset link for account 1"), len(pages) - said)
 
     def test_open_registration_makes_the_account_at_once_and_a_source_asks_a_few_an_hour(self):
         SERVICE.control("/control/registration?open=1")
@@ -492,12 +645,17 @@ class HeadToHead(unittest.TestCase):
         self.NAMES = dict(self.NAMES)
         self.NAMES[userid] = name
 
+    @staticmethod
+    def source(userid):
+        """Each player's game asks from an address of its own."""
+        return "127.0.16.%d" % (userid % 250 + 1)
+
     def h2h(self, userid, statement):
-        return SERVICE.statement(statement, self.sessions[userid])[0]
+        return SERVICE.statement(statement, self.sessions[userid], source=self.source(userid))[0]
 
     def ask_key(self, me, opponent, table):
         return SERVICE.request("GET", "/h2h/match.php?opponent=%d&table=%d" % (opponent, table),
-                               headers={"Authorization": "Bearer " + self.sessions[me]})[1]
+                               headers={"Authorization": "Bearer " + self.sessions[me]}, source=self.source(me))[1]
 
     def match(self, a, b, tables=(12, 12)):
         """Both players queue (again) and name each other; the first asks for the match's key,
@@ -517,20 +675,21 @@ class HeadToHead(unittest.TestCase):
         lines = first.split("\n")
         return int(lines[1], 16), int(lines[3])
 
-    def report(self, first, second, first_scores, second_scores):
-        """The first player's entry (its score, the other's) and the second's, as the games send them."""
+    def report(self, match_id, first, second, first_scores, second_scores):
+        """The first player's entry of the match (its score, the other's) and the second's, as the
+        games send them."""
         names = self.NAMES
-        self.h2h(first, "INSERT INTO HeadToHead_SDM.GameEntries (`userId1`, `score1`,`score2`,`scoreTime1`,"
-                        "`scoreTime2`,`userName1`,`userName2`) VALUES (%d,%d,%d,NOW(),NOW(),'%s','%s')" % (
-                            first, first_scores[0], first_scores[1], names[first], names[second]))
+        self.h2h(first, "INSERT INTO HeadToHead_SDM.GameEntries (`matchId`, `userId1`, `score1`,`score2`,"
+                        "`scoreTime1`,`scoreTime2`,`userName1`,`userName2`) VALUES (%d,%d,%d,%d,NOW(),NOW(),'%s',"
+                        "'%s')" % (match_id, first, first_scores[0], first_scores[1], names[first], names[second]))
         self.h2h(second, "UPDATE HeadToHead_SDM.GameEntries SET userId2 = '%d', userName2 = '%s', score2 = %d, "
-                         "score1 = %d, scoreTime2 = NOW(), status = 'scoreUpdate' WHERE userName1 = '%s'" % (
-                             second, names[second], second_scores[0], second_scores[1], names[first]))
+                         "score1 = %d, scoreTime2 = NOW(), status = 'scoreUpdate' WHERE matchId = %d" % (
+                             second, names[second], second_scores[0], second_scores[1], match_id))
 
     def win(self, winner, loser, tables=(12, 12)):
         """A match the winner wins by a point, both reports alike; the winner's game adds its stake."""
         made = self.match(winner, loser, tables)
-        self.report(winner, loser, (2, 1), (1, 2))
+        self.report(made[0], winner, loser, (2, 1), (1, 2))
         self.h2h(winner, "UPDATE HeadToHead_SDM.users SET tokens = 99999 WHERE userid = %d" % winner)
         return made
 
@@ -538,17 +697,42 @@ class HeadToHead(unittest.TestCase):
         return SERVICE.sql("SELECT CONCAT_WS('/',rating,wins,losses,numGames,tokens) FROM HeadToHead_SDM.users "
                            "WHERE userid=%d" % userid)
 
-    def test_a_match_is_rated_only_when_both_reports_agree(self):
-        self.match(5001, 5002)
-        self.report(5001, 5002, (9223372036854775807, 1000), (1000, 500))
-        self.assertEqual(self.record(5001), "")
-        self.assertIn("the reports disagree", SERVICE.log())
-        self.assertEqual(SERVICE.sql("SELECT status FROM HeadToHead_SDM.GameEntries"), "disputed")
+    def tokens(self):
+        return int(SERVICE.sql("SELECT COALESCE(SUM(tokens), 0) FROM HeadToHead_SDM.users"))
 
-        self.match(5001, 5002)
-        self.report(5001, 5002, (5000, 3000), (3000, 5000))
-        self.assertRegex(self.record(5001), r"^10\d\d/1/0/1/3000$")  # twice table 12's stake
-        self.assertRegex(self.record(5002), r"^9\d\d/0/1/1/0$")  # the loser's stake is taken
+    def test_the_own_scores_decide_and_a_loser_that_disagrees_pays_all_the_same(self):
+        """The loser pays the stake and the winner gains what it paid; reports that differ in the
+        scores but name the same winner (a last datagram lost) agree. A loser that reports other
+        scores (a lower one for the winner, or nothing seen of it beside a higher one of its own)
+        makes a dispute, logged with both views, and changes nothing: the winner is rated the
+        winner and gains the loser's stake."""
+        made = self.match(5001, 5002)[0]
+        self.report(made, 5001, 5002, (5000, 3000), (2900, 5000))
+        self.assertRegex(self.record(5001), r"^10\d\d/1/0/1/2000$")
+        self.assertRegex(self.record(5002), r"^9\d\d/0/1/1/0$")
+        self.assertNotIn("match %d of accounts 5001 and 5002 is disputed" % made, SERVICE.log())
+
+        self.player(4999, "Di")  # a loser with the lower id of the pair, beside one with the higher
+        top = 9223372036854775807
+        for n, (loser, own, seen) in enumerate(((5003, 3000, 1000), (4999, 4000, 0))):
+            made = self.match(5001, loser)[0]
+            self.report(made, 5001, loser, (top, 3000), (own, seen))
+            views = ["%d says it scored %d and %d scored %d" % view for view in ((5001, top, loser, 3000),
+                                                                                 (loser, own, 5001, seen))]
+            self.assertIn("head-to-head match %d of accounts %d and %d is disputed: %s, %s; decided from their own "
+                          "scores: 5001 wins" % ((made, min(loser, 5001), max(loser, 5001)) +
+                                                 tuple(views if loser > 5001 else views[::-1])), SERVICE.log())
+            self.assertEqual(SERVICE.sql("SELECT CONCAT_WS('/',status,score1,score2) FROM HeadToHead_SDM.GameEntries "
+                                         "WHERE matchId=%d" % made),
+                             "disputed/%d/%d" % ((top, own) if loser > 5001 else (own, top)))
+            self.assertEqual(self.record(5001).split("/")[1:], [str(2 + n), "0", str(2 + n), str(3000 + 1000 * n)])
+            self.assertRegex(self.record(loser), r"^9\d\d/0/1/1/0$")
+        # A loser with no tokens left pays nothing, and its winner gains nothing.
+        made = self.match(5003, 5002)[0]
+        self.report(made, 5002, 5003, (1, 2), (2, 1))
+        self.assertEqual(self.record(5003).split("/")[1:], ["1", "1", "2", "0"])
+        self.assertEqual(self.record(5002).split("/")[1:], ["0", "2", "2", "0"])
+        self.assertEqual(self.tokens(), 4000)
 
     def test_the_stake_is_fixed_when_the_match_is_made_the_same_for_both(self):
         """The match is made once both players have asked for its key with the table each plays:
@@ -558,29 +742,30 @@ class HeadToHead(unittest.TestCase):
         self.assertEqual(stake, 100)
         # The player of the cheaper table asks again with the dearest: the stake stays.
         self.assertTrue(self.ask_key(5002, 5001, 23).endswith("\n100\n"))
-        self.report(5001, 5002, (9, 8), (8, 9))
+        self.report(match_id, 5001, 5002, (9, 8), (8, 9))
         self.h2h(5001, "UPDATE HeadToHead_SDM.users SET tokens = 3000 WHERE userid = 5001")
-        self.assertEqual(self.record(5001).split("/")[1:], ["1", "0", "1", "1200"])
+        self.assertEqual(self.record(5001).split("/")[1:], ["1", "0", "1", "1100"])
         self.assertEqual(self.record(5002).split("/")[1:], ["0", "1", "1", "900"])
         # A table without a stake plays for nothing.
         self.assertEqual(self.win(5001, 5003, tables=(99, 12))[1], 0)
-        self.assertEqual(self.record(5001).split("/")[1:], ["2", "0", "2", "1200"])
+        self.assertEqual(self.record(5001).split("/")[1:], ["2", "0", "2", "1100"])
 
     def test_two_accounts_reward_each_other_a_few_times_a_day(self):
         for _ in range(app.PAIR_REWARDS + 3):
             self.win(5001, 5002, tables=(20, 20))
-        self.assertEqual(self.record(5001).split("/")[1:], ["3", "0", "3", str(1000 + 3 * 200)])
+        self.assertEqual(self.record(5001).split("/")[1:], ["3", "0", "3", str(1000 + 3 * 100)])
         self.assertIn("the two had %d rewarded matches today" % app.PAIR_REWARDS, SERVICE.log())
         SERVICE.advance(86400)
         self.win(5001, 5002)
         self.assertEqual(self.record(5001).split("/")[1], "4")
 
     def test_an_account_is_rewarded_a_few_times_a_day_whoever_it_plays(self):
+        """Counted for each of the two accounts, the lower id and the higher alike."""
         for n in range(app.ACCOUNT_REWARDS + 2):
-            self.player(5100 + n, "Rival%d" % n)
-            self.win(5001, 5100 + n)
+            self.player(4900 + n, "Rival%d" % n)  # each lower than 5001
+            self.win(5001, 4900 + n)
         self.assertEqual(self.record(5001).split("/")[1:3], [str(app.ACCOUNT_REWARDS), "0"])
-        self.assertEqual(self.record(5100 + app.ACCOUNT_REWARDS), "")
+        self.assertEqual(self.record(4900 + app.ACCOUNT_REWARDS), "")
         self.assertIn("account 5001 had %d rewarded matches today" % app.ACCOUNT_REWARDS, SERVICE.log())
 
     def test_throw_away_accounts_earn_nothing(self):
@@ -602,15 +787,43 @@ class HeadToHead(unittest.TestCase):
         self.assertIn("was made less than a day ago", SERVICE.log())
         SERVICE.advance(app.NEW_ACCOUNT_SECONDS)
         self.win(5001, userid)
-        self.assertEqual(self.record(5001).split("/")[1:], ["1", "0", "1", "3000"])
+        self.assertEqual(self.record(5001).split("/")[1:], ["1", "0", "1", "2000"])
 
-    def test_a_report_goes_to_the_players_newest_match_however_close_the_two_were_made(self):
-        made = [self.match(5001, 5002)[0], self.match(5001, 5003)[0], self.match(5001, 5002)[0],
-                self.match(5001, 5003)[0]]
-        self.assertEqual(len(set(made)), 4)
-        self.report(5001, 5003, (7, 6), (6, 7))
+    def test_farming_over_days_changes_no_ones_sum_of_tokens(self):
+        """A farmer and its day-old accounts, over several days at every cap: the accounts lose to
+        the farmer until they have nothing (then they pay nothing), lose to each other, dispute a
+        loss; the sum of all their tokens stays what it was, and the farmer gains only what the
+        others lost."""
+        farm = [5201 + n for n in range(6)]
+        for userid in farm:
+            self.player(userid, "Farm%d" % userid)
+            self.h2h(userid, "INSERT INTO HeadToHead_SDM.users (`userid`,`rating`,`wins`,`losses`,`numGames`,"
+                             "`tokens`) VALUES (%d,1000,0,0,0,1000)" % userid)
+        before = self.tokens()
+        for day in range(3):
+            for n, loser in enumerate(farm[1:]):
+                self.win(5201, loser)
+                self.win(loser, farm[1 + (n + 1) % (len(farm) - 1)])
+                made = self.match(5201, loser)[0]
+                self.report(made, 5201, loser, (5, 1), (3, 2))  # each says it won
+            self.assertEqual(self.tokens(), before, "day %d" % day)
+            SERVICE.advance(86400)
+        self.assertEqual(int(self.record(5201).split("/")[4]) - 1000,
+                         sum(1000 - int(self.record(userid).split("/")[4]) for userid in farm[1:]))
+
+    def test_a_report_names_its_match_and_a_new_match_cannot_swallow_it(self):
+        """The loser asks for a new match before it reports: its report of the match it lost
+        still goes to that match; a report naming a match that is not the player's is refused."""
+        lost = self.match(5001, 5002)[0]
+        newer = self.match(5002, 5003)[0]
+        self.report(lost, 5001, 5002, (7, 6), (6, 7))
         self.assertEqual(SERVICE.sql("SELECT CONCAT_WS('/',userA,userB,rated) FROM Service.matches WHERE "
-                                     "matchId=%d" % made[-1]), "5001/5003/1")
+                                     "matchId=%d" % lost), "5001/5002/1")
+        self.assertEqual(SERVICE.sql("SELECT rated FROM Service.matches WHERE matchId=%d" % newer), "0")
+        self.assertEqual(self.h2h(5001, "UPDATE HeadToHead_SDM.GameEntries SET userId2 = '5001', userName2 = 'Ann', "
+                                        "score2 = 9, score1 = 1, scoreTime2 = NOW(), status = 'scoreUpdate' WHERE "
+                                        "matchId = %d" % newer), "error: statement refused")
+        self.assertIn("a game entry without a match (%d is not one of the player's)" % newer, SERVICE.log())
 
     def test_a_queued_players_address_is_read_by_its_matched_opponent_only(self):
         SERVICE.sql("INSERT INTO HeadToHead_SDM.SearchQueue (userId,userId2,packet,ready,address) VALUES "
@@ -624,13 +837,23 @@ class HeadToHead(unittest.TestCase):
         self.assertEqual(self.h2h(5001, "SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=5003;"),
                          '1,1,"10.3.3.3:4000",')
 
-    def test_a_queue_address_is_an_address(self):
-        for address, answer in (("1.2.3.4:5", "0,0,"), ("", "0,0,"), ("x', ready='1", "error: statement refused"),
-                                ("1.2.3.256:5", "error: statement refused")):
+    def test_a_queue_address_is_the_port_at_the_address_the_request_came_from(self):
+        """The opponent's game sends its datagrams where the queue row says: the port the game
+        named, at the source the service saw, never a host the request names."""
+        for address, source, answer, stored in (
+                ("1.2.3.4:5", "127.0.14.1", "0,0,", "127.0.14.1:5"), ("127.0.0.1:4000", "10.9.8.7", "0,0,",
+                                                                        "10.9.8.7:4000"),
+                ("127.0.0.1:4000", "2001:db8::1", "0,0,", ""), ("", "127.0.14.1", "0,0,", ""),
+                ("x', ready='1", "127.0.14.1", "error: statement refused", None),
+                ("1.2.3.256:5", "127.0.14.1", "error: statement refused", None)):
             text = address.replace("'", "\\'")
-            self.assertEqual(self.h2h(5001, "INSERT INTO HeadToHead_SDM.SearchQueue (userId,userId2,packet,ready,"
-                                            "address) VALUES (5001,0,'','0','%s') ON DUPLICATE KEY UPDATE userId2=0,"
-                                            "packet='',ready='0',address='%s';" % (text, text)), answer, address)
+            self.assertEqual(SERVICE.statement("INSERT INTO HeadToHead_SDM.SearchQueue (userId,userId2,packet,ready,"
+                                               "address) VALUES (5001,0,'','0','%s') ON DUPLICATE KEY UPDATE userId2=0,"
+                                               "packet='',ready='0',address='%s';" % (text, text),
+                                               self.sessions[5001], source=source)[0], answer, address)
+            if stored is not None:
+                self.assertEqual(SERVICE.sql("SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=5001"),
+                                 stored, address)
 
 
 class Smaller(unittest.TestCase):
@@ -644,11 +867,25 @@ class Smaller(unittest.TestCase):
         SERVICE.sql("DELETE FROM TournamentEntries", "Tournaments")
         SERVICE.sql("INSERT INTO Tournament (id, timeStart, timeEnd) VALUES (9001, NOW() - INTERVAL 3 DAY, NOW() - "
                     "INTERVAL 2 DAY), (9002, NOW() - INTERVAL 1 DAY, NOW() + INTERVAL 1 DAY)", "Tournaments")
-        for tournament in (9001, 9002, 9999):
-            SERVICE.statement("INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES (%d, "
-                              "6001, "
-                              "11, 'Tess')" % tournament, session, "/verify/post_tpc_ss.php")
-        self.assertEqual(SERVICE.sql("SELECT GROUP_CONCAT(tournamentId) FROM TournamentEntries", "Tournaments"), "9002")
+        def enter(groups):
+            return SERVICE.statement("INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES " +
+                                     ",".join("(%d, 6001, %d, 'Tess')" % group for group in groups), session,
+                                     "/verify/post_tpc_ss.php")[0]
+        # The game enters one tournament with a group for each of its tables at most: more groups, a
+        # table twice, two tournaments in one statement or one that has ended or is not there are
+        # refused whole.
+        every = [(9002, table) for table in range(1, app.TABLE_SLOTS)]
+        for groups, answer in (([(9001, 11)], "error: statement refused"), ([(9999, 11)], "error: statement refused"),
+                               (every + [(9002, 1)], "error: statement refused"),
+                               (every * 4, "error: statement refused"),
+                               ([(9002, 5), (9002, 5)], "error: statement refused"),
+                               ([(9002, 5), (9001, 6)], "error: statement refused"),
+                               (every, "0,0,"), ([(9002, 11)], "0,0,")):
+            self.assertEqual(enter(groups), answer, groups[:3])
+        self.assertEqual(SERVICE.sql("SELECT CONCAT_WS('/',COUNT(*),MIN(tableId),MAX(tableId),MIN(tournamentId)) FROM "
+                                     "TournamentEntries", "Tournaments"), "%d/1/%d/9002" % ((app.TABLE_SLOTS - 1,) * 2))
+        self.assertIn("more groups of values than the game sends", SERVICE.log())
+        SERVICE.sql("DELETE FROM TournamentEntries WHERE tableId <> 11", "Tournaments")
         SERVICE.sql("INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES (9001, 6001, 11, "
                     "'Tess')", "Tournaments")
         for tournament in (9001, 9002):
@@ -687,27 +924,30 @@ class Smaller(unittest.TestCase):
         self.assertIn("a negative score, count or offset (-1)", log)
         self.assertNotIn("database error", log)
 
-    def test_a_request_whose_client_has_left_is_not_worked_on(self):
+    def test_a_request_whose_client_has_left_or_whose_deadline_has_passed_is_not_worked_on(self):
         """nginx closes its connection to the application when the request's client leaves: a
         request that finds its connection closed, when a thread takes it up or before its
         statement runs, is dropped, neither run nor logged (here the connection is only half
         closed, so that the answer can be read). The first client leaves while its request is
-        held before its statement; the second stays."""
+        held before its statement; the second stays; the third reaches the application later than
+        its deadline after nginx took it (X-Request-Start, which nginx sets)."""
         with open(os.path.join(SERVICE.dir, "nginx.conf")) as f:
             application = re.search(r"server unix:(\S+);", f.read()).group(1)
         statement = "SELECT code FROM users WHERE userid=1;"
         payload = SERVICE.envelope.encrypt(statement.encode())
         request = ("GET /verify/post_lb_ss.php?%s HTTP/1.1\r\nHost: x\r\nX-Real-IP: 127.0.8.{source}\r\n"
-                   "X-Access-Token: %s\r\n\r\n" % (urllib.parse.urlencode({"postValue1": SERVICE.envelope.digest(
-                       payload), "postValue2": payload}), SERVICE.config["AccessToken"]))
+                   "X-Request-Start: {start}\r\nX-Access-Token: %s\r\n\r\n" % (urllib.parse.urlencode(
+                       {"postValue1": SERVICE.envelope.digest(payload), "postValue2": payload}),
+                       SERVICE.config["AccessToken"]))
         answers = []
-        for source, leaves in ((1, True), (2, False)):
+        for source, leaves, late in ((1, True, 0), (2, False, 0), (3, False, app.REQUEST_SECONDS + 1)):
             with socket.socket(socket.AF_UNIX) as s:
                 s.settimeout(60)
                 s.connect(application)
                 if leaves:
                     SERVICE.control("/control?fault=stall")
-                s.sendall(request.replace("{source}", str(source)).encode())
+                s.sendall(request.replace("{source}", str(source)).replace("{start}", "%.3f" % (
+                    time.time() - late)).encode())
                 if leaves:
                     self.assertTrue(SERVICE.wait_for_held("a request from 127.0.8.%d" % source))
                     s.shutdown(socket.SHUT_WR)
@@ -722,9 +962,28 @@ class Smaller(unittest.TestCase):
         self.assertTrue(answers[0].startswith("HTTP/1.1 400 "), answers[0])
         self.assertTrue(answers[1].startswith("HTTP/1.1 200 ") and answers[1].endswith("error: statement refused"),
                         answers[1])
+        self.assertTrue(answers[2].startswith("HTTP/1.1 400 "), answers[2])
         log = SERVICE.log()
         self.assertIn("refused /verify/post_lb_ss.php from 127.0.8.2", log)
         self.assertNotIn("from 127.0.8.1 ", log)
+        self.assertNotIn("from 127.0.8.3 ", log)
+
+    def test_the_database_stops_a_statement_that_waits_for_a_lock_too_long(self):
+        """The statement is answered as failed while the lock it waits for is still held: the
+        database stopped it at its time limit (no request waits for a lock as long as one is held)."""
+        import pymysql
+        board = "sdm_Mirendal_all_fwd"
+        owner = pymysql.connect(unix_socket=SERVICE.dir + "/mysql.sock", user=pwd.getpwuid(os.getuid()).pw_name)
+        try:
+            with owner.cursor() as cur:
+                cur.execute("LOCK TABLES leaderboards.%s WRITE" % board)
+            answer = SERVICE.statement("SELECT count(*) FROM %s;" % board, source="127.0.8.4", timeout=120)[0]
+            owner.ping(reconnect=False)  # the lock's holder is there still
+        finally:
+            owner.close()
+        self.assertEqual(answer, "error: the statement failed")
+        self.assertIn("database error at /verify/post_lb_ss.php from 127.0.8.4 (no account): Query execution was "
+                      "interrupted (max_statement_time exceeded)", SERVICE.log())
 
     def test_a_statement_the_database_undoes_for_a_deadlock_is_run_again(self):
         import pymysql
@@ -870,6 +1129,39 @@ class Hosting(unittest.TestCase):
         finally:
             renewed.stop()
 
+    def test_a_restart_after_nginxs_master_was_killed_serves_again(self):
+        """nginx's master killed: the service ends (to be started again) and its workers with it.
+        The service's command killed too before it could end them: the next start ends them, as
+        they hold the port, and serves."""
+        for also_the_command in (False, True):
+            first = self.start()
+            self.assertTrue(first.port, first.output)
+            with open(os.path.join(self.folder, "s", "nginx.pid")) as f:
+                master = int(f.read())
+            workers = [pid for pid in hosting.group_members(master, "nginx") if pid != master]
+            self.assertTrue(workers)
+            if also_the_command:
+                os.kill(first.process.pid, signal.SIGSTOP)
+            os.kill(master, signal.SIGKILL)
+            if also_the_command:
+                os.kill(first.process.pid, signal.SIGKILL)
+            self.assertEqual(first.process.wait(timeout=60), -signal.SIGKILL if also_the_command else 1)
+            first.process.stdout.close()
+            first.process.stderr.close()
+            if not also_the_command:
+                deadline = time.monotonic() + 30  # killed as the service ended: gone at once
+                while hosting.group_members(master, "nginx") and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertEqual(hosting.group_members(master, "nginx"), [])
+            again = self.start()
+            try:
+                self.assertEqual(again.port, first.port, again.output)
+                self.assertEqual(hosting.group_members(master, "nginx"), [])
+                install = Client(os.path.join(self.folder, "online.cfg"))
+                self.assertEqual(install.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;")[0], '1,1,"0",')
+            finally:
+                self.assertEqual(again.stop(), 0)
+
     def test_it_goes_on_when_the_shell_that_started_it_ends(self):
         command = "%s/service.py --dir %s/s --config %s/online.cfg --database %s >%s/out 2>&1 & echo $!" % (
             TOOLS, self.folder, self.folder, database_file(self.folder), self.folder)
@@ -893,7 +1185,9 @@ class Hosting(unittest.TestCase):
         workers = [pid for pid in SERVICE.pids() if pid != master and parent_of(pid) == master]
         self.assertTrue(workers)
         for pid in workers:
-            self.assertNotEqual(real_uid(pid), 0, pid)
+            # Started by root, they run as the service's own user, never as root or nobody.
+            self.assertEqual(real_uid(pid), pwd.getpwnam(hosting.UNPRIVILEGED[0]).pw_uid if os.geteuid() == 0 else
+                             os.geteuid(), pid)
         # The application has a worker process for each processor it may use (two at least).
         with open(os.path.join(SERVICE.dir, "gunicorn.pid")) as f:
             application = int(f.read())
@@ -910,8 +1204,10 @@ class Hosting(unittest.TestCase):
 
     def test_a_first_start_without_user_in_the_environment_leaves_its_own_database_usable(self):
         """As cron or a service manager starts it: a user that is not root (nobody, when the tests
-        run as root) and no $USER, $LOGNAME or $HOME of its own."""
+        run as root), no $USER, $LOGNAME or $HOME of its own, and cron's PATH, without the system's
+        folders of the database's and nginx's programs."""
         env = {k: v for k, v in os.environ.items() if k not in ("USER", "LOGNAME", "HOME")}
+        env["PATH"] = "/usr/bin:/bin"
         popen = {"env": env}
         if os.geteuid() == 0:
             if not open_to_others(TOOLS):

@@ -141,6 +141,14 @@ TOOLS = ["bash", "sh", "env", "cat", "grep", "find", "sort", "mktemp", "install"
 FAKES = {
     # Root's id is not taken: every change goes through the stand-in sudo.
     "id": 'if [ "${1:-}" = -u ]; then echo 1000; else echo "uid=1000"; fi\n',
+    # The machine's accounts are its etc/passwd and etc/group.
+    "getent": 'grep "^$2:" "$R/etc/$1" 2>/dev/null\n',
+    "adduser": r'''name="${@: -1}"
+grep -q "^$name:" "$R/etc/passwd" 2>/dev/null && exit 1
+mkdir -p "$R/etc"
+echo "$name:x:999:999::/nonexistent:/usr/sbin/nologin" >> "$R/etc/passwd"
+echo "$name:x:999:" >> "$R/etc/group"
+''',
     "sudo": r'''for a in "$@"; do
   case "$a" in
     /*) case "$a" in "$R"|"$R"/*) ;; *) echo "sudo $* reaches outside the machine" >> "$R/outside.log"; exit 1 ;; esac ;;
@@ -470,6 +478,7 @@ class NginxGuard(unittest.TestCase):
         os.symlink("../init.d/nginx", m.path("etc/rc2.d/S01nginx"))
         m.write("run/nginx.pid", "1234\n")
         m.write("var/lib/dpkg/installed", "nginx\nnginx-common\n")
+        m.write("etc/passwd", "silverdrome:x:999:999::/nonexistent:/usr/sbin/nologin\n")
         def untouched():  # the package database aside: the other packages are installed
             seen = m.snapshot()
             seen.pop("var/lib/dpkg/installed")
@@ -483,6 +492,16 @@ class NginxGuard(unittest.TestCase):
             self.assertNotIn(" nginx", m.read("apt.log"), "nginx installed again")
             self.assertEqual(m.read("outside.log"), "")
 
+    def test_the_hosting_set_makes_the_services_own_user_once(self):
+        m = self.machine()
+        for run in (1, 2):
+            done = m.run("--host")
+            self.assertEqual(done.returncode, 0, done.stdout)
+            self.assertEqual(m.read("etc/passwd").count("silverdrome:"), 1, done.stdout)
+            self.assertEqual("making the system user silverdrome" in done.stdout, run == 1, done.stdout)
+        self.assertIn("adduser --system --group", m.read("sudo.log"))
+        self.expect_clean_run(m, done)
+
     def test_the_dry_run_changes_nothing(self):
         m = self.machine()
         before = m.snapshot()
@@ -492,6 +511,7 @@ class NginxGuard(unittest.TestCase):
         self.assertIn("setup: missing: " + " ".join(packages), output)
         self.assertIn("would run: sudo apt-get install -y -qq --no-install-recommends", output)
         self.assertIn("would forbid nginx's starts during the install", output)
+        self.assertIn("would make the system user silverdrome", output)
 
 
 if __name__ == "__main__":

@@ -33,10 +33,24 @@ the service trusts no install:
     registration;
   - a source's refusals of one kind are logged once a minute: the first in full, the others as
     their count;
-  - the work of a request is bounded: the statements bound the rows they read (a page, a
-    friends list) and nginx the requests of a source (an IPv4 address or an IPv6 /64); the
-    requests of an account are counted here, from wherever they come; a request whose client
-    has left is not worked on;
+  - one budget for all the work a stranger can make the service do: every request, of whatever
+    kind (logins, registrations, resets and searches too), is charged to its source (an IPv4
+    address or an IPv6 /64) and, with a session or the right password, to its account, with what
+    it measurably cost: the processor time of its thread in the application and the time it
+    waited for the database's answers. A subject's work wears off at its share (SHARE seconds a
+    second); one whose work is more than ALLOWANCE seconds ahead is answered at once that it asks
+    too much ("error: too many requests", a login's "too_many_tries" with the seconds to wait, a
+    page that says so), and its refusals are charged too. Within a process a few requests work
+    at a time (Gate), one place kept for light requests; the others wait, those with an account
+    before those without, and those whose subjects had the least work lately first, so that an
+    honest request never waits behind a stranger's work; a waiting request is answered
+    that the service is busy when its deadline comes, its client leaves, or too many wait and it
+    is the last in line. nginx keeps each source's requests a second and at a time besides;
+  - the work of a request is bounded by what the game sends: the statements bound the rows they
+    read (a page, a friends list) and the groups of values they repeat (the game's own largest),
+    each statement runs for DATABASE_SECONDS at most in the database itself (lock waits
+    included), a request's statements run in one transaction, and a request whose client has
+    left or whose deadline (REQUEST_SECONDS after nginx took it) has passed is not worked on;
   - the SQL endpoints (postValue1: base64 SHA-256 of postValue2, postValue2: base64 of the
     AES-256-CBC ciphertext of the statement) and the scrambled endpoints run only the statement
     shapes of statements.py, with their literals bound as parameters, as a database user granted
@@ -49,10 +63,13 @@ the service trusts no install:
   - /h2h/match.php?opponent=ID&table=T hands the two matched players of a head-to-head game the
     same fresh key for their datagrams once both have asked for it, each with the table it plays;
     the match's stake is fixed then, the same for both (the smaller of the two tables' stakes).
-    Each player reports both scores of its game, and the match is rated (ratings, wins, losses,
-    twice the stake to the winner, the stake from the loser) only when the two reports agree,
-    both accounts are at least a day old, and a few times a day for the same two accounts and for
-    one account.
+    Each player reports both scores of its game, naming the match; each game is the authority on
+    its own score, and the match is rated from the two own scores (ratings, wins, losses; the loser
+    pays the stake, as far as its tokens go, and the winner gains what it paid: tokens only change
+    hands) whatever a report says of the other's score (a view naming another winner is logged as
+    a dispute), if both accounts are at least a day old, and a few times a day for the same two
+    accounts and for one account. The address the opponent's datagrams go to is the one the
+    player's queue request came from.
 """
 import base64
 import calendar
@@ -110,12 +127,19 @@ BODY_LIMIT = 65536
 REPLY_LIMIT, REPLY_ROWS = 190000, 5000
 # What an account keeps: its newest sessions, the reset links that wait (a request while they wait
 # makes none: it never retires a link already passed on), friends (as many as the game's list
-# holds); the registrations that wait for an address.
+# holds).
 SESSIONS_PER_ACCOUNT, RESETS_PER_ACCOUNT = 10, 3
 FRIENDS_PER_ACCOUNT = statements.FRIENDS_PER_ACCOUNT
-REGISTRATIONS_PER_ADDRESS = 3
-# The game's requests of one account, from any source, within ACCOUNT_SECONDS.
-ACCOUNT_REQUESTS, ACCOUNT_SECONDS = 300, 10
+# The budget of a source and of an account: their work (seconds of processor and database time)
+# wears off at SHARE seconds a second; more than ALLOWANCE seconds ahead is past their share.
+SHARE, ALLOWANCE = 0.25, 10.0
+# A request is worked on until REQUEST_SECONDS after nginx took it (the game's own time limit);
+# one still waiting for its turn WORK_SECONDS before then is answered that the service is busy.
+REQUEST_SECONDS, WORK_SECONDS = 10.0, 2.0
+# The requests of one process that work at once (one place kept for light ones), and the most that
+# wait (the process's request threads, less those that work and a few that take new
+# requests in and put them in line).
+WORKING, FREE_THREADS = 3, 8
 # scrypt: 16 MiB and about 50 ms a password; at most HASHES_AT_ONCE at a time in the whole service.
 SCRYPT_N, SCRYPT_R, SCRYPT_P = 2 ** 14, 8, 1
 HASHES_AT_ONCE = 4
@@ -132,20 +156,22 @@ FIRST_WAIT, LONGEST_WAIT, FORGET_SECONDS = 30, 900, 3600
 # address), of a source's registrations and of its reset links.
 LOOKUPS, REGISTRATIONS, RESET_ASKS = 20, 20, 10
 # Head to head: the stake of each table the game has one for (others play for nothing); a match's
-# stake is the smaller of its two players' tables', fixed once both have asked for its key. A win
-# pays twice the stake and takes the loser's. A match changes the records (ratings, wins, losses,
-# tokens) only of accounts at least NEW_ACCOUNT_SECONDS old, at most PAIR_REWARDS a day for the
-# same two accounts and ACCOUNT_REWARDS a day for one account.
+# stake is the smaller of its two players' tables', fixed once both have asked for its key. The
+# loser pays the stake as far as its tokens go, and the winner gains what it paid. A match changes
+# the records (ratings, wins, losses, tokens) only of accounts at least NEW_ACCOUNT_SECONDS old, at
+# most PAIR_REWARDS a day for the same two accounts and ACCOUNT_REWARDS a day for one account.
 STAKES = {12: 1000, 23: 1000, 58: 500, 22: 500, 31: 300, 4: 300, 21: 100, 20: 100}
 PAIR_REWARDS, ACCOUNT_REWARDS = 3, 10
 NEW_ACCOUNT_SECONDS = 24 * 3600
-# Requests waiting for the desk that makes the links (resets, registrations); more are dropped
-# (and logged).
+# Requests waiting for the desk that makes the links (resets, registrations); more are refused, and
+# their pages say so. The file of links drops the lines of expired links once an hour.
 RESET_QUEUE = 100
-# The game's table ids run from 1 to TABLE_SLOTS - 1: a tournament entry names one of them.
-TABLE_SLOTS = 118
+LINKS_SWEEP_SECONDS = 3600
+TABLE_SLOTS = statements.TABLE_SLOTS
 LOG_BYTES, LOG_KEPT = 4 * 1024 * 1024, 3
 STATUS = {200: "200 OK", 400: "400 Bad Request", 404: "404 Not Found", 500: "500 Internal Server Error"}
+# The answer of a game's request past its source's or account's share, or not taken in time.
+TOO_MANY = "error: too many requests"
 DECIMAL = re.compile(r"-?[0-9]{1,19}\Z")
 
 
@@ -257,10 +283,27 @@ class Log:
                 os.close(fd)
 
 
+def quoted(text):
+    """A text a stranger typed, for one line of a file the host reads: in double quotes, with a
+    backslash before a quote or backslash and every character that could end or mark a line (the
+    controls, the Unicode line and paragraph separators) written as \\uXXXX, so that no text can
+    make its line read like another's."""
+    out = []
+    for c in str(text):
+        if c in "\\\"":
+            out.append("\\" + c)
+        elif ord(c) < 32 or 127 <= ord(c) < 160 or c in "\u2028\u2029":
+            out.append("\\u%04x" % ord(c))
+        else:
+            out.append(c)
+    return '"%s"' % "".join(out)
+
+
 class Links:
     """The file of the links the host passes on (reset links, registrations' links), in the
-    service's folder and for the host only (mode 0600): one line per link, kept while the link is
-    valid. Nothing a stranger sends rotates it: a line goes only when its link expires."""
+    service's folder and for the host only (mode 0600): one line per link, appended (a new link
+    never rewrites the file), with what a stranger typed quoted. Nothing a stranger sends removes a
+    line: once an hour the lines of links that have expired are dropped."""
 
     UNTIL = re.compile(r"valid until (\d{4}-\d\d-\d\d \d\d:\d\d:\d\d) UTC")
 
@@ -276,16 +319,38 @@ class Links:
         line = "%s UTC, valid until %s UTC: %s\n" % (self.stamp(now), self.stamp(now + seconds),
                                                      text.replace("\n", " ").replace("\r", " "))
         with Locked(self.path + ".lock"):
-            kept = []
+            self.sweep(now)
+            fd = os.open(self.path, os.O_WRONLY | os.O_CREAT | os.O_APPEND | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600)
             try:
-                with open(self.path, encoding="utf-8", errors="replace") as f:
-                    for old in f:
-                        until = self.UNTIL.search(old)
-                        if until and calendar.timegm(time.strptime(until.group(1), "%Y-%m-%d %H:%M:%S")) > now:
-                            kept.append(old)
-            except FileNotFoundError:
-                pass
-            store.write_private(self.path, "".join(kept + [line]).encode("utf-8", "replace"))
+                os.write(fd, line.encode("utf-8", "replace"))
+                os.fsync(fd)
+            finally:
+                os.close(fd)
+
+    def sweep(self, now):
+        """Drops the lines of expired links, at most once every LINKS_SWEEP_SECONDS (the time of the
+        last sweep is the mtime of links.swept). Called with the file's lock held."""
+        mark = self.path + ".swept"
+        try:
+            if now - os.stat(mark).st_mtime < LINKS_SWEEP_SECONDS:
+                return
+        except FileNotFoundError:
+            pass
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as f:
+                lines = f.readlines()
+        except FileNotFoundError:
+            lines = None
+        if lines:
+            kept = [line for line in lines if self.valid(line, now)]
+            if len(kept) < len(lines):
+                store.write_private(self.path, "".join(kept).encode("utf-8", "replace"))
+        os.close(os.open(mark, os.O_WRONLY | os.O_CREAT | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600))
+        os.utime(mark, (now, now))
+
+    def valid(self, line, now):
+        until = self.UNTIL.search(line[:80])
+        return not until or calendar.timegm(time.strptime(until.group(1), "%Y-%m-%d %H:%M:%S")) > now
 
 
 class HashSlots:
@@ -324,6 +389,160 @@ class HashSlots:
 
 
 HASHING = HashSlots(HASHES_AT_ONCE)
+
+
+class Budget:
+    """The work each source and each account had of the service lately, in seconds (of processor
+    time in the application and of waiting for the database's answers), kept in the database (the
+    memory table Service.budgets, one row per subject, each change one statement). A subject's
+    work wears off at SHARE seconds a second; a subject is past its share while its work is more
+    than ALLOWANCE seconds ahead. Subjects: "s" and a source's key, "a" and an account's id."""
+
+    def __init__(self, accounts, clock):
+        self.accounts = accounts
+        self.clock = clock
+
+    def ahead(self, subjects):
+        """{subject: seconds of work ahead} of the subjects that have some."""
+        now = self.clock()
+        rows = self.accounts.run("SELECT subject, used - GREATEST(0, %s - stamp) * %s FROM Service.budgets WHERE "
+                                 "subject IN (" + ", ".join(["%s"] * len(subjects)) + ")",
+                                 (now, SHARE) + tuple(subjects))
+        return {subject: used for subject, used in rows if used > 0}
+
+
+    def charge(self, subjects, seconds):
+        now = self.clock()
+        if secrets.randbelow(500) == 0:
+            # Now and then the rows whose work has worn off are dropped: they tell nothing.
+            self.accounts.run("DELETE FROM Service.budgets WHERE used - GREATEST(0, %s - stamp) * %s <= 0",
+                              (now, SHARE), False)
+        self.accounts.run(
+            "INSERT INTO Service.budgets (subject, used, stamp) VALUES " + ", ".join(["(%s, %s, %s)"] * len(subjects)) +
+            " ON DUPLICATE KEY UPDATE used = GREATEST(0, used - GREATEST(0, VALUES(stamp) - stamp) * %s) + "
+            "VALUES(used), stamp = GREATEST(stamp, VALUES(stamp))",
+            tuple(v for subject in subjects for v in (subject, seconds, now)) + (SHARE,), False)
+
+
+class PastShare:
+    """The subjects of this process's requests found past their share, and until when, with the
+    sessions of the accounts among them: a request of one of them is refused here, without asking
+    the database, for LONGEST seconds at most (on the clock the budgets count in), and told the
+    wait it was found to have. Those refusals are counted, and so are the failures the log takes
+    once a minute when the database cannot count them (first()); the counts are logged with the
+    others'."""
+
+    LONGEST, MOST = 5.0, 10000
+
+    def __init__(self, clock):
+        self.clock = clock
+        self.lock = threading.Lock()
+        self.until, self.sessions, self.counts, self.seen = {}, {}, {}, {}
+
+    def note(self, ahead, session):
+        """Keeps the subjects of `ahead` ({subject: seconds of work ahead}) that are past their
+        share, an account's with the session of the request (its token's digest)."""
+        now = self.clock()
+        with self.lock:
+            if len(self.until) > self.MOST or len(self.sessions) > self.MOST:
+                self.until = {k: v for k, v in self.until.items() if v[0] > now}
+                self.sessions = {k: v for k, v in self.sessions.items() if self.until.get(v, (0, 0))[0] > now}
+            for subject, seconds in ahead.items():
+                if seconds > ALLOWANCE and len(self.until) <= self.MOST:
+                    wait = (seconds - ALLOWANCE) / SHARE
+                    self.until[subject] = (now + min(self.LONGEST, wait), now + wait)
+                    if subject.startswith("a") and session and len(self.sessions) <= self.MOST:
+                        self.sessions[session] = subject
+
+    def wait(self, source, session):
+        """The seconds the source's or the session's account has to wait still (0 when neither was
+        found past its share lately)."""
+        now = self.clock()
+        with self.lock:
+            found = [self.until.get(source), self.until.get(self.sessions.get(session))]
+        return max([until - now for recheck, until in filter(None, found) if recheck > now], default=0.0)
+
+    def first(self, source, kind):
+        """True for the first of a source's requests of a kind in an interval of REFUSAL_SECONDS
+        (the log takes it in full); the others are counted."""
+        now = time.time()
+        with self.lock:
+            if now - self.seen.get((source, kind), 0) >= REFUSAL_SECONDS:
+                if len(self.seen) > self.MOST:
+                    self.seen = {k: v for k, v in self.seen.items() if now - v < REFUSAL_SECONDS}
+                self.seen[(source, kind)] = now
+                return True
+        self.count(source, kind)
+        return False
+
+    def count(self, source, kind):
+        with self.lock:
+            since, count = self.counts.get((source, kind), (time.time(), 0))
+            self.counts[(source, kind)] = (since, count + 1)
+
+    def take_counts(self):
+        """[(source, kind, since, count)] counted since the last call."""
+        with self.lock:
+            counts, self.counts = self.counts, {}
+        return [(source, kind, since, count) for (source, kind), (since, count) in counts.items()]
+
+class Gate:
+    """The requests of one of the service's processes that work at once: `working` of them, of which
+    one is kept for light requests (rank below LIGHT: those of a source and an account that had
+    little work lately; a logged-in game sends its session with every request, and a request
+    without an account ranks 1 and more). The others wait in line, the lowest rank first, in the
+    order they came among equals. A waiting request leaves the line unserved when its time is up or
+    its client has gone, and the last in line leaves it when more than `most` wait (so that the
+    process's threads keep taking new requests in: an honest one goes ahead)."""
+
+    LIGHT = 0.5
+
+    def __init__(self, working, most):
+        self.lock = threading.Condition()
+        self.working, self.most = working, most
+        self.busy = self.heavy = 0
+        self.line = []
+        self.order = 0
+
+    def enter(self, rank, until, gone):
+        """The request's place once it may work (given back with leave()); None when it left the
+        line."""
+        with self.lock:
+            self.order += 1
+            me = {"rank": (rank, self.order), "heavy": rank >= self.LIGHT, "state": None}
+            self.line.append(me)
+            if len(self.line) > self.most:
+                last = max(self.line, key=lambda w: w["rank"])
+                self.line.remove(last)
+                last["state"] = False
+                self.lock.notify_all()
+            self.dispatch()
+            while me["state"] is None:
+                left = until - time.monotonic()
+                if left <= 0 or gone():
+                    self.line.remove(me)
+                    return None
+                self.lock.wait(min(left, 0.1))
+            return me if me["state"] else None
+
+    def leave(self, place):
+        with self.lock:
+            self.busy -= 1
+            self.heavy -= int(place["heavy"])
+            self.dispatch()
+
+    def dispatch(self):
+        """Lets the waiting requests work, the lowest rank first, while there is a place for each."""
+        for waiting in sorted(self.line, key=lambda w: w["rank"]):
+            if self.busy == self.working:
+                break
+            if waiting["heavy"] and self.heavy >= self.working - 1:
+                continue
+            self.line.remove(waiting)
+            waiting["state"] = True
+            self.busy += 1
+            self.heavy += int(waiting["heavy"])
+            self.lock.notify_all()
 
 
 def scrypt(password, salt, n, r, p):
@@ -451,10 +670,6 @@ class Accounts:
                          "%s, %s)", (kind, subject, allowed, now), False)
         return False
 
-    def account_requests(self, player):
-        """True while the account has made fewer than ACCOUNT_REQUESTS requests in its interval."""
-        return self.allowance("a", "u%d" % player, ACCOUNT_REQUESTS, ACCOUNT_SECONDS)
-
     # ---- the log's count of refusals ----
 
     def count_refusal(self, source, kind):
@@ -501,9 +716,10 @@ class Accounts:
         """The failures counted against the account from every source (its password was reset)."""
         self.run("DELETE FROM Service.login_limits WHERE kind='p' AND subject LIKE %s", ("%%|u%d" % userid,), False)
 
-    def login(self, email, password, source):
+    def login(self, email, password, source, wait=None):
         """(answer, third line or row, userid or 0): "ok" with the account's userid, name, fbid,
-        gcid; else the refusal's word and its number."""
+        gcid; else the refusal's word and its number. wait(userid), when given, is the seconds an
+        account must wait before its password is checked (it is past its share of the service)."""
         userid = 0
         if email:
             rows = self.run("SELECT userid FROM users WHERE email=%s", (email,))
@@ -512,6 +728,9 @@ class Accounts:
             else:
                 rows = self.run("SELECT userid FROM users_other WHERE name=%s", (email,))
                 userid = -rows[0][0] if rows else 0
+        seconds = wait(userid) if wait and userid > 0 else 0
+        if seconds:
+            return "too_many_tries", seconds, userid
         account = ("u%d" % userid) if userid else ("e" + email.strip().lower()[:200])
         counts = (("s", source_key(source), SOURCE_TRIES), ("p", source_key(source) + "|" + account, PAIR_TRIES))
         taken = []
@@ -553,11 +772,14 @@ class Accounts:
         if not rows:
             return None
         userid = rows[0][0]
-        self.run("DELETE FROM Service.resets WHERE expires < NOW()", (), False)
+        if secrets.randbelow(20) == 0:
+            self.run("DELETE FROM Service.resets WHERE expires < NOW()", (), False)
         token = secrets.token_hex(32)
-        # The count and the new link in one statement: requests at the same time make no more.
+        # The count of the links that wait and the new link in one statement: requests at the same
+        # time make no more.
         if not self.run("INSERT INTO Service.resets (tokenHash, userid, expires) SELECT %s, %s, NOW() + INTERVAL %s "
-                        "SECOND FROM DUAL WHERE (SELECT COUNT(*) FROM Service.resets WHERE userid=%s) < %s",
+                        "SECOND FROM DUAL WHERE (SELECT COUNT(*) FROM Service.resets WHERE userid=%s AND expires > "
+                        "NOW()) < %s",
                         (token_hash(token), userid, RESET_SECONDS, userid, RESETS_PER_ACCOUNT), False):
             return None, userid
         return token, userid
@@ -656,18 +878,17 @@ class Accounts:
 
     def ask_registration(self, name, email, code):
         """A registration that waits for its address to be proven: (token, None) of its link, or
-        (None, why not): the address has an account ("account N"), or REGISTRATIONS_PER_ADDRESS
-        wait for it already ("waiting")."""
+        (None, why not): the address has an account ("account N"). However many wait for an address
+        (their number is bounded by the sources' hourly registrations), each has its link: the one
+        followed with its own password makes the account, and the others go."""
         rows = self.run("SELECT userid FROM users WHERE email=%s", (email,))
         if rows:
             return None, "account %d" % rows[0][0]
-        self.run("DELETE FROM Service.registrations WHERE expires < NOW()", (), False)
+        if secrets.randbelow(20) == 0:
+            self.run("DELETE FROM Service.registrations WHERE expires < NOW()", (), False)
         token = secrets.token_hex(32)
-        if not self.run("INSERT INTO Service.registrations (tokenHash, name, email, code, expires) SELECT %s, %s, %s, "
-                        "%s, NOW() + INTERVAL %s SECOND FROM DUAL WHERE (SELECT COUNT(*) FROM Service.registrations "
-                        "WHERE email=%s) < %s", (token_hash(token), name, email, code, REGISTRATION_SECONDS, email,
-                                                 REGISTRATIONS_PER_ADDRESS), False):
-            return None, "waiting"
+        self.run("INSERT INTO Service.registrations (tokenHash, name, email, code, expires) VALUES (%s, %s, %s, %s, "
+                 "NOW() + INTERVAL %s SECOND)", (token_hash(token), name, email, code, REGISTRATION_SECONDS), False)
         return token, None
 
     def waiting_registration(self, token):
@@ -802,27 +1023,42 @@ class Matches:
                 return "account %d had %d rewarded matches today" % (user, ACCOUNT_REWARDS)
         return None
 
-    def report(self, cur, player, own, seen):
-        """Records the session player's report of its latest match: its own score and what it saw
-        of the opponent's. Once both have reported, the game entry shows the scores, and the match
-        is rated when the reports agree. Called within a transaction."""
-        match_id, a, b, stake = self.latest(cur, player, "a game entry")
+    def report(self, cur, player, match_id, own, seen):
+        """Records the session player's report of the match it names: its own score and what it saw
+        of the opponent's. Once both have reported, the game entry shows the two own scores and
+        the match is rated from them; a report whose view names another winner is a dispute,
+        logged, that changes nothing. Called within a transaction."""
+        cur.execute("SELECT matchId, userA, userB, stake FROM Service.matches WHERE matchId=%s AND (userA=%s OR "
+                    "userB=%s) AND stake IS NOT NULL AND made > NOW() - INTERVAL %s SECOND",
+                    (match_id, player, player, MATCH_SECONDS))
+        row = cur.fetchone()
+        if not row:
+            raise statements.Refused("a game entry without a match (%d is not one of the player's)" % match_id)
+        match_id, a, b, stake = row
         mine, other = ("scoreA", "seenA") if player == a else ("scoreB", "seenB")
         if cur.execute("UPDATE Service.matches SET %s=%%s, %s=%%s WHERE matchId=%%s AND %s IS NULL" % (
                 mine, other, mine), (own, seen, match_id)) != 1:
             raise statements.Refused("a second report for match %d" % match_id)
         cur.execute("SELECT scoreA, scoreB, seenA, seenB FROM Service.matches WHERE matchId=%s", (match_id,))
         score_a, score_b, seen_a, seen_b = cur.fetchone()
-        status, rated, why = None, None, None
+        status, rated, why, winner, dispute = None, None, None, None, None
         if score_a is not None and score_b is not None:
-            if score_a != seen_b or score_b != seen_a:
-                status, rated = "disputed", 2
-                why = "the reports disagree (%d says %s to %s, %d says %s to %s)" % (a, score_a, seen_a, b, seen_b,
-                                                                                    score_b)
-            else:
-                status = "scoreUpdate"
-                why = self.why_no_reward(cur, a, b)
-                rated = 3 if why else 1
+            # Each game is the authority on its own score: the two own scores decide the match (a,
+            # b, or 0 for a draw). What a report says of the other's score decides nothing.
+            winner = a if score_a > score_b else b if score_a < score_b else 0
+            # The winner each report names from its own score and what it saw of the other's; one
+            # that is not the own scores' is a dispute, logged with both views.
+            says_a = a if score_a > seen_a else b if score_a < seen_a else 0
+            says_b = a if seen_b > score_b else b if seen_b < score_b else 0
+            status = "scoreUpdate"
+            if says_a != winner or says_b != winner:
+                status = "disputed"
+                dispute = ("head-to-head match %d of accounts %d and %d is disputed: %d says it scored %s and %d "
+                           "scored %s, %d says it scored %s and %d scored %s; decided from their own scores: %s" % (
+                               match_id, a, b, a, score_a, b, seen_a, b, score_b, a, seen_b,
+                               "%d wins" % winner if winner else "a draw"))
+            why = self.why_no_reward(cur, a, b)
+            rated = 3 if why else 1
             if cur.execute("UPDATE Service.matches SET rated=%s WHERE matchId=%s AND rated=0", (rated, match_id)) != 1:
                 rated = None  # rated already (a report cannot come twice: not reached)
         # The tables the engine cannot undo are written last, once nothing can make the
@@ -836,30 +1072,44 @@ class Matches:
                     "scoreTime2=IF(score2 <=> VALUES(score2), scoreTime2, NOW()), score2=VALUES(score2), "
                     "status=VALUES(status)",
                     (match_id, a, names.get(a, ""), b, names.get(b, ""), score_a, score_a, score_b, score_b, status))
+        if dispute:
+            self.log.write(dispute)
         if why:
-            self.log.write("head-to-head match %d of accounts %d and %d %s: %s" % (
-                match_id, a, b, "is not rated" if rated == 2 else "changes no record", why))
-        if rated != 1:
-            return
+            self.log.write("head-to-head match %d of accounts %d and %d changes no record: %s" % (match_id, a, b, why))
+        if rated == 1:
+            self.rate(cur, a, b, 1.0 if winner == a else 0.0 if winner == b else 0.5)
+            if winner:
+                self.pay(cur, winner, b if winner == a else a, stake)
+
+    @staticmethod
+    def rate(cur, a, b, share_a):
+        """The two records after a match in which a scored share_a and b what it leaves (1 a win,
+        0.5 a draw, 0 a loss)."""
+        share_b = 1.0 - share_a
         for user in (a, b):
             cur.execute("INSERT IGNORE INTO HeadToHead_SDM.users (userid, rating, wins, losses, numGames, tokens) "
                         "VALUES (%s, 1000, 0, 0, 0, 1000)", (user,))
         cur.execute("SELECT userid, rating, first8Opponents FROM HeadToHead_SDM.users WHERE userid IN (%s, %s)",
                     (a, b))
         found = {r[0]: (r[1], r[2] or "") for r in cur.fetchall()}
-        share_a = 1.0 if score_a > score_b else 0.0 if score_a < score_b else 0.5
-        for user, other_user, share in ((a, b, share_a), (b, a, 1.0 - share_a)):
+        for user, other_user, share in ((a, b, share_a), (b, a, share_b)):
             rating, firsts = found[user]
             expected = 1 / (1 + 10 ** (max(-4000, min(4000, found[other_user][0] - rating)) / 400))
             listed = [x for x in firsts.split(",") if x]
             if len(listed) < 8:
                 listed.append(str(found[other_user][0]))
-            # A win pays twice the match's stake, a loss takes the stake (never below none).
-            tokens = 2 * stake if share == 1.0 else -stake if share == 0.0 else 0
             cur.execute("UPDATE HeadToHead_SDM.users SET rating=%s, wins=wins+%s, losses=losses+%s, "
-                        "numGames=numGames+1, first8Opponents=%s, tokens=GREATEST(0, tokens+%s) WHERE userid=%s",
+                        "numGames=numGames+1, first8Opponents=%s WHERE userid=%s",
                         (int(round(rating + 32 * (share - expected))), int(share == 1.0), int(share == 0.0),
-                         ",".join(listed), tokens, user))
+                         ",".join(listed), user))
+
+    @staticmethod
+    def pay(cur, winner, loser, stake):
+        """The loser pays the stake, as far as its tokens go, and the winner gains what it paid: one
+        statement, so that no other match's payment comes between the reading and the writing."""
+        cur.execute("UPDATE HeadToHead_SDM.users SET tokens = tokens + IF(userid = %s, 1, -1) * (SELECT paid FROM "
+                    "(SELECT LEAST(%s, GREATEST(0, tokens)) AS paid FROM HeadToHead_SDM.users WHERE userid = %s) p) "
+                    "WHERE userid IN (%s, %s)", (winner, stake, loser, winner, loser))
 
 
 class Envelope:
@@ -898,7 +1148,7 @@ class LinkDesk:
     """Does the work of the reset and registration pages that depends on the address asked for,
     one request at a time on a thread of its own: the page answers at once, the same way and in
     the same time whether the address has an account or not. The links go to the host's file of
-    links (Links), never to the log."""
+    links (Links), never to the log. What a job cost is charged to the source that asked."""
 
     def __init__(self, service):
         self.service = service
@@ -906,19 +1156,26 @@ class LinkDesk:
         threading.Thread(target=self.work, name="links", daemon=True).start()
 
     def put(self, job, source):
+        """True when the job waits for the desk; False (logged) when RESET_QUEUE wait already: the
+        page then says that nothing was made."""
         try:
             self.waiting.put_nowait((job, source))
+            return True
         except queue.Full:
-            self.service.refused(source, "desk full", "request dropped from %s: %d requests wait for links already" %
+            self.service.refused(source, "desk full", "request refused from %s: %d requests wait for links already" %
                                  (source, RESET_QUEUE))
+            return False
 
     def work(self):
         while True:
             job, source = self.waiting.get()
+            cpu, database = time.thread_time(), store.database_seconds()
             try:
                 job()
             except Exception as e:  # said in the log; the desk goes on
                 self.service.log.write("a link for a request from %s failed: %s: %s" % (source, type(e).__name__, e))
+            cost = time.thread_time() - cpu + store.database_seconds() - database
+            self.service.charge(["s" + source_key(source)], cost)
 
 
 class Service:
@@ -935,6 +1192,12 @@ class Service:
         self.matches = Matches(self.connector, self.clock, self.log)
         self.public_url = "%s:%d" % (settings["public_url"], settings["port"])
         self.desk = LinkDesk(self)
+        self.budget = Budget(self.accounts, self.clock)
+        self.past_share = PastShare(self.clock)
+        # The request threads of a process (service.py's settings), of which WORKING work at once.
+        threads = int(settings.get("threads") or 16)
+        self.gate = Gate(WORKING, max(1, threads - WORKING - FREE_THREADS))
+        self.uncounted = 0.0
         self.boards = frozenset(store.board_tables())
         threading.Thread(target=self.write_counts, name="refusals", daemon=True).start()
 
@@ -954,7 +1217,8 @@ class Service:
         try:
             first, earlier = self.accounts.count_refusal(key, kind)
         except pymysql.MySQLError:
-            first, earlier = True, None  # without the database's counts, every refusal is said
+            # Without the database's counts, this process counts them.
+            first, earlier = self.past_share.first(key, kind), None
         if earlier:
             self.write_count(key, kind, *earlier)
         if first:
@@ -969,10 +1233,20 @@ class Service:
         while True:
             time.sleep(REFUSAL_SECONDS / 2)
             try:
-                for source, kind, since, count in self.accounts.overdue_refusals():
+                for source, kind, since, count in self.accounts.overdue_refusals() + self.past_share.take_counts():
                     self.write_count(source, kind, since, count)
             except Exception as e:  # the next round tries again
                 self.log.write("the counts of refusals could not be written: %s: %s" % (type(e).__name__, e))
+
+    def charge(self, subjects, seconds):
+        """Charges work to the subjects' budgets; a failure is logged (once a minute per process)
+        and the request goes on."""
+        try:
+            self.budget.charge(subjects, seconds)
+        except pymysql.MySQLError as e:
+            if time.monotonic() - self.uncounted > REFUSAL_SECONDS:
+                self.uncounted = time.monotonic()
+                self.log.write("the work of %s could not be counted: %s" % (", ".join(subjects), e.args[-1]))
 
     # ---- links ----
 
@@ -987,30 +1261,30 @@ class Service:
                              "already (in the host's file of links)" % (made[1], source, RESETS_PER_ACCOUNT))
             else:
                 self.links.add("reset link for account %d (%s), asked from %s: %s/login/resetPassword.php?token=%s" % (
-                    made[1], email[:100], source, self.public_url, made[0]), RESET_SECONDS)
-        self.desk.put(job, source)
+                    made[1], quoted(email[:254]), source, self.public_url, made[0]), RESET_SECONDS)
+        return self.desk.put(job, source)
 
     def ask_registration(self, name, email, code, source):
         def job():
             token, why = self.accounts.ask_registration(name, email, code)
             if token:
                 self.links.add("registration of %s for %s, asked from %s: %s/login/register.php?token=%s" % (
-                    line_text(name)[:64], email[:100], source, self.public_url, token), REGISTRATION_SECONDS)
-            elif why == "waiting":
-                self.refused(source, "registration: links wait", "registration refused from %s (e-mail %r): %d "
-                             "registrations wait for the address already" % (source, email[:100],
-                                                                             REGISTRATIONS_PER_ADDRESS))
+                    quoted(name[:64]), quoted(email[:254]), source, self.public_url, token), REGISTRATION_SECONDS)
             else:
                 self.refused(source, "registration: an address with an account", "registration refused from %s "
                              "(e-mail %r): the address has %s" % (source, email[:100], why))
-        self.desk.put(job, source)
+        return self.desk.put(job, source)
 
     # ---- the game's statements ----
 
-    def run_sql(self, database, statement, session, first_field=False):
-        """Runs an allowed statement; raises statements.Refused or statements.NeedSession."""
-        context = statements.Context(self.boards, (lambda: session) if session else None)
+    def run_sql(self, database, statement, session, first_field=False, source="", seconds=store.DATABASE_SECONDS):
+        """Runs an allowed statement of a request from the source, within the seconds its deadline
+        leaves; raises statements.Refused or statements.NeedSession."""
+        context = statements.Context(self.boards, (lambda: session) if session else None, source)
         template, sql, params = statements.match(statement, database, context)
+        if seconds < store.DATABASE_SECONDS:
+            # The database stops the statement when the request's deadline comes.
+            sql = "SET STATEMENT max_statement_time=%.3f FOR %s" % (max(0.001, seconds), sql)
         if template.lookup and not self.accounts.look_up(context.player()):
             raise statements.Refused("more than %d look-ups by e-mail address in an hour" % LOOKUPS)
         if template.handler:
@@ -1069,10 +1343,12 @@ class Service:
 
     # The head-to-head statements whose values the service takes from the match, not the player.
     def first_entry(self, cur, player, params):
-        self.matches.report(cur, player, params[1], params[2])  # (me, own score, opponent's, myname, theirs)
+        # (match, me, own score, opponent's, myname, theirs)
+        self.matches.report(cur, player, params[0], params[2], params[3])
 
     def second_entry(self, cur, player, params):
-        self.matches.report(cur, player, params[2], params[3])  # (me, myname, own score, opponent's, theirs)
+        # (me, myname, own score, opponent's, match)
+        self.matches.report(cur, player, params[4], params[2], params[3])
 
     def tokens(self, cur, player, params):
         """The winner's game adds its table's stake to its tokens: the service pays the match's
@@ -1094,15 +1370,21 @@ class Service:
 
     @staticmethod
     def tournament_entries(cur, player, params):
-        """The player's entries (tournament, me, table, my name, ...) of tournaments that are running,
-        for the game's tables only."""
-        for at in range(0, len(params), 4):
-            if not 0 < params[at + 2] < TABLE_SLOTS:
-                raise statements.Refused("a tournament entry for a table the game has not (%d)" % params[at + 2])
-        for at in range(0, len(params), 4):
-            cur.execute("INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) SELECT %s, %s, %s, %s "
-                        "FROM Tournament WHERE id=%s AND timeStart <= NOW() AND timeEnd > NOW()",
-                        tuple(params[at:at + 4]) + (params[at],))
+        """The player's entries (tournament, me, table, my name, ...) of one tournament that exists
+        and is running, one for each of the game's tables at most, made in one statement (an entry
+        the player has already is kept as it is)."""
+        groups = [params[at:at + 4] for at in range(0, len(params), 4)]
+        tournament, tables = groups[0][0], [group[2] for group in groups]
+        for table in tables:
+            if not 0 < table < TABLE_SLOTS:
+                raise statements.Refused("a tournament entry for a table the game has not (%d)" % table)
+        if any(group[0] != tournament for group in groups) or len(set(tables)) != len(tables):
+            raise statements.Refused("tournament entries for several tournaments or a table twice")
+        cur.execute("SELECT 1 FROM Tournament WHERE id=%s AND timeStart <= NOW() AND timeEnd > NOW()", (tournament,))
+        if cur.fetchone() is None:
+            raise statements.Refused("tournament entries for tournament %d, which is not running" % tournament)
+        cur.execute("INSERT IGNORE INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES " +
+                    ", ".join(["(%s, %s, %s, %s)"] * len(groups)), tuple(v for group in groups for v in group))
 
 
 REGISTER_PAGE = """<!DOCTYPE html>
@@ -1145,6 +1427,9 @@ FINISH_PAGE = """<!DOCTYPE html>
 </form></body></html>
 """
 PAGE = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><p>%s</p></body></html>"
+# The page of a registration or reset the desk could not take.
+DESK_FULL = ("Nothing was made: the service has more registrations and reset links to make than it can take now. "
+             "Try again in a minute.")
 
 
 class Request:
@@ -1161,6 +1446,24 @@ class Request:
         self.pieces = 1
         self.data = b""
         self._session = False
+        # The account the request's work is charged to besides its source: the session's, or the
+        # one a login with its right password opens.
+        self.account = None
+        self.place = None
+        self.charged = True
+        self.deadline = self.deadline_of(environ.get("HTTP_X_REQUEST_START", ""))
+
+    @staticmethod
+    def deadline_of(started):
+        """The time (on the monotonic clock) after which the request is not worth any more work:
+        REQUEST_SECONDS after nginx took it (its X-Request-Start, seconds since the epoch), or after
+        now without one."""
+        now = time.monotonic()
+        try:
+            late = max(0.0, time.time() - float(started)) if started else 0.0
+        except ValueError:
+            late = 0.0
+        return now + REQUEST_SECONDS - min(late, REQUEST_SECONDS)
 
     def reply(self, body, status=200, pieces=1, kind="text/plain"):
         self.data = body.encode() if isinstance(body, str) else body
@@ -1229,19 +1532,96 @@ class Request:
             return True
 
     def handle(self):
+        """Answers the request once its source and account have a share of the service left and
+        its turn to work has come; what it cost is charged to them, whatever the answer."""
         if self.gone():
             return self.reply("", 400)
+        cpu, database = time.thread_time(), store.database_seconds()
+        working = False
         try:
-            if self.environ.get("REQUEST_METHOD") == "POST":
-                self.do_post()
-            else:
-                self.do_get()
+            working = self.enter()
+            if working:
+                if self.environ.get("REQUEST_METHOD") == "POST":
+                    self.do_post()
+                else:
+                    self.do_get()
         except pymysql.MySQLError as e:
-            self.service.log.write("database error at %s from %s: %s" % (self.path, self.source, e.args[-1]))
+            # Said once a minute for a source, with the count of the others (the database may be
+            # failing every request).
+            if self.service.past_share.first(source_key(self.source), "%s: database failure" % self.path):
+                self.service.log.write("database error at %s from %s: %s" % (self.path, self.source, e.args[-1]))
             self.reply("error: the service's database failed")
         except Exception as e:  # answered, and said in the log, never a request left without a reply
             self.service.log.write("failure at %s from %s: %s: %s" % (self.path, self.source, type(e).__name__, e))
             self.reply("error: the service failed")
+        finally:
+            if working:
+                self.service.gate.leave(self.place)
+            if self.charged:
+                self.service.charge(self.subjects(known=True),
+                                    time.thread_time() - cpu + store.database_seconds() - database)
+            self.service.connector.release()
+
+    def subjects(self, known=False):
+        """The budgets the request is charged to: its source's and its account's (known: only an
+        account found already, without asking the database again)."""
+        account = self.account
+        if account is None and not (known and self._session is False):
+            session = self.session()
+            account = session[0] if session else None
+        return ["s" + source_key(self.source)] + (["a%d" % account] if account else [])
+
+    def enter(self):
+        """True once the request may work; otherwise it is answered: its source or account is past
+        its share of the service (known here already, or found in the database), or its turn did
+        not come in time."""
+        service = self.service
+        auth = self.header("Authorization")
+        session = token_hash(auth[7:].strip()) if auth.startswith("Bearer ") else None
+        source = "s" + source_key(self.source)
+        wait = service.past_share.wait(source, session)
+        if wait:
+            # Without the database: neither counted again in it nor charged (this costs nothing).
+            self.charged = False
+            service.past_share.count(source_key(self.source), "%s: past its share of the service" % self.path)
+            return self.answer_busy(wait)
+        subjects = self.subjects()
+        found = service.budget.ahead(subjects)
+        ahead = max(found.values(), default=0.0)
+        if ahead > ALLOWANCE:
+            service.past_share.note(found, session)
+            self.busy((ahead - ALLOWANCE) / SHARE, "past its share of the service (%s)" % ", ".join(subjects))
+            return False
+        # A request without an account goes after every one with an account; it holds no connection
+        # of the database while it waits.
+        service.connector.release()
+        self.place = service.gate.enter(ahead / ALLOWANCE + (len(subjects) == 1), self.deadline - WORK_SECONDS,
+                                        self.gone)
+        if not self.place:
+            self.busy(1, "not taken in time, the service busy with others' requests")
+            return False
+        return True
+
+    def busy(self, seconds, why):
+        """Answers a request that is not worked on, logged as a refusal of its source."""
+        self.service.refused(self.source, "%s: %s" % (self.path, why.split(" (")[0]), "refused %s from %s: %s" % (
+            self.path, self.source, why))
+        return self.answer_busy(seconds)
+
+    def answer_busy(self, seconds):
+        """The answer of a request that is not worked on, in the words of its kind: a login's wait,
+        a page that says so, or the game's TOO_MANY."""
+        seconds = max(1, int(seconds + 0.999))
+        if self.path == "/login/session.php":
+            return self.reply("refused\ntoo_many_tries\n%d\n" % seconds)
+        if self.path in ("/login/register.php", "/login/resetPassword.php"):
+            return self.reply(PAGE % ("The service has more requests from your address than it can take now: try "
+                                      "again in %d seconds." % seconds), kind="text/html")
+        return self.reply(TOO_MANY)
+
+    def seconds_left(self):
+        """The time the request's deadline leaves for its work (0 once it has passed)."""
+        return max(0.0, self.deadline - time.monotonic())
 
     def do_get(self):
         query = urllib.parse.parse_qs(self.environ.get("QUERY_STRING", ""), keep_blank_values=True)
@@ -1260,8 +1640,6 @@ class Request:
             return self.reply("not found", 404)
         if not self.game():
             return self.refuse("no access token", answer="error: access denied")
-        if self.too_many():
-            return None
         if path == "/h2h/match.php":
             return self.match_key(first)
         if path == "/ranking/rank_game_entry.php":
@@ -1291,26 +1669,24 @@ class Request:
         if fields is None:
             return self.reply("error: bad request")
         email = fields.get("email", "")
-        answer, detail, userid = self.service.accounts.login(email, fields.get("password", ""), self.source)
+        answer, detail, userid = self.service.accounts.login(email, fields.get("password", ""), self.source,
+                                                             self.account_wait)
         if answer != "ok":
             account = ("account %d" % userid) if userid else "no account"
             self.service.refused(self.source, "login: " + answer, "login refused from %s (%s, e-mail %r): %s" % (
                 self.source, account, email[:100], answer))
             return self.reply("refused\n%s\n%s\n" % (answer, detail))
+        self.account = detail[0]  # the login's work is the account's too
         token, lifetime = self.service.accounts.open_session(detail[0])
         # The texts go one to a line: none can end its line early and shift the next.
         return self.reply("ok\n%d\n%s\n%d\n%s\n%s\n%s\n" % (detail[0], token, lifetime, line_text(detail[1]),
                                                             line_text(detail[2]), line_text(detail[3])))
 
-    def too_many(self):
-        """True (and the request answered) when the session's account has made ACCOUNT_REQUESTS
-        requests within ACCOUNT_SECONDS, from wherever they came."""
-        session = self.session()
-        if session is None or self.service.accounts.account_requests(session[0]):
-            return False
-        self.refuse("more than %d requests of the account in %d seconds" % (ACCOUNT_REQUESTS, ACCOUNT_SECONDS),
-                    answer="error: too many requests")
-        return True
+    def account_wait(self, userid):
+        """The seconds an account must wait before a login's password is checked: its work of late
+        (which only its own sessions and right passwords made) is past its share."""
+        ahead = self.service.budget.ahead(["a%d" % userid]).get("a%d" % userid, 0.0)
+        return int((ahead - ALLOWANCE) / SHARE) + 1 if ahead > ALLOWANCE else 0
 
     def before_statement(self):
         """What answers in place of running a statement (nothing here: the stand-in's faults)."""
@@ -1329,7 +1705,7 @@ class Request:
             return self.refuse("a request that could not be read", answer="error: the request could not be read")
         if self.before_statement():
             return None
-        if self.gone():
+        if self.gone() or not self.seconds_left():
             return self.reply("", 400)
         text = self.run_statement(DATABASES[path], statement)
         if text is None:
@@ -1341,7 +1717,7 @@ class Request:
             statement = self.unscramble(value1)
         except ValueError:
             return self.refuse("a request that could not be read", answer="error: the request could not be read")
-        if self.gone():
+        if self.gone() or not self.seconds_left():
             return self.reply("", 400)
         text = self.run_statement(SCRAMBLED[path], statement, path in FIRST_FIELD)
         return None if text is None else self.reply(text)
@@ -1349,14 +1725,18 @@ class Request:
     def run_statement(self, database, statement, first_field=False):
         """The result text of an allowed statement; None once a refusal or an error is answered."""
         try:
-            return self.service.run_sql(database, statement, self.session(), first_field)
+            return self.service.run_sql(database, statement, self.session(), first_field, self.source,
+                                        self.seconds_left())
         except statements.NeedSession:
             self.refuse("no session", statement, "error: session required")
         except statements.Refused as e:
             self.refuse(str(e), statement)
         except pymysql.MySQLError as e:
-            self.service.log.write("database error at %s from %s (%s): %s: %s" % (
-                self.path, self.source, self.who(), e.args[-1], statement[:300]))
+            # Logged as a source's refusals are: a stranger's values the database takes amiss (a
+            # text too long for its column) fill no log.
+            self.service.refused(self.source, "%s: database error %s" % (self.path, e.args[0] if e.args else ""),
+                                 "database error at %s from %s (%s): %s: %s" % (
+                                     self.path, self.source, self.who(), e.args[-1], statement[:300]))
             self.reply("error: the statement failed")
         return None
 
@@ -1425,7 +1805,8 @@ class Request:
             return self.reply(PAGE % ("The account of %s is made, unless the address had one already: log in from "
                                       "the game with your e-mail address and password." % html.escape(email)),
                               kind="text/html")
-        self.service.ask_registration(name, email, hash_password(password), self.source)
+        if not self.service.ask_registration(name, email, hash_password(password), self.source):
+            return self.reply(REGISTER_PAGE % (html.escape(DESK_FULL), html.escape(email)), kind="text/html")
         return self.reply(PAGE % ("Asked for %s. The person who runs the service passes a link on to this address, "
                                   "unless it has an account already; follow it and give this password to finish the "
                                   "account, then log in from the game." % html.escape(email)), kind="text/html")
@@ -1466,7 +1847,8 @@ class Request:
         if not token:
             email = fields.get("email", "").strip()
             if email and self.service.accounts.allowance("r", source_key(self.source), RESET_ASKS):
-                self.service.ask_reset(email, self.source)
+                if not self.service.ask_reset(email, self.source):
+                    return self.reply(RESET_ASK_PAGE % html.escape(DESK_FULL), kind="text/html")
             elif email:
                 self.service.refused(self.source, "reset: asked too often", "reset link refused from %s: more than "
                                      "%d asked in an hour" % (self.source, RESET_ASKS))

@@ -215,6 +215,11 @@ class StandIn(Client):
                 return False
             time.sleep(0.05)
 
+    def gunicorn(self):
+        """The pid of gunicorn's master."""
+        with open(os.path.join(self.dir, "gunicorn.pid")) as f:
+            return int(f.read().strip())
+
     def pids(self):
         """The processes that serve requests: gunicorn's and nginx's."""
         found = []

@@ -50,16 +50,18 @@ from cryptography.x509.oid import NameOID  # noqa: E402
 
 # The certificate the service makes for itself lasts long: every install trusts that very file.
 CERTIFICATE_DAYS = 3650
-# Request threads of the web application in all (nginx hands it whole requests only), spread over
-# a worker process for each of the host's processors, two to eight of them.
-THREADS, WORKERS = 32, (2, 8)
+# The web application's worker processes (one for each of the host's processors, two to eight of
+# them) and the request threads of each: a few work at a time (app.WORKING), the others take new
+# requests in and hold those that wait for their turn (nginx hands it whole requests only).
+THREADS, WORKERS = 48, (2, 8)
 # What one source (an IPv4 address, an IPv6 /64 network) may ask of the service: requests a second
 # on average with a burst of SOURCE_BURST beyond, SOURCE_AT_ONCE of them at a time (a quarter of
 # the application's threads). nginx answers the others at once with 429 (Too Many Requests),
 # without the application.
 SOURCE_RATE, SOURCE_BURST, SOURCE_AT_ONCE = 40, 160, 8
-# The account nginx's workers run as when the service was started by root (they never do as root).
-UNPRIVILEGED = ("nobody", "nogroup")
+# The service's own user and group, which nginx's workers run as when root started the service (they
+# never run as root, nor as an account other programs share): scripts/setup.sh --host makes them.
+UNPRIVILEGED = ("silverdrome", "silverdrome")
 
 
 def own_folder(path):
@@ -182,9 +184,11 @@ def nginx_config(folder, runtime, listen, port, cert, key, connections, test_hoo
     proxy = [
         "      proxy_pass http://application;",
         "      proxy_http_version 1.1; proxy_set_header Connection \"\";",
-        # The source address, which the application takes from nothing else.
+        # The source address, which the application takes from nothing else, and when nginx passed the
+        # request on (the application stops working on it a while after).
         "      proxy_set_header X-Real-IP $remote_addr; proxy_set_header X-Forwarded-For \"\";",
-        "      proxy_connect_timeout 5s; proxy_send_timeout 10s; proxy_read_timeout 60s;",
+        "      proxy_set_header X-Request-Start $msec;",
+        "      proxy_connect_timeout 5s; proxy_send_timeout 10s; proxy_read_timeout 30s;",
         "      proxy_buffer_size 16k; proxy_buffers 32 16k; proxy_busy_buffers_size 32k;",
         # A client that leaves ends its request here and at the application.
         "      proxy_ignore_client_abort off;",
@@ -234,13 +238,25 @@ def nginx_config(folder, runtime, listen, port, cert, key, connections, test_hoo
     return "\n".join(line for line in lines if line) + "\n"
 
 
+def service_user():
+    """(user, group) entries of the service's own account, which nginx's workers run as when root
+    started the service; RuntimeError when the machine has none."""
+    try:
+        return pwd.getpwnam(UNPRIVILEGED[0]), grp.getgrnam(UNPRIVILEGED[1])
+    except KeyError:
+        raise RuntimeError("started by root, and the machine has no user %s of the service's own for nginx's "
+                           "workers: scripts/setup.sh --host makes it; better, run the service as that user (README, "
+                           "\"Hosting the service\")" % UNPRIVILEGED[0])
+
+
 def runtime_folder(folder):
     """The folder of the application's socket and nginx's temporary files, which nginx's workers
-    enter: the service's own, or, when root started the service, a new folder of the unprivileged
-    account its workers run as (root's folder is closed to them). (path, made)"""
+    enter: the service's own, or, when root started the service, a new folder of the service's
+    user its workers run as (root's folder is closed to them, and the application's socket is
+    reachable by that user only). (path, made)"""
     if os.geteuid() != 0:
         return folder, False
-    user, group = pwd.getpwnam(UNPRIVILEGED[0]), grp.getgrnam(UNPRIVILEGED[1])
+    user, group = service_user()
     base = "/run" if os.access("/run", os.W_OK) else None
     path = tempfile.mkdtemp(prefix="silverdrome-", dir=base)
     os.chown(path, user.pw_uid, group.gr_gid)
@@ -248,15 +264,88 @@ def runtime_folder(folder):
     return path, True
 
 
+def clear_leftovers(folder):
+    """Ends what an earlier start of the service left behind when it was killed: nginx's workers,
+    whose master was killed (SIGKILL), go on holding the port; they are the processes of the
+    master's process group (its pid, which nginx.pid still holds) that are nginx's, once the master
+    has gone (a master that runs is another start's, which is left alone). And its gunicorn, told
+    to end when the command ended, is waited for (it gives its requests a few seconds), then
+    killed. The nginx processes ended."""
+    gunicorn = pid_in(os.path.join(folder, "gunicorn.pid"))
+    if gunicorn and "gunicorn" in command_of(gunicorn) and not any(
+            name in command_of(parent_of(gunicorn)) for name in ("service.py", "standin.py")):
+        deadline = time.monotonic() + 15
+        while command_of(gunicorn) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if command_of(gunicorn):
+            os.kill(gunicorn, signal.SIGKILL)
+    group = pid_in(os.path.join(folder, "nginx.pid"))
+    if not group or group in group_members(group, "nginx"):
+        return []
+    ended = []
+    for pid in group_members(group, "nginx"):
+        try:
+            os.kill(pid, signal.SIGKILL)
+            ended.append(pid)
+        except OSError:
+            pass
+    return ended
+
+
+def pid_in(path):
+    try:
+        with open(path) as f:
+            return int(f.read().strip())
+    except (OSError, ValueError):
+        return 0
+
+
+def command_of(pid):
+    """The command line of a live process, as one text ("" for none)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                return ""
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            return f.read().replace(b"\0", b" ").decode("utf-8", "replace")
+    except (OSError, IndexError):
+        return ""
+
+
+def parent_of(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return int(f.read().rsplit(")", 1)[1].split()[1])
+    except (OSError, ValueError, IndexError):
+        return 0
+
+
+def group_members(group, name):
+    """The live processes of a process group whose program is `name` (an ended one that waits to
+    be reaped holds nothing)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                head, tail = f.read().rsplit(")", 1)
+            fields = tail.split()
+            if head.split("(", 1)[1] == name and fields[0] != "Z" and int(fields[2]) == group:
+                found.append(int(entry))
+        except (OSError, ValueError, IndexError):
+            pass
+    return found
+
+
 def worker_processes():
     """(processes, threads each) of the web application: one process for each processor the
-    service may use, THREADS threads among them."""
+    service may use, THREADS threads each."""
     try:
         cores = len(os.sched_getaffinity(0))
     except (AttributeError, OSError):
         cores = os.cpu_count() or 2
-    workers = max(WORKERS[0], min(WORKERS[1], cores))
-    return workers, max(4, THREADS // workers)
+    return max(WORKERS[0], min(WORKERS[1], cores)), THREADS
 
 
 def connection_limit():
@@ -354,15 +443,31 @@ def parse(argv):
 
 
 class Children:
-    """The processes the service runs; each ends when the service's command ends."""
+    """The processes the service runs; each ends when the service's command ends. A child started
+    as a group (nginx, whose master starts workers) has a process group of its own, ended whole
+    when the child ends: its workers never outlive their master."""
 
     def __init__(self):
         self.running = []
+        self.groups = set()
 
-    def start(self, name, command, **kwargs):
-        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, preexec_fn=store.die_with_parent, **kwargs)
+    def start(self, name, command, group=False, **kwargs):
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, preexec_fn=store.die_with_parent,
+                                   process_group=0 if group else None, **kwargs)
         self.running.append((name, process))
+        if group:
+            self.groups.add(process.pid)
         return process
+
+    def end_groups(self):
+        """Ends what is left of the groups whose leader has ended."""
+        for name, process in self.running:
+            if process.pid in self.groups and process.poll() is not None:
+                for pid in group_members(process.pid, name):
+                    try:
+                        os.kill(pid, signal.SIGKILL)
+                    except OSError:
+                        pass
 
     def ended(self):
         for name, process in self.running:
@@ -380,6 +485,7 @@ class Children:
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+        self.end_groups()
 
 
 def main(argv=None, application="app:application", test_hooks=False):
@@ -407,9 +513,15 @@ def start(args, argv, application, test_hooks):
     if args.port is not None and not 0 < args.port < 65536:
         sys.stderr.write("service: --port %d is not a port (1 to 65535)\n" % args.port)
         return 2
-    if os.geteuid() == 0 and not test_hooks:
-        sys.stderr.write("service: started by root: nginx's workers run as %s, the application as root; run the "
-                         "service as its own user (README, \"Hosting the service\")\n" % UNPRIVILEGED[0])
+    if os.geteuid() == 0:
+        try:
+            service_user()
+        except RuntimeError as e:
+            sys.stderr.write("service: refused: %s\n" % e)
+            return 2
+        if not test_hooks:
+            sys.stderr.write("service: started by root: nginx's workers run as %s, the application as root; run the "
+                             "service as its own user (README, \"Hosting the service\")\n" % UNPRIVILEGED[0])
     os.umask(0o077)
     if not os.path.isdir(os.path.dirname(os.path.abspath(args.dir))):
         sys.stderr.write("service: refused: the folder %s that --dir goes in does not exist\n" %
@@ -472,6 +584,10 @@ def start(args, argv, application, test_hooks):
         os.close(os.open(settings["log"], os.O_WRONLY | os.O_CREAT | os.O_APPEND | os.O_NOFOLLOW, 0o600))
 
         runtime, made_runtime = runtime_folder(folder)
+        settings["threads"] = worker_processes()[1]
+        ended = clear_leftovers(folder)
+        if ended:
+            sys.stderr.write("service: ended %d nginx processes an earlier start left holding its port\n" % len(ended))
         socket_path = os.path.join(runtime, "gunicorn.sock")
         if os.path.lexists(socket_path):
             os.unlink(socket_path)
@@ -504,8 +620,8 @@ def start(args, argv, application, test_hooks):
             store.write_private(config_path, nginx_config(folder, runtime, args.listen, chosen, cert, key_file,
                                                     connection_limit(), test_hooks).encode())
             os.makedirs(os.path.join(runtime, "nginx"), mode=0o700, exist_ok=True)
-            nginx = children.start("nginx", [shutil.which("nginx") or "/usr/sbin/nginx", "-p", folder, "-e", nginx_log,
-                                             "-c", config_path, "-g", "daemon off; master_process on;"])
+            nginx = children.start("nginx", [store.program("nginx"), "-p", folder, "-e", nginx_log, "-c", config_path,
+                                             "-g", "daemon off; master_process on;"], group=True)
             problem = "no answer"
             for _ in range(600):
                 problem = answers(chosen, cert, args.listen)

@@ -64,19 +64,19 @@ class StandInService(app.Service):
 
     def __init__(self, settings):
         self.state_path = os.path.join(os.path.dirname(os.path.abspath(settings["log"])), "control.state")
-        self.state, self.stamp, self.open_default = dict(self.DEFAULTS), None, False
+        self.state, self.open_default = dict(self.DEFAULTS), False
         super().__init__(settings)
         self.control_key = settings["control_key"]
 
     def refresh(self):
+        """Reads the hooks' state anew (a few bytes): a file written in its place twice within the
+        clock's tick can have the same inode and time as the one before, so neither tells that it
+        changed, and a process that missed an advance of the clock would count in another time."""
         try:
-            st = os.stat(self.state_path)
-        except FileNotFoundError:
-            return
-        if (st.st_ino, st.st_mtime_ns) != self.stamp:
             with open(self.state_path, encoding="utf-8") as f:
                 self.state = dict(self.DEFAULTS, **json.load(f))
-            self.stamp = (st.st_ino, st.st_mtime_ns)
+        except FileNotFoundError:
+            pass
 
     def change(self, **values):
         with app.Locked(self.state_path + ".lock"):

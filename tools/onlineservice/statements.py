@@ -10,15 +10,19 @@ them, with typed holes:
   {text}    a text in single quotes with the game's backslash escapes, bound as a parameter
   {myname}  a quoted text that must be the session player's name
   {myemail} a quoted text that must be the session player's e-mail address
-  {address} a quoted socket address of the player's game: empty, or IPv4 digits and a port
+  {address} a quoted socket address of the player's game: empty, or IPv4 digits and a port; what is
+            stored is the port with the address the request came from (the game's datagrams go
+            to the source the service saw, never to a host a request names)
   {board}   the name of one of the leaderboard tables, checked against their list
   [[...]]   the part between the brackets, any number of times
 The matched statement is run as the template's own text with the literals bound as parameters
 (never the text that arrived), as a database user with only the grants these statements need.
 A template may add a condition of its own ("extra") that keeps a write or read to the rows of the
 session's player or match, or a bound on the rows it reads ("rows"). A statement that matches no
-template is refused.
+template is refused, and so is one longer or with more repeated groups than the game ever sends
+("longest", "groups"), before any of its work is done.
 """
+import ipaddress
 import re
 
 # The rows of a leaderboard or standings page the game asks for at most.
@@ -28,6 +32,15 @@ PAGE_ROWS = 150
 FRIENDS_PER_ACCOUNT = 100
 # The longest statement of a page's names the game sends.
 NAMES_LENGTH = 3072
+# The game's table ids run from 1 to TABLE_SLOTS - 1: a tournament entry names one of them, and the
+# game enters a tournament with one group of values for each of its tables, in a statement shorter
+# than its 4,096-byte buffer.
+TABLE_SLOTS = 118
+ENTRIES_LENGTH = 4095
+# The most friends the game keeps (its list's scores are asked in one statement) and the longest
+# statement of accounts' names by id it sends.
+GAME_FRIENDS = 5000
+IDS_LENGTH = 1023
 
 
 class Refused(Exception):
@@ -62,7 +75,8 @@ BOTH = ("leaderboards", "Tournaments")
 # method writes what the statement stands for, from what the service knows: the head-to-head
 # game entries, records and tokens of the matches it made), lookup (a look-up of an account by e-mail
 # address, of which a player may make only a few an hour), rows (the most rows it reads), longest
-# (the longest statement of the shape the game sends), run (the SQL run for a statement of the
+# (the longest statement of the shape the game sends), groups (the most times the game repeats its
+# [[...]] part), run (the SQL run for a statement of the
 # shape, written so the database does as little as the answer needs: {board} the board, {all} the
 # statement's values, one parameter each; a list of "or" becomes an "IN", which the database looks
 # up where it would compare every row with every value).
@@ -80,7 +94,8 @@ TEMPLATES = [
     ("SELECT name,userid FROM users WHERE userid IN ({qint}[[,{qint}]]);", LB,
      {"public": 1, "longest": NAMES_LENGTH}),
     ("SELECT userid,hiscore FROM {board} WHERE userid={int} [[or userid={int} ]]ORDER BY userid ASC;", LB,
-     {"public": 1, "run": "SELECT userid,hiscore FROM {board} WHERE userid IN ({all}) ORDER BY userid ASC;"}),
+     {"public": 1, "groups": GAME_FRIENDS - 1,
+      "run": "SELECT userid,hiscore FROM {board} WHERE userid IN ({all}) ORDER BY userid ASC;"}),
     # Tournament standings.
     ("SELECT count(*) FROM TournamentOverallStandings WHERE tournamentId={int};", TOURNAMENTS, {"public": 1}),
     ("SELECT count(*) FROM TournamentOverallStandingsHistory WHERE tournamentId={int};", TOURNAMENTS, {"public": 1}),
@@ -105,7 +120,7 @@ TEMPLATES = [
     # Accounts: names by id are public; look-ups by store id, name or e-mail need a player.
     ("SELECT userid,steamID,name FROM users WHERE steamID={int} ", LB, {"rows": 1}),
     ("SELECT userid,name FROM users WHERE userid={qint} [[OR userid={qint} ]]", LB,
-     {"public": 1, "run": "SELECT userid,name FROM users WHERE userid IN ({all})"}),
+     {"public": 1, "longest": IDS_LENGTH, "run": "SELECT userid,name FROM users WHERE userid IN ({all})"}),
     ("SELECT userid,name FROM users WHERE userid={qint};", LB, {"public": 1}),
     ("SELECT userid,name FROM users WHERE userid={int} OR userid={int};", LB, {"public": 1}),
     ("SELECT userid,name FROM users WHERE email={text};", LB, {"lookup": 1}),
@@ -137,7 +152,8 @@ TEMPLATES = [
     ("SELECT userId FROM TournamentEntries WHERE tournamentId={int} AND userId={me}", TOURNAMENTS, {}),
     # Entries and scores go to tournaments that are running only.
     ("INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES ({int}, {me}, {int}, {myname})"
-     "[[,({int}, {me}, {int}, {myname})]]", TOURNAMENTS, {"handler": "tournament_entries"}),
+     "[[,({int}, {me}, {int}, {myname})]]", TOURNAMENTS,
+     {"handler": "tournament_entries", "longest": ENTRIES_LENGTH, "groups": TABLE_SLOTS - 2}),
     ("UPDATE TournamentEntries SET score={uint}, timeStamp=NOW()  WHERE tournamentId={int} AND userId={me} AND "
      "tableId={int} AND score<{uint};", TOURNAMENTS,
      {"extra": " AND tournamentId IN (SELECT id FROM Tournament WHERE timeStart <= NOW() AND timeEnd > NOW())"}),
@@ -186,11 +202,13 @@ TEMPLATES = [
      "DUPLICATE KEY UPDATE wins={int},losses={int},numGames={int}", LB, {"handler": "own_record"}),
     ("UPDATE " + H2H_USERS + " SET tokens = {int} WHERE userid = {me}", LB, {"handler": "tokens"}),
     ("SELECT first8Opponents FROM " + H2H_USERS + " WHERE userid = {int}", LB, {}),
-    ("INSERT INTO HeadToHead_SDM.GameEntries (`userId1`, `score1`,`score2`,`scoreTime1`,`scoreTime2`,`userName1`,"
-     "`userName2`) VALUES ({me},{uint},{uint},NOW(),NOW(),{myname},{text})", LB, {"handler": "first_entry"}),
-    # The second player's entry: its own score and the opponent's as it saw it.
+    # A game's entry names its match: the first player's, then the second's, each with its own score
+    # and the opponent's as it saw it.
+    ("INSERT INTO HeadToHead_SDM.GameEntries (`matchId`, `userId1`, `score1`,`score2`,`scoreTime1`,`scoreTime2`,"
+     "`userName1`,`userName2`) VALUES ({uint},{me},{uint},{uint},NOW(),NOW(),{myname},{text})", LB,
+     {"handler": "first_entry"}),
     ("UPDATE HeadToHead_SDM.GameEntries SET userId2 = {qme}, userName2 = {myname}, score2 = {uint}, score1 = {uint}, "
-     "scoreTime2 = NOW(), status = 'scoreUpdate' WHERE userName1 = {text}", LB, {"handler": "second_entry"}),
+     "scoreTime2 = NOW(), status = 'scoreUpdate' WHERE matchId = {uint}", LB, {"handler": "second_entry"}),
 ]
 
 INT_LIMIT = 2 ** 63
@@ -211,6 +229,7 @@ class Template:
         self.lookup = bool(options.get("lookup"))
         self.rows = options.get("rows")
         self.longest = options.get("longest")
+        self.groups = options.get("groups")
         self.run = options.get("run")
         self.parts = self.parse(text)
         self.owner = "{me}" in text or "{qme}" in text or "{my" in text or bool(self.extra)
@@ -245,9 +264,10 @@ class Matcher:
     NAME = re.compile(r"[A-Za-z0-9_]{1,96}")
     UNESCAPE = {"0": "\0", "n": "\n", "r": "\r", "Z": "\x1a", "t": "\t", "b": "\b"}
 
-    def __init__(self, statement, context):
+    def __init__(self, statement, context, groups=None):
         self.s = statement
         self.context = context
+        self.groups = groups
         self.sql = []
         self.params = []
         self.board = None
@@ -260,6 +280,7 @@ class Matcher:
                 self.sql.append(value.replace("%", "%%"))
                 at += len(value)
             elif kind == "repeat":
+                repeats = 0
                 while True:
                     mark = (len(self.sql), len(self.params))
                     end = self.run(value, at)
@@ -268,6 +289,9 @@ class Matcher:
                         del self.params[mark[1]:]
                         break
                     at = end
+                    repeats += 1
+                    if self.groups is not None and repeats > self.groups:
+                        raise Refused("more groups of values than the game sends (%d)" % self.groups)
             else:
                 at = self.hole(kind, at)
                 if at < 0:
@@ -329,7 +353,9 @@ class Matcher:
             if not m or (m.group(1) and (max(int(x) for x in m.groups()[:4]) > 255 or
                                          not 0 < int(m.group(5)) < 65536)):
                 raise Refused("a queue address that is not an IPv4 address and port")
-            self.params.append(value)
+            # The game's own port, at the address its request came from.
+            source = self.context.source_ipv4()
+            self.params.append("%s:%d" % (source, int(m.group(5))) if m.group(1) and source else "")
             self.sql.append("%s")
             return end
         if kind in ("text", "myname", "myemail"):
@@ -356,12 +382,23 @@ class Matcher:
 
 
 class Context:
-    """What a match checks against: the session's player (asked for only when a template needs it)
-    and the leaderboard tables."""
+    """What a match checks against: the session's player (asked for only when a template needs it),
+    the leaderboard tables and the address the request came from."""
 
-    def __init__(self, boards, session):
+    def __init__(self, boards, session, source=""):
         self.boards = boards
         self.session = session  # a callable giving (userid, name, email), or None without a session
+        self.source = source
+
+    def source_ipv4(self):
+        """The request's source as IPv4 digits (also one mapped into IPv6), or "" for another."""
+        try:
+            ip = ipaddress.ip_address(self.source)
+        except ValueError:
+            return ""
+        if ip.version == 6:
+            ip = ip.ipv4_mapped
+        return str(ip) if ip else ""
 
     def _player(self):
         if self.session is None:
@@ -400,16 +437,22 @@ def match(statement, database, context):
     for template in COMPILED:
         if database not in template.databases:
             continue
+        if template.longest and len(statement) > template.longest:
+            # No more work than a length: a statement of the shape the game never sends so long.
+            if statement.startswith(template.text[:24]):
+                refusal = refusal or "a statement longer than the game's (%d bytes)" % len(statement)
+            continue
         if not template.public and context.session is None:
             # A statement of this shape is told that it needs a session.
-            probe = Matcher(statement, Context(context.boards, lambda: (ANYONE, ANYONE, ANYONE)))
+            probe = Matcher(statement, Context(context.boards, lambda: (ANYONE, ANYONE, ANYONE), context.source),
+                            template.groups)
             try:
                 if probe.run(template.parts, 0) == len(statement):
                     raise NeedSession()
             except Refused:
                 pass
             continue
-        m = Matcher(statement, context)
+        m = Matcher(statement, context, template.groups)
         try:
             end = m.run(template.parts, 0)
         except Refused as e:
@@ -417,8 +460,6 @@ def match(statement, database, context):
             continue
         if end != len(statement):
             continue
-        if template.longest and len(statement) > template.longest:
-            raise Refused("a statement longer than the game's (%d bytes)" % len(statement))
         sql = "".join(m.sql)
         params = list(m.params)
         if template.run:

@@ -29,8 +29,13 @@ import time
 import pymysql
 
 SCHEMA_VERSION = 4
-# How long a statement may take before the request that runs it is answered with a failure.
+# The most a statement of the game's or the accounts' user may take: the database stops it then
+# (max_statement_time, which ends a wait for a lock too), and the service gives up on a server that
+# has not answered a little later.
 DATABASE_SECONDS = 5
+# Where a start by cron or a service manager, whose PATH may lack the system's folders, finds the
+# database's and the web server's programs.
+SYSTEM_FOLDERS = ("/usr/local/sbin", "/usr/local/bin", "/usr/sbin", "/usr/bin", "/sbin", "/bin")
 
 GROUP_KEYS = (
     "HOF Challenge_S1_Williams Challenge_S1_Bally Challenge_S1_Halvard_Gottlieb Challenge_S1_All "
@@ -58,8 +63,9 @@ ROWS = " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci"
 
 
 # The database's answers that a statement lost a deadlock (the transaction was undone) or waited too
-# long for a lock (the statement was undone): the work is run again, a few times.
-RETRIED_ERRORS = (1213, 1205)
+# long for a lock (the statement was undone; 1467 for the lock of a table's next AUTO_INCREMENT
+# value): the work is run again, a few times.
+RETRIED_ERRORS = (1213, 1205, 1467)
 TRIES = 6
 
 
@@ -98,6 +104,15 @@ def write_private(path, data, mode=0o600):
         except OSError:
             pass
         raise
+
+
+def program(name):
+    """The path of one of the programs the service runs, found on PATH or in the system's folders;
+    RuntimeError when it is in neither."""
+    found = shutil.which(name) or shutil.which(name, path=os.pathsep.join(SYSTEM_FOLDERS))
+    if not found:
+        raise RuntimeError("%s is not installed (scripts/setup.sh --host installs it)" % name)
+    return found
 
 
 def die_with_parent():
@@ -181,9 +196,9 @@ def schema():
     # A match: the table each player plays (tableA, tableB) and the stake fixed once both have
     # asked for the match's key; each player's report of its own score (scoreA, scoreB) and of the
     # other's (seenA is what A saw of B, seenB what B saw of A); rated 0 while a report is missing,
-    # 1 rated and rewarded, 2 the reports disagree, 3 rated without rewards (a day's rewards are
-    # spent or an account is too new). seq orders a player's matches however close together they
-    # were made. (tokensA and tokensB are no longer written: the stake is the service's.)
+    # 1 rated and rewarded from the own scores, 3 changing no record (a day's rewards are spent or
+    # an account is too new); 2, written by older versions only, was a dispute. seq orders a
+    # player's matches however close together they were made. (tokensA and tokensB are no longer written: the stake is the service's.)
     yield ("CREATE TABLE IF NOT EXISTS Service.matches (matchId BIGINT PRIMARY KEY, seq BIGINT NOT NULL "
            "AUTO_INCREMENT, userA BIGINT NOT NULL, userB BIGINT NOT NULL, matchKey CHAR(64) NOT NULL, made DATETIME "
            "NOT NULL, openPair VARCHAR(48), tableA INT, tableB INT, stake INT, scoreA BIGINT, scoreB BIGINT, seenA "
@@ -208,6 +223,11 @@ def schema():
     yield ("CREATE TABLE IF NOT EXISTS Service.refusals (source VARCHAR(80) NOT NULL, kind VARCHAR(80) NOT NULL, "
            "since BIGINT NOT NULL, refused INT NOT NULL DEFAULT 0, PRIMARY KEY (source, kind), KEY since (since))"
            + ROWS)
+    # The work a source or an account had of the service lately, in seconds, as it stood at stamp
+    # (it wears off at the rate of a source's or an account's share). In memory: it is lost, and
+    # need not be kept, when the server stops.
+    yield ("CREATE TABLE IF NOT EXISTS Service.budgets (subject VARCHAR(80) NOT NULL PRIMARY KEY, used DOUBLE NOT "
+           "NULL, stamp DOUBLE NOT NULL) ENGINE=MEMORY DEFAULT CHARSET=ascii MAX_ROWS=200000")
     yield "CREATE TABLE IF NOT EXISTS Service.schema_version (version INT NOT NULL)" + ROWS
 
 
@@ -318,6 +338,7 @@ def grants(boards, game="'game'@'localhost'", accounts="'accounts'@'localhost'")
     yield on("Service.registrations", "SELECT, INSERT, DELETE", accounts)
     yield on("Service.accounts", "SELECT, INSERT", accounts)
     yield on("Service.refusals", "SELECT, INSERT, UPDATE, DELETE", accounts)
+    yield on("Service.budgets", "SELECT, INSERT, UPDATE, DELETE", accounts)
 
 
 def make_users(cur, names, host, kept):
@@ -353,19 +374,52 @@ def read_settings_file(path):
     return values
 
 
+class TimedConnection(pymysql.connections.Connection):
+    """A connection that adds the time its thread waits for and reads the server's answers to
+    the thread's database time (database_seconds())."""
+
+    def _read_packet(self, *args, **kwargs):
+        start = time.monotonic()
+        try:
+            return super()._read_packet(*args, **kwargs)
+        finally:
+            SPENT.seconds = getattr(SPENT, "seconds", 0.0) + time.monotonic() - start
+
+
+SPENT = threading.local()
+
+
+def database_seconds():
+    """The time the calling thread has spent in the database so far (in its server's answers)."""
+    return getattr(SPENT, "seconds", 0.0)
+
+
 class Connector:
     """Opens connections for a role ('owner', 'game', 'accounts') from plain settings, so the
-    web application's processes can open them as the starting command does. A request thread
-    keeps its connections between statements and requests (kept()), checked before a use that
-    follows a pause."""
+    web application's processes can open them as the starting command does. A thread keeps the
+    connections it uses (kept()) until it gives them back (release(): before a request waits for
+    its turn, and when it is answered) to the process's few idle ones (POOLED of each kind), which
+    the next thread takes up: a process holds about as many connections as it has requests at work,
+    not one for each of its threads. A connection is checked before a use that follows a pause.
+    The game's and the accounts' users run each statement for DATABASE_SECONDS at most, waits for
+    locks included."""
+
+    POOLED = 4
 
     def __init__(self, settings):
         self.settings = settings
         self.local = threading.local()
+        self.lock = threading.Lock()
+        self.idle = {}
 
     def kept(self, role, database=None):
         conns = self.local.__dict__.setdefault("conns", {})
         conn, used = conns.get((role, database), (None, 0.0))
+        if conn is None:
+            with self.lock:
+                idle = self.idle.get((role, database))
+                if idle:
+                    conn, used = idle.pop()
         if conn is not None and time.monotonic() - used > 1.0:
             try:
                 conn.ping(reconnect=False)
@@ -378,6 +432,22 @@ class Connector:
             conn = self.connect(role, database)
         conns[(role, database)] = (conn, time.monotonic())
         return conn
+
+    def release(self):
+        """Gives the calling thread's connections back to the process's idle ones (closing those
+        past POOLED of a kind)."""
+        conns = self.local.__dict__.setdefault("conns", {})
+        extra = []
+        with self.lock:
+            for key, kept in conns.items():
+                idle = self.idle.setdefault(key, [])
+                (idle if len(idle) < self.POOLED else extra).append(kept)
+        conns.clear()
+        for conn, _ in extra:
+            try:
+                conn.close()
+            except pymysql.MySQLError:
+                pass
 
     def drop(self, role, database=None):
         """Closes a kept connection (after a failure, or with rows left unread)."""
@@ -392,9 +462,11 @@ class Connector:
         s = self.settings[role]
         args = dict(user=s["user"], database=database, autocommit=True, charset="utf8mb4", connect_timeout=5)
         if role != "owner":
-            # A server that stops answering fails a request within DATABASE_SECONDS (the owner's
-            # upgrades at the start may take longer).
-            args.update(read_timeout=DATABASE_SECONDS, write_timeout=DATABASE_SECONDS)
+            # The server stops a statement after DATABASE_SECONDS; one that stops answering fails the
+            # request a few seconds later (the owner's upgrades at the start may take longer).
+            args.update(read_timeout=DATABASE_SECONDS + 3, write_timeout=DATABASE_SECONDS + 3,
+                        init_command="SET SESSION max_statement_time=%d, lock_wait_timeout=%d, "
+                                     "innodb_lock_wait_timeout=%d" % ((DATABASE_SECONDS,) * 3))
         if s.get("password"):
             args["password"] = s["password"]
         if s.get("socket"):
@@ -402,7 +474,7 @@ class Connector:
         else:
             args["host"] = s["host"]
             args["port"] = int(s.get("port") or 3306)
-        return pymysql.connect(**args)
+        return TimedConnection(**args)
 
 
 class PrivateServer:
@@ -417,15 +489,17 @@ class PrivateServer:
         self.owner = pwd.getpwuid(os.getuid()).pw_name
 
     def start(self):
-        options = ["--no-defaults", "--innodb-buffer-pool-size=8M", "--innodb-log-file-size=4M"]
+        # Without a binary log, new AUTO_INCREMENT values need no lock of the whole table (mode 2).
+        options = ["--no-defaults", "--innodb-buffer-pool-size=8M", "--innodb-log-file-size=4M",
+                   "--innodb-autoinc-lock-mode=2"]
         user = ["--user=root"] if os.getuid() == 0 else []
         if not os.path.isdir(self.data):
             self.install(options, user)
         log = open(os.path.join(self.folder, "mariadb.log"), "ab")
         self.process = subprocess.Popen(
-            ["mariadbd"] + options + ["--datadir=" + self.data, "--socket=" + self.socket, "--skip-networking",
+            [program("mariadbd")] + options + ["--datadir=" + self.data, "--socket=" + self.socket, "--skip-networking",
                                       "--pid-file=" + os.path.join(self.folder, "mariadb.pid"),
-                                      "--skip-log-bin", "--performance-schema=OFF", "--max-connections=400",
+                                      "--skip-log-bin", "--performance-schema=OFF", "--max-connections=800",
                                       "--character-set-server=utf8mb4",
                                       "--collation-server=utf8mb4_unicode_ci"] + user,
             stdout=log, stderr=log, preexec_fn=die_with_parent)
@@ -452,7 +526,7 @@ class PrivateServer:
         # The account that logs in by socket authentication is named here: left to itself the
         # set-up names the one in $USER, which a start by cron or a service manager may not have
         # (or have as another's).
-        command = (["mariadb-install-db"] + options[:1] + ["--datadir=" + self.data] + user +
+        command = ([program("mariadb-install-db")] + options[:1] + ["--datadir=" + self.data] + user +
                    ["--auth-root-authentication-method=socket", "--auth-root-socket-user=" + self.owner,
                     "--skip-test-db"] + options[1:])
         for attempt in (1, 2):
