@@ -28,6 +28,7 @@
 #include "platform/SaveFiles.h"
 #include "platform/StartupGroups.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -136,21 +137,31 @@ void RunPass(CPCApp* app) {
         SayInputDrawn(inputTaken);
     }
     // As many fixed update steps as the wall clock gives this frame. A step that asks to leave
-    // the loop is the last. The keys change while the frame's messages are pumped (in drawing);
-    // each step's copy of them is taken after it, so the first step after the pump sees a key
-    // that went down as pressed, and the steps after it in the same pass do not again.
-    const int steps = gFixedStepsPerPass > 0 ? gFixedStepsPerPass : TakeUpdateSteps();
+    // the loop is the last. The input events come in while the frame's messages are pumped (in
+    // drawing), each with its own time; each step reads the keys play holds as they were at the
+    // time it stands for (UpdateStepTimeUs), so a press and release between two frames is held by
+    // the steps within it, however few frames are drawn. Each step's copy of the key table is
+    // taken after it, so the first step that sees a key down sees it pressed.
+    const bool timed = gFixedStepsPerPass == 0;
+    const int steps = timed ? TakeUpdateSteps() : gFixedStepsPerPass;
+    const int64_t nowUs = FrameTiming_NowUs();
+    const int64_t nowMs = int64_t(Host_GetTickCount64());
     for (int i = 0; i < steps && app->mRunning && !app->mLeaveLoop; ++i) {
+        // On the host's clock, which the input events' times are on.
+        const int64_t stepMs = nowMs - (nowUs - UpdateStepTimeUs(i)) / 1000;
+        Input_SetStepTime(timed ? uint64_t(std::max<int64_t>(stepMs, 1)) : 0);
         app->UpdateFrame();
         std::memcpy(gKeyDownPrev, gKeyDown, sizeof gKeyDown);
         GameLayers()->OnlineStepHeadToHead();
         ++gUpdateSteps;
     }
+    Input_SetStepTime(0);
     if (gPassHook) gPassHook();
 }
 
+// As the update step took it, as play reads its keys.
 bool KeyIsDown(int32_t vk) {
-    return Host_GetAsyncKeyState(vk) != 0;
+    return gKeyDown[vk] != 0;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/FileIO.h"
 #include "engine/RezFixture.h"
 #include "engine/SaveFolder.h"
+#include "host/Pads.h"
 #include "host/Window.h"
 #include "platform/CInputInterface.h"
 #include "platform/CPCApp.h"
@@ -21,10 +22,14 @@
 #include "platform/RunLoop.h"
 #include "platform/SaveFiles.h"
 #include "support/EnvironmentScope.h"
+#include "support/PhysicsPlayfield.h"
+#include "table/CPBSaveData.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <numeric>
@@ -340,6 +345,145 @@ TEST_F(RunLoopTest, AKeyPressedAndLetGoWithinAFrameMakesTheKeyboardTheMenusDevic
     InputMoments_Reset();
     gKeyDown[kVkReturn] = gKeyDownPrev[kVkReturn] = 0;
     gShortPressLayers = nullptr;
+}
+
+// Play's held keys at 3 drawn frames a second: each frame takes 333 ms of the run loop's clock and
+// the host's (which the input events' times are on), both the test's, so each pass runs four
+// update steps (the most a frame runs; the time beyond is dropped) that share its 333 ms. The left
+// flipper's key (left Shift) or the pad's left trigger goes down and up at the times the test gives,
+// and every update step reads the left flipper as held as it was at the time the step stands for:
+// a 300 ms tap that falls between two frames is held by the three steps inside it and moves a
+// flipper of a table; a 50 ms tap between two steps is held by the step after its press; a tap
+// over a frame's end is held by the steps on both sides.
+struct TimedKey {
+    int64_t ms; // since the first frame's start
+    bool down;
+};
+// Pass 0 runs one step at 333 ms; passes 1 to 4 end at 667, 1000, 1333 and 1667 ms, their steps
+// standing for 84 ms each up to the whole 16 ms steps of the time gone by: pass 2's at 737, 821,
+// 905 and 989 ms, pass 3's at 1073, 1157, 1241 and 1325 ms.
+const TimedKey kTaps[] = {
+    {680, true},  {980, false},  // between the frames at 667 and 1000 ms
+    {1100, true}, {1150, false}, // between the steps at 1073 and 1157 ms
+    {1300, true}, {1400, false}, // over the frame's end at 1333 ms
+};
+
+int64_t gTapStartUs = 0;
+uint64_t HostNowMs() {
+    return uint64_t(gNowUs / 1000);
+}
+
+// A pad at rest in slot 0, its own events aside.
+int ReadRestingPad(uint32_t slot, HostPadSdlSnapshot* out, void*) {
+    std::memset(out, 0, sizeof *out);
+    return slot == 0 ? 1 : 0;
+}
+
+class TapLayers final : public IGameLayers {
+public:
+    explicit TapLayers(bool pad) : mPad(pad) {}
+    // The run reads the progress block, which holds the bindings: the default ones.
+    void LoadLightingSettings() override { CPBSaveData::ResetBindings(); }
+    int GuiQuitRequested() override { return mQuit; }
+    void GuiSetQuitFlag() override { mQuit = 1; }
+    // Drawing takes the frame's time; the keys that went down or up in it wait for the pump that
+    // ends the frame.
+    int GuiRender() override {
+        gNowUs += 333333;
+        for (; mNext < std::size(kTaps) && gTapStartUs + kTaps[mNext].ms * 1000 <= gNowUs; ++mNext) {
+            SDL_Event e{};
+            e.common.timestamp = uint32_t((gTapStartUs / 1000) + kTaps[mNext].ms);
+            if (mPad) {
+                e.type = SDL_CONTROLLERAXISMOTION;
+                e.caxis.which = 0;
+                e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+                e.caxis.value = kTaps[mNext].down ? 32767 : 0;
+            } else {
+                e.type = kTaps[mNext].down ? SDL_KEYDOWN : SDL_KEYUP;
+                e.key.keysym.scancode = SDL_SCANCODE_LSHIFT;
+            }
+            EXPECT_EQ(SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0), 1);
+        }
+        mSteps.push_back(' ');
+        return 1;
+    }
+    // The table's own frame drives its flippers from what it reads as held.
+    void TableUpdate() override {
+        gCurrentTable->Update();
+        mSteps.push_back(gCurrentTable->IsLeftFlipperHeld(nullptr) ? 'D' : '-');
+        CPBFlipperBase* flipper = gCurrentTable->mFlippers[0];
+        mRaised.push_back(flipper ? flipper->mRaiseFraction : -1.0f);
+    }
+    bool mPad;
+    int mQuit = 0;
+    size_t mNext = 0;
+    std::string mSteps;         // the flipper as each step saw it held, a space for each frame
+    std::vector<float> mRaised; // how far the flipper stood raised after each step
+};
+
+int gTapPasses = 0;
+void QuitAfterFivePassesOfTaps() {
+    if (++gTapPasses >= 5) gApp->RequestQuit();
+}
+
+TEST_F(RunLoopTest, AFlipperTapBetweenTwoFramesAtThreeFramesASecondIsHeldByTheStepsWithinIt) {
+    Start(kGpuBackendNull);
+    ASSERT_EQ(mResult, kResultOk);
+    const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
+    FrameTiming_SetHooks(&hooks);
+    InitPerformanceCounter();
+    const TimingClock clock{Now, Sleep, nullptr};
+    FrameTiming_SetClock(&clock);
+    Host_SetClock(HostNowMs);
+    const HostPadSource pad{ReadRestingPad, nullptr, nullptr};
+    Host_PadSetSource(&pad);
+    const int32_t wasCabinet = gCabinetScreens, wasActive = gAppActive;
+    gCabinetScreens = 0;
+    gAppActive = 1;
+    for (const bool fromPad : {false, true}) {
+        SCOPED_TRACE(fromPad ? "the pad's left trigger" : "left Shift");
+        gNowUs = gTapStartUs = 5000000;
+        Host_FlushMessages(); // nothing left down by the runs before
+        InputMoments_Reset();
+        ResetUpdateSteps();
+        // A table with a left flipper (rising 45 degrees at 10 a step), played with the default
+        // bindings.
+        physics_playfield::Playfield field;
+        ASSERT_NE(field.MakeFlipper("Left", {0.0f, 0.0f, 0.0f}, -90.0f, 45.0f, 20.0f, 10.0f, true, 0),
+                  nullptr);
+        gCurrentTable = field.table;
+        TapLayers layers(fromPad);
+        GameLayers_Set(&layers);
+        gTapPasses = 0;
+        RunLoop_SetPassHook(QuitAfterFivePassesOfTaps);
+        CPCApp* app = new CPCApp();
+        gApp = app;
+        app->mRunning = 1;
+        app->Run();
+        EXPECT_EQ(layers.mSteps, " - ---- DDD- -D-D ----") << "a space for each frame drawn";
+        // The 300 ms tap raised the flipper two thirds of its stroke, and the frame drawn after it
+        // shows it still off its rest.
+        ASSERT_EQ(layers.mRaised.size(), 17u);
+        EXPECT_NEAR(*std::max_element(layers.mRaised.begin() + 5, layers.mRaised.begin() + 9), 2.0f / 3.0f,
+                    0.01f);
+        EXPECT_GT(layers.mRaised[8], 0.3f);
+        app->mHeapManager->PopHeap();
+        gApp = nullptr;
+        delete app;
+        gCurrentTable = nullptr;
+        GameLayers_Set(nullptr);
+    }
+    gCabinetScreens = wasCabinet;
+    gAppActive = wasActive;
+    RunLoop_SetPassHook(nullptr);
+    FrameTiming_SetHooks(nullptr);
+    FrameTiming_SetClock(nullptr);
+    Host_PadSetSource(nullptr);
+    Host_SetClock(nullptr);
+    Host_FlushMessages();
+    InputMoments_Reset();
+    ResetUpdateSteps();
+    gKeyDown[kVkLShift] = gKeyDownPrev[kVkLShift] = 0;
 }
 
 // The extra screens' pictures are loaded for the run only when the cabinet's extra screens are on;
