@@ -8,6 +8,7 @@
 #include "engine/FileIO.h"
 #include "engine/RezFixture.h"
 #include "engine/SaveFolder.h"
+#include "gui/GUIControlBase.h"
 #include "host/Pads.h"
 #include "host/Window.h"
 #include "platform/CInputInterface.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -557,10 +559,10 @@ public:
 };
 
 QuietLayers* gQuietLayers = nullptr;
-void MessageInThirdPass() {
+void MessageInSeventhPass() {
     ++gQuietLayers->mPass;
-    if (gQuietLayers->mPass == 3) Host_PostMessage(nullptr, 0x8000, 0, 0); // pumped by pass 4
-    if (gQuietLayers->mPass >= 7) gApp->RequestQuit();
+    if (gQuietLayers->mPass == 7) Host_PostMessage(nullptr, 0x8000, 0, 0); // pumped by pass 7
+    if (gQuietLayers->mPass >= 11) gApp->RequestQuit();
 }
 
 TEST_F(RunLoopTest, APassAfterOneThatPumpedAWindowMessageDrawsItsFrame) {
@@ -577,7 +579,8 @@ TEST_F(RunLoopTest, APassAfterOneThatPumpedAWindowMessageDrawsItsFrame) {
     QuietLayers layers;
     gQuietLayers = &layers;
     GameLayers_Set(&layers);
-    RunLoop_SetPassHook(MessageInThirdPass);
+    RunLoop_SetPassHook(MessageInSeventhPass);
+    RunLoop_ForgetFrameCosts();
     // Messages the tests before this one left in the queue would be pumped by the first pass.
     HostMessage leftover{};
     while (Host_PeekMessage(&leftover, 1)) {
@@ -586,12 +589,10 @@ TEST_F(RunLoopTest, APassAfterOneThatPumpedAWindowMessageDrawsItsFrame) {
     gApp = app;
     app->mRunning = 1;
     app->Run();
-    // Pass numbers count from 0 (the hook runs after each pass). Pass 0 may draw or not, as the
-    // loop before it left it; passes 1 to 3 and 5 on leave their frames undrawn.
-    std::vector<int> drawn;
-    for (int pass : layers.mDrawnIn)
-        if (pass > 0) drawn.push_back(pass);
-    EXPECT_EQ(drawn, std::vector<int>{4}) << "the pass after the one that pumped the message";
+    // Pass numbers count from 0 (the hook runs after each pass). Passes 0 to 4 draw, as long as what
+    // a frame costs is not known yet; passes 5 to 7 and 9 on leave their frames undrawn.
+    EXPECT_EQ(layers.mDrawnIn, (std::vector<int>{0, 1, 2, 3, 4, 8}))
+        << "the pass after the one that pumped the message";
     app->mHeapManager->PopHeap();
     gApp = nullptr;
     delete app;
@@ -603,27 +604,51 @@ TEST_F(RunLoopTest, APassAfterOneThatPumpedAWindowMessageDrawsItsFrame) {
     ResetUpdateSteps();
 }
 
-// Menus whose frame only the background's drift would change, drawn by a software renderer at
-// 30 ms of a core a frame: the run loop asks them with the drift over its share until the process
-// has used no more than a fifth of a core since the last frame began, so the frames come 150 ms
-// apart (the pass that finds the share kept draws) and the idle menu keeps within that share.
+// An idle menu is still or smooth. Menus whose frame only their background's drift would change
+// (a panning control behind them, as the menus have), each frame drawn at a cost of the process's
+// CPU time: where frames at the display's rate (60 a second: the headless display does not say)
+// would cost more than a fifth of a core, as a software renderer's 30 ms would, the background
+// holds still once the first frames' cost is known, and nothing more is drawn; where they would
+// not, as a graphics card's 1 ms would not, the drift is drawn at the display's rate. Either way
+// the idle menu keeps within its share of a core.
 int64_t gCpuUs = 0;
 int64_t Cpu() {
     return gCpuUs;
 }
+
+class DriftingBackground final : public GUIControlBase {
+public:
+    DriftingBackground() : GUIControlBase(nullptr, kGUIGraphic) {
+        SetRect({0, 0, 100, 100});
+        SetPanning(1, 0, 0);
+        mPanRadius = 1000; // drifts several drawn pixels a period
+        mPanDrift0 = 0.8f;
+        mPanDrift1 = 0.3f;
+    }
+    GUIControlBase* Clone() override { return new DriftingBackground(*this); }
+};
 
 class DriftLayers final : public IGameLayers {
 public:
     int GuiQuitRequested() override { return mQuit; }
     void GuiSetQuitFlag() override { mQuit = 1; }
     int GuiRender() override {
-        mDrawnUs.push_back(gNowUs);
-        gCpuUs += 30000;
+        mBackground.Render();
+        mDrawn.push_back({gNowUs, mBackground.mLeft, mBackground.mTop});
+        gCpuUs += mCostUs;
         return 1;
     }
-    bool MenusFrameWouldRepeat(int64_t, float, bool driftOverShare) override { return driftOverShare; }
+    bool MenusFrameWouldRepeat(int64_t nowUs, float panTolerance, bool driftOverShare) override {
+        return driftOverShare || mBackground.PanMoveAt(nowUs) < panTolerance;
+    }
+    struct Drawn {
+        int64_t us;
+        float x, y;
+    };
     int mQuit = 0;
-    std::vector<int64_t> mDrawnUs;
+    int64_t mCostUs = 0;
+    DriftingBackground mBackground;
+    std::vector<Drawn> mDrawn;
 };
 
 int64_t gDriftStartUs = 0;
@@ -631,7 +656,7 @@ void QuitAfterThreeSeconds() {
     if (gNowUs - gDriftStartUs >= 3000000) gApp->RequestQuit();
 }
 
-TEST_F(RunLoopTest, AnIdleMenusDriftFramesKeepWithinAFifthOfACore) {
+TEST_F(RunLoopTest, AnIdleMenuIsStillOrSmoothWithinItsShareOfACore) {
     Start(kGpuBackendNull);
     ASSERT_EQ(mResult, kResultOk);
     const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
@@ -639,36 +664,65 @@ TEST_F(RunLoopTest, AnIdleMenusDriftFramesKeepWithinAFifthOfACore) {
     InitPerformanceCounter();
     const TimingClock clock{Now, Sleep, Cpu};
     FrameTiming_SetClock(&clock);
-    gNowUs = gDriftStartUs = 5000000;
-    gCpuUs = 0;
     const int32_t wasCabinet = gCabinetScreens;
     gCabinetScreens = 0;
-    DriftLayers layers;
-    GameLayers_Set(&layers);
-    RunLoop_SetPassHook(QuitAfterThreeSeconds);
-    CPCApp* app = new CPCApp();
-    gApp = app;
-    app->mRunning = 1;
-    app->Run();
-    ASSERT_GE(layers.mDrawnUs.size(), 10u);
-    // From the second frame on (the first follows the loop's start).
-    for (size_t i = 2; i < layers.mDrawnUs.size(); ++i) {
-        const int64_t gap = layers.mDrawnUs[i] - layers.mDrawnUs[i - 1];
-        EXPECT_GE(gap, 150000) << "frame " << i;
-        EXPECT_LE(gap, 150000 + 17000) << "frame " << i << ": the first pass past the share draws";
+    const struct {
+        const char* what;
+        int64_t costUs;
+        bool smooth;
+    } cases[] = {
+        {"a software renderer's frames of 30 ms", 30000, false},
+        {"a graphics card's frames of 1 ms", 1000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gNowUs = gDriftStartUs = 5000000;
+        gCpuUs = 0;
+        ResetUpdateSteps();
+        RunLoop_ForgetFrameCosts();
+        DriftLayers layers;
+        layers.mCostUs = c.costUs;
+        GameLayers_Set(&layers);
+        RunLoop_SetPassHook(QuitAfterThreeSeconds);
+        // A message left by the tests before would make the pass after its pump draw.
+        HostMessage leftover{};
+        while (Host_PeekMessage(&leftover, 1)) {
+        }
+        CPCApp* app = new CPCApp();
+        gApp = app;
+        app->mRunning = 1;
+        app->Run();
+        // The first frames, which tell what a frame costs, show the background still.
+        ASSERT_GE(layers.mDrawn.size(), 5u);
+        for (size_t i = 1; i < 5; ++i) {
+            EXPECT_EQ(layers.mDrawn[i].x, layers.mDrawn[0].x) << "frame " << i;
+            EXPECT_EQ(layers.mDrawn[i].y, layers.mDrawn[0].y) << "frame " << i;
+        }
+        if (c.smooth) {
+            // From then on every period draws, the background a little further each time.
+            EXPECT_GE(layers.mDrawn.size(), 175u);
+            for (size_t i = 6; i < layers.mDrawn.size(); ++i) {
+                const auto& a = layers.mDrawn[i - 1];
+                const auto& b = layers.mDrawn[i];
+                EXPECT_LE(b.us - a.us, 17000) << "frame " << i;
+                EXPECT_GT(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y)), 0.0f) << "frame " << i;
+            }
+        } else {
+            EXPECT_EQ(layers.mDrawn.size(), 5u) << "nothing but the frames that told the cost";
+        }
+        const double cores = double(gCpuUs) / double(gNowUs - gDriftStartUs);
+        EXPECT_LT(cores, 0.21);
+        app->mHeapManager->PopHeap();
+        gApp = nullptr;
+        delete app;
     }
-    const double cores = double(gCpuUs) / double(gNowUs - gDriftStartUs);
-    EXPECT_LE(cores, 0.21);
-    EXPECT_GE(cores, 0.17);
-    app->mHeapManager->PopHeap();
-    gApp = nullptr;
-    delete app;
     gCabinetScreens = wasCabinet;
     RunLoop_SetPassHook(nullptr);
     GameLayers_Set(nullptr);
     FrameTiming_SetHooks(nullptr);
     FrameTiming_SetClock(nullptr);
     ResetUpdateSteps();
+    RunLoop_ForgetFrameCosts();
 }
 
 // The layers of a short session: its first look at the quit flag changes a byte of the progress
