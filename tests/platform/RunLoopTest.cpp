@@ -166,17 +166,38 @@ protected:
         RendererFixture::TearDown();
     }
 
+    // The null device, frame ends that draw no text and the test's own clock (and CPU clock, where
+    // given) for the run loop. False when the renderer did not start.
+    bool StartOnTheTestsClock(int64_t (*cpu)() = nullptr) {
+        Start(kGpuBackendNull);
+        const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
+        FrameTiming_SetHooks(&hooks);
+        InitPerformanceCounter();
+        const TimingClock clock{Now, Sleep, cpu};
+        FrameTiming_SetClock(&clock);
+        return mResult == kResultOk;
+    }
+
+    // Runs the application's loop as the program runs it, until the layers or a pass hook end it;
+    // the messages the tests before left in the queue go first (a pass after a pump draws).
+    static void RunApplication() {
+        HostMessage leftover{};
+        while (Host_PeekMessage(&leftover, 1)) {
+        }
+        CPCApp* app = new CPCApp();
+        gApp = app;
+        app->mRunning = 1;
+        app->Run();
+        app->mHeapManager->PopHeap();
+        gApp = nullptr;
+        delete app;
+    }
+
     EnvironmentScope mEnvironment{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
 };
 
 TEST_F(RunLoopTest, GameTimeKeepsPaceWithTheWallClock) {
-    Start(kGpuBackendNull);
-    ASSERT_EQ(mResult, kResultOk);
-    const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
-    FrameTiming_SetHooks(&hooks);
-    InitPerformanceCounter();
-    const TimingClock clock{Now, Sleep, nullptr};
-    FrameTiming_SetClock(&clock);
+    ASSERT_TRUE(StartOnTheTestsClock());
     gNowUs = 5000000;
     TimedLayers layers;
     GameLayers_Set(&layers);
@@ -196,17 +217,11 @@ TEST_F(RunLoopTest, GameTimeKeepsPaceWithTheWallClock) {
         layers.mDrawUs = c.drawUs;
         gMeasure = {};
         ResetUpdateSteps();
-        CPCApp* app = new CPCApp();
-        gApp = app;
-        app->mRunning = 1;
-        app->Run();
+        RunApplication();
         EXPECT_GE(gMeasure.wallMs, 2000.0) << c.what;
         EXPECT_NEAR(gMeasure.gameMs, gMeasure.wallMs, gMeasure.wallMs * 0.05) << c.what;
         EXPECT_NEAR(gMeasure.passes * 1000.0 / gMeasure.wallMs, c.framesPerSecond, 1.0) << c.what;
         EXPECT_FALSE(FramePacing_Active()) << c.what << ": the pacing ends with the loop";
-        app->mHeapManager->PopHeap();
-        gApp = nullptr;
-        delete app;
     }
     RunLoop_SetPassHook(nullptr);
     GameLayers_Set(nullptr);
@@ -260,14 +275,8 @@ TEST_F(RunLoopTest, AKeyPressedDuringAFrameIsSeenByOneStep) {
     GameLayers_Set(&layers);
     RunLoop_SetPassHook(QuitAfterFivePasses);
     RunLoop_SetFixedSteps(3);
-    CPCApp* app = new CPCApp();
-    gApp = app;
-    app->mRunning = 1;
-    app->Run();
+    RunApplication();
     EXPECT_EQ(layers.mPressedInPass, std::vector<int>{2});
-    app->mHeapManager->PopHeap();
-    gApp = nullptr;
-    delete app;
     RunLoop_SetFixedSteps(0);
     RunLoop_SetPassHook(nullptr);
     GameLayers_Set(nullptr);
@@ -329,15 +338,9 @@ TEST_F(RunLoopTest, AKeyPressedAndLetGoWithinAFrameMakesTheKeyboardTheMenusDevic
     CInputInterface::GetInstance()->mActiveController = kSlotPad0; // the pad was used last
     const int32_t wasActive = gAppActive;
     gAppActive = 1;
-    CPCApp* app = new CPCApp();
-    gApp = app;
-    app->mRunning = 1;
-    app->Run();
+    RunApplication();
     EXPECT_EQ(layers.mDevices, std::vector<int32_t>{kSlotKeyboard});
     gAppActive = wasActive;
-    app->mHeapManager->PopHeap();
-    gApp = nullptr;
-    delete app;
     CInputInterface::GetInstance()->mActiveController = -1;
     RunLoop_SetFixedSteps(0);
     RunLoop_SetPassHook(nullptr);
@@ -429,13 +432,7 @@ void QuitAfterFivePassesOfTaps() {
 }
 
 TEST_F(RunLoopTest, AFlipperTapBetweenTwoFramesAtThreeFramesASecondIsHeldByTheStepsWithinIt) {
-    Start(kGpuBackendNull);
-    ASSERT_EQ(mResult, kResultOk);
-    const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
-    FrameTiming_SetHooks(&hooks);
-    InitPerformanceCounter();
-    const TimingClock clock{Now, Sleep, nullptr};
-    FrameTiming_SetClock(&clock);
+    ASSERT_TRUE(StartOnTheTestsClock());
     Host_SetClock(HostNowMs);
     const HostPadSource pad{ReadRestingPad, nullptr, nullptr};
     Host_PadSetSource(&pad);
@@ -458,10 +455,7 @@ TEST_F(RunLoopTest, AFlipperTapBetweenTwoFramesAtThreeFramesASecondIsHeldByTheSt
         GameLayers_Set(&layers);
         gTapPasses = 0;
         RunLoop_SetPassHook(QuitAfterFivePassesOfTaps);
-        CPCApp* app = new CPCApp();
-        gApp = app;
-        app->mRunning = 1;
-        app->Run();
+        RunApplication();
         EXPECT_EQ(layers.mSteps, " - ---- DDD- -D-D ----") << "a space for each frame drawn";
         // The 300 ms tap raised the flipper two thirds of its stroke, and the frame drawn after it
         // shows it still off its rest.
@@ -469,9 +463,6 @@ TEST_F(RunLoopTest, AFlipperTapBetweenTwoFramesAtThreeFramesASecondIsHeldByTheSt
         EXPECT_NEAR(*std::max_element(layers.mRaised.begin() + 5, layers.mRaised.begin() + 9), 2.0f / 3.0f,
                     0.01f);
         EXPECT_GT(layers.mRaised[8], 0.3f);
-        app->mHeapManager->PopHeap();
-        gApp = nullptr;
-        delete app;
         gCurrentTable = nullptr;
         GameLayers_Set(nullptr);
     }
@@ -566,13 +557,7 @@ void MessageInSeventhPass() {
 }
 
 TEST_F(RunLoopTest, APassAfterOneThatPumpedAWindowMessageDrawsItsFrame) {
-    Start(kGpuBackendNull);
-    ASSERT_EQ(mResult, kResultOk);
-    const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
-    FrameTiming_SetHooks(&hooks);
-    InitPerformanceCounter();
-    const TimingClock clock{Now, Sleep, nullptr};
-    FrameTiming_SetClock(&clock);
+    ASSERT_TRUE(StartOnTheTestsClock());
     gNowUs = 5000000;
     const int32_t wasCabinet = gCabinetScreens;
     gCabinetScreens = 0; // the cabinet's extra screens draw every pass
@@ -581,21 +566,11 @@ TEST_F(RunLoopTest, APassAfterOneThatPumpedAWindowMessageDrawsItsFrame) {
     GameLayers_Set(&layers);
     RunLoop_SetPassHook(MessageInSeventhPass);
     RunLoop_ForgetFrameCosts();
-    // Messages the tests before this one left in the queue would be pumped by the first pass.
-    HostMessage leftover{};
-    while (Host_PeekMessage(&leftover, 1)) {
-    }
-    CPCApp* app = new CPCApp();
-    gApp = app;
-    app->mRunning = 1;
-    app->Run();
+    RunApplication();
     // Pass numbers count from 0 (the hook runs after each pass). Passes 0 to 4 draw, as long as what
     // a frame costs is not known yet; passes 5 to 7 and 9 on leave their frames undrawn.
     EXPECT_EQ(layers.mDrawnIn, (std::vector<int>{0, 1, 2, 3, 4, 8}))
         << "the pass after the one that pumped the message";
-    app->mHeapManager->PopHeap();
-    gApp = nullptr;
-    delete app;
     gCabinetScreens = wasCabinet;
     RunLoop_SetPassHook(nullptr);
     GameLayers_Set(nullptr);
@@ -657,13 +632,7 @@ void QuitAfterThreeSeconds() {
 }
 
 TEST_F(RunLoopTest, AnIdleMenuIsStillOrSmoothWithinItsShareOfACore) {
-    Start(kGpuBackendNull);
-    ASSERT_EQ(mResult, kResultOk);
-    const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
-    FrameTiming_SetHooks(&hooks);
-    InitPerformanceCounter();
-    const TimingClock clock{Now, Sleep, Cpu};
-    FrameTiming_SetClock(&clock);
+    ASSERT_TRUE(StartOnTheTestsClock(Cpu));
     const int32_t wasCabinet = gCabinetScreens;
     gCabinetScreens = 0;
     const struct {
@@ -684,14 +653,7 @@ TEST_F(RunLoopTest, AnIdleMenuIsStillOrSmoothWithinItsShareOfACore) {
         layers.mCostUs = c.costUs;
         GameLayers_Set(&layers);
         RunLoop_SetPassHook(QuitAfterThreeSeconds);
-        // A message left by the tests before would make the pass after its pump draw.
-        HostMessage leftover{};
-        while (Host_PeekMessage(&leftover, 1)) {
-        }
-        CPCApp* app = new CPCApp();
-        gApp = app;
-        app->mRunning = 1;
-        app->Run();
+        RunApplication();
         // The first frames, which tell what a frame costs, show the background still.
         ASSERT_GE(layers.mDrawn.size(), 5u);
         for (size_t i = 1; i < 5; ++i) {
@@ -712,9 +674,6 @@ TEST_F(RunLoopTest, AnIdleMenuIsStillOrSmoothWithinItsShareOfACore) {
         }
         const double cores = double(gCpuUs) / double(gNowUs - gDriftStartUs);
         EXPECT_LT(cores, 0.21);
-        app->mHeapManager->PopHeap();
-        gApp = nullptr;
-        delete app;
     }
     gCabinetScreens = wasCabinet;
     RunLoop_SetPassHook(nullptr);
@@ -750,10 +709,7 @@ TEST_F(RunLoopTest, ProgressChangedSinceTheLastWriteReachesTheDiskWhenTheProgram
         ChangingLayers layers;
         layers.mChange = change;
         GameLayers_Set(&layers);
-        CPCApp* app = new CPCApp();
-        gApp = app;
-        app->mRunning = 1;
-        app->Run();
+        RunApplication();
         std::ifstream in(path, std::ios::binary);
         if (!change) {
             // Nothing changed: nothing is written.
@@ -764,9 +720,6 @@ TEST_F(RunLoopTest, ProgressChangedSinceTheLastWriteReachesTheDiskWhenTheProgram
             EXPECT_EQ(uint8_t(bytes[ChangingLayers::kOffset]), 0x5A);
             EXPECT_EQ(gSaveDirty, 0);
         }
-        app->mHeapManager->PopHeap();
-        gApp = nullptr;
-        delete app;
         GameLayers_Set(nullptr);
     }
 }
