@@ -8,11 +8,14 @@
 //    every thread to that frame and the resident memory there.
 //  - BM_IdleMainMenu: the main menu left alone for a few seconds in the run loop, as a player
 //    leaves it: the CPU time of every thread over the wall time ("cores", target: under a quarter
-//    of a core) and the frames drawn per second. The offscreen driver's buffer swap does not wait
-//    for a display, so this is the frame pacing's own figure, with the frames it leaves undrawn
-//    while they would show what the last one showed (the background's drift draws a frame for
-//    each pixel it moves, and only while the process has used at most a fifth of a core since the
-//    last frame began).
+//    of a core), the frames drawn per second ("fps") and, of those, the frames in which the
+//    menus' background moved ("moving_fps") and how far it moved in all ("drift_px", in the
+//    layout's pixels). An idle menu is still or smooth: either its background does not move at
+//    all, or it moves in every frame at the display's rate (60 a second where the display does not
+//    say). The offscreen driver's buffer swap does not wait for a display, so this is the frame
+//    pacing's own figure, with the frames it leaves undrawn while they would show what the last
+//    one showed; the background holds still where its frames at the display's rate would cost more
+//    than a fifth of a core (a software renderer).
 
 #include "host/Window.h"
 #include "menus/CMenuManager.h"
@@ -28,6 +31,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -48,6 +53,11 @@ struct Moment {
 Moment gTitle, gMainMenu, gIdleEnd;
 double gMainMenuRssMb = 0.0;
 int64_t gMainMenuFrames = 0, gIdleFrames = 0;
+// The background while the main menu stands idle: where the last frame drawn showed it, the frames
+// that showed it moved and how far it moved.
+int64_t gLastFrame = 0, gMovingFrames = 0;
+float gBackgroundX = 0.0f, gBackgroundY = 0.0f;
+double gDriftPx = 0.0;
 bool gTitleShown = false, gMainMenuShown = false;
 // The process's age when its entry was called, and the clocks at that moment.
 double gSecondsBeforeEntry = 0.0;
@@ -134,6 +144,8 @@ void BM_IdleMainMenu(benchmark::State& state) {
     state.counters["cores"] = cores;
     state.counters["target_ratio"] = cores / 0.25;
     state.counters["fps"] = double(gIdleFrames) / wall;
+    state.counters["moving_fps"] = double(gMovingFrames) / wall;
+    state.counters["drift_px"] = gDriftPx;
     state.SetLabel(Label());
 }
 BENCHMARK(BM_IdleMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -150,11 +162,21 @@ void OnPass() {
         gMainMenuShown = menu == MENU_TYPE_MAIN_MENU;
         return;
     }
+    const GUIControlBase& background = CMenuManager::Instance()->mBackground;
     if (gMainMenu.seconds < 0.0) {
         gMainMenu = Now();
         gMainMenuRssMb = ResidentMb();
-        gMainMenuFrames = gDrawnFrames;
+        gMainMenuFrames = gLastFrame = gDrawnFrames;
+        gBackgroundX = background.mLeft, gBackgroundY = background.mTop;
         return;
+    }
+    if (gDrawnFrames != gLastFrame) {
+        gLastFrame = gDrawnFrames;
+        const double move =
+            std::max(std::fabs(background.mLeft - gBackgroundX), std::fabs(background.mTop - gBackgroundY));
+        gBackgroundX = background.mLeft, gBackgroundY = background.mTop;
+        if (move > 0.0) ++gMovingFrames;
+        gDriftPx += move;
     }
     // The main menu, idle: a menu other than it ends the measure.
     const Moment now = Now();

@@ -5,6 +5,7 @@
 #include "engine/MemManager.h"
 #include "engine/Str.h"
 #include "platform/FrameTiming.h"
+#include "platform/RunLoop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -296,8 +297,10 @@ float WrapPanAngle(double angle) {
 } // namespace
 
 void GUIControlBase::PanAnglesAt(int64_t nowUs, float* angle0, float* angle1) const {
-    // The first step is one step.
+    // The first step is one step. While the run loop holds the drift (it cannot be drawn smoothly)
+    // the control stands still, and the time held is not made up.
     int64_t gap = mPanSteppedUs == 0 ? int64_t(kPanStepUs) : nowUs - mPanSteppedUs;
+    if (RunLoop_DriftHeld()) gap = 0;
     gap = gap < 0 ? 0 : gap > kPanLongestGapUs ? kPanLongestGapUs : gap;
     const double steps = double(gap) / kPanStepUs;
     *angle0 = WrapPanAngle(double(mPanAngle0) + double(mPanDrift0) * 3.142 / 180.0 * steps);

@@ -67,18 +67,8 @@ std::deque<HostMessage> gQueue;
 HostKeyboardHook gKeyboardHook = nullptr;
 HostWindow* gFocus = nullptr;
 bool gAppActive = false;
+// Keys and mouse buttons (by virtual-key number) down now, as the events gathered so far show them.
 bool gKeyState[256] = {};
-// Keys and mouse buttons (by virtual-key number) as the input polls read them. Every change of a
-// key waits in its key's queue until a poll begins (Host_NextKeyStates), and each poll takes at
-// most one change per key: a press released before the next frame is still seen down by one poll
-// and up by the next, and two quick presses are two presses however slow the frames are.
-bool gKeyLatched[256] = {};
-constexpr int kKeyQueueLength = 8;
-struct KeyQueue {
-    bool changes[kKeyQueueLength];
-    int count;
-};
-KeyQueue gKeyQueues[256] = {};
 int32_t gCursorCount = 0;
 
 // ---- Timed input ----
@@ -102,6 +92,22 @@ CodeHold gHolds[kHostInputCodes] = {};
 std::vector<int32_t> gRepeating;
 std::deque<HostInputEvent> gInputLog;
 constexpr size_t kInputLogLength = 512;
+
+// Every code as the update steps read it (Host_NextKeyStates): its changes wait with their times
+// until a step whose time has reached them takes them, at most one of a code's changes a step, so
+// that a press and its release between two steps are still seen down by one step and up by the
+// next.
+struct StepChange {
+    uint64_t time;
+    bool down;
+};
+constexpr int kStepQueueLength = 8;
+struct StepQueue {
+    StepChange changes[kStepQueueLength];
+    int count;
+    bool down; // as the last step took it
+};
+StepQueue gStepQueues[kHostInputCodes] = {};
 uint64_t gLastInputTime = 0;
 uint64_t gInputKnownUntil = 0;
 
@@ -192,6 +198,14 @@ bool ChangeCode(int32_t code, bool down, uint64_t time, HostWindow* target, int3
         gRepeating.erase(std::remove(gRepeating.begin(), gRepeating.end(), code), gRepeating.end());
     }
     Log(time, code, down ? kHostInputDown : kHostInputUp, x, y);
+    StepQueue& q = gStepQueues[code];
+    if (q.count == kStepQueueLength) {
+        // Too far behind (no step for a long while): the oldest press (a change and its undoing)
+        // goes.
+        for (int i = 2; i < q.count; ++i) q.changes[i - 2] = q.changes[i];
+        q.count -= 2;
+    }
+    q.changes[q.count++] = StepChange{time, down};
     return true;
 }
 
@@ -226,18 +240,9 @@ uint64_t EventTime(uint32_t timestamp, int kind, uint32_t* serverTime = nullptr)
     return now - uint32_t(uint32_t(now) - timestamp);
 }
 
-void LatchKey(int32_t vk, bool down) {
+void SetKeyNow(int32_t vk, bool down) {
     if (vk <= 0 || vk >= 256) return;
     gKeyState[vk] = down;
-    KeyQueue& q = gKeyQueues[vk];
-    const bool last = q.count > 0 ? q.changes[q.count - 1] : gKeyLatched[vk];
-    if (last == down) return; // a repeat, no change
-    if (q.count == kKeyQueueLength) {
-        // Too far behind: the oldest press (a down and its up) is dropped.
-        for (int i = 2; i < q.count; ++i) q.changes[i - 2] = q.changes[i];
-        q.count -= 2;
-    }
-    q.changes[q.count++] = down;
 }
 
 bool IsLive(const HostWindow* w) {
@@ -493,7 +498,7 @@ void HandleKey(const SDL_KeyboardEvent& k) {
         TimeKey(vk, false, FromServerTime(droppedReleaseTime, Now64()), droppedReleaseTime, true, nullptr);
     // A press is new when the timed input takes it: not the window system's repeats.
     const bool newPress = TimeKey(vk, down, time, serverTime, fromServer, top ? KeyTarget(top) : nullptr);
-    LatchKey(vk, down);
+    SetKeyNow(vk, down);
     const bool alt = (k.keysym.mod & KMOD_ALT) != 0 || vk == kVkLMenu || vk == kVkRMenu;
     const bool sys = alt || vk == kVkF1 + 9;
     const uint32_t msg = down ? (sys ? kMsgSysKeyDown : kMsgKeyDown) : (sys ? kMsgSysKeyUp : kMsgKeyUp);
@@ -653,7 +658,7 @@ void HandleMouseButton(const SDL_MouseButtonEvent& b) {
         if (top) Host_ClientToScreen(top, &x, &y);
         ChangeCode(vk, down, time, top, x, y);
     }
-    LatchKey(vk, down);
+    SetKeyNow(vk, down);
     if (!top) return;
     // A click takes the keyboard to the clicked window, as a window manager would.
     if (down && top->sdl && SDL_GetKeyboardFocus() != top->sdl) SDL_SetWindowInputFocus(top->sdl);
@@ -894,6 +899,7 @@ void ForgetTimedInput() {
     gRawRelease = RawRelease{};
     gServer = ServerTime{};
     gLastInputTime = gInputKnownUntil = 0;
+    for (StepQueue& q : gStepQueues) q = StepQueue{};
 }
 
 } // namespace
@@ -910,8 +916,6 @@ void Host_QuitVideo() {
     gVideoUp = false;
     gAppActive = false;
     std::memset(gKeyState, 0, sizeof gKeyState);
-    std::memset(gKeyLatched, 0, sizeof gKeyLatched);
-    std::memset(gKeyQueues, 0, sizeof gKeyQueues);
 }
 
 int Host_CloseAsked() {
@@ -1559,41 +1563,47 @@ int32_t Host_VirtualKeyFromScancode(int32_t sc) {
 
 namespace {
 
-// Down now (a modifier read while the pump runs, as Alt with Enter) or down for the polls (a press
-// not yet seen, however short).
-bool HostKeyReadsDown(int32_t vk) {
-    return gKeyState[vk] || gKeyLatched[vk];
+// The code, or for kVkShift, kVkControl and kVkMenu either hand's, tested with `down`.
+bool EitherHand(int32_t vk, bool (*down)(int32_t code)) {
+    switch (vk) {
+    case kVkShift:
+        return down(kVkLShift) || down(kVkRShift);
+    case kVkControl:
+        return down(kVkLControl) || down(kVkRControl);
+    case kVkMenu:
+        return down(kVkLMenu) || down(kVkRMenu);
+    default:
+        return down(vk);
+    }
+}
+
+bool DownAtStep(int32_t code) {
+    return code > 0 && code < kHostInputCodes && gStepQueues[code].down;
+}
+
+// Down now (a modifier read while the pump runs, as Alt with Enter) or down for the steps (a press
+// not yet seen by one, however short).
+bool DownNowOrAtStep(int32_t vk) {
+    return (vk > 0 && vk < 256 && gKeyState[vk]) || DownAtStep(vk);
 }
 
 } // namespace
 
-void Host_NextKeyStates() {
-    for (int vk = 0; vk < 256; ++vk) {
-        KeyQueue& q = gKeyQueues[vk];
-        if (q.count == 0) continue;
-        gKeyLatched[vk] = q.changes[0];
+void Host_NextKeyStates(uint64_t time) {
+    for (StepQueue& q : gStepQueues) {
+        if (q.count == 0 || q.changes[0].time > time) continue;
+        q.down = q.changes[0].down;
         for (int i = 1; i < q.count; ++i) q.changes[i - 1] = q.changes[i];
         --q.count;
     }
 }
 
+int Host_HeldAtStep(int32_t code) {
+    return EitherHand(code, DownAtStep) ? 1 : 0;
+}
+
 int16_t Host_GetAsyncKeyState(int32_t vk) {
-    bool down = false;
-    switch (vk) {
-    case kVkShift:
-        down = HostKeyReadsDown(kVkLShift) || HostKeyReadsDown(kVkRShift);
-        break;
-    case kVkControl:
-        down = HostKeyReadsDown(kVkLControl) || HostKeyReadsDown(kVkRControl);
-        break;
-    case kVkMenu:
-        down = HostKeyReadsDown(kVkLMenu) || HostKeyReadsDown(kVkRMenu);
-        break;
-    default:
-        down = vk > 0 && vk < 256 && HostKeyReadsDown(vk);
-        break;
-    }
-    return down ? static_cast<int16_t>(0x8000) : 0;
+    return vk > 0 && vk < 256 && EitherHand(vk, DownNowOrAtStep) ? static_cast<int16_t>(0x8000) : 0;
 }
 
 int32_t Host_ShowCursor(int32_t show) {

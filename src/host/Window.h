@@ -274,12 +274,18 @@ void Host_SetKeyboardHook(HostKeyboardHook hook);
 // Virtual key of an SDL scancode (0 when it has none); left- and right-hand keys stay apart.
 int32_t Host_VirtualKeyFromScancode(int32_t scancode);
 // State of a key (either hand for kVkShift, kVkControl, kVkMenu; mouse buttons too): non-zero
-// while it is down, and also while a press of it waits for the input polls (Host_NextKeyStates).
+// while it is down now, and also while the update steps see it down (Host_HeldAtStep).
 int16_t Host_GetAsyncKeyState(int32_t virtualKey);
-// An input poll begins: every key takes its next change since the last poll, one at most, so
-// that a press shorter than a frame is seen down by one poll and up by the next, and quick
-// presses are counted one by one.
-void Host_NextKeyStates();
+// An update step that stands for the time (Host_GetTickCount64's clock) reads the input: every
+// code (a key, a mouse button, a pad input: the timed input's codes below) takes its next change
+// that happened by then, one at most. So each step sees the keys as they were at its time, a press
+// and its release that both fall between two steps are seen down by the first step after the press
+// and up by the next, and quick presses are counted one by one. Without a time: every change
+// gathered so far is due.
+void Host_NextKeyStates(uint64_t time = UINT64_MAX);
+// Whether a code was down as the last step took it (either hand for kVkShift, kVkControl and
+// kVkMenu): what the game reads as held.
+int Host_HeldAtStep(int32_t code);
 
 // ---- Timed input: what the menus step by ----
 //

@@ -125,7 +125,7 @@ void ReadBallControl(PBBallControlInput* out) {
     const ControllerState& pad = CurrentPad();
     out->keyG = gKeyDown[int('G')] ? 1 : 0;
     out->keyB = gKeyDown[int('B')] ? 1 : 0;
-    out->buttons = pad.mButtons;
+    out->buttons = pad.mHeld;
     out->stickX = pad.mLeftStick[0];
     out->stickY = pad.mLeftStick[1];
 }

@@ -24,6 +24,8 @@ void (*gPadDisconnectCallback)(int32_t pad) = nullptr;
 
 namespace {
 
+uint64_t gStepTimeMs = 0;
+
 constexpr float kDefaultDeadZone = 0.33333f;
 constexpr int kTriggerThreshold = 30;
 
@@ -38,7 +40,10 @@ int32_t No() {
 }
 void NothingSeen() {}
 int32_t HostKeyDown(int32_t virtualKey) {
-    return Host_GetAsyncKeyState(virtualKey) != 0 ? 1 : 0;
+    return Host_HeldAtStep(virtualKey);
+}
+int32_t KeyDownAtStep(int32_t virtualKey) {
+    return virtualKey > 0 && virtualKey < 256 ? gKeyDown[virtualKey] : 0;
 }
 HostWindow* NoWindow() {
     return nullptr;
@@ -102,6 +107,7 @@ void EmptyKeyProvider(ControllerButtonMask*) {}
 void ClearButtonsAndSticks(ControllerState* r) {
     r->mButtons = 0;
     r->mChanged = 0;
+    r->mHeld = r->mHeldChanged = 0;
     r->mLeftStick[0] = r->mLeftStick[1] = 0.0f;
     r->mRightStick[0] = r->mRightStick[1] = 0.0f;
     r->mLeftTrigger = r->mRightTrigger = 0.0f;
@@ -250,6 +256,10 @@ int Pad_ReadXInput(ControllerState* record) {
     // The pad's events as the moments have taken them: a press shorter than a poll is down for
     // its step, and a release waits for its own.
     mask |= InputMoments_PadButtons(0, mirror);
+    // What play reads as held: the pad's events as this update step took them.
+    const ControllerButtonMask held = InputMoments_PadButtonsWhere(0, mirror, Host_HeldAtStep);
+    record->mHeldChanged = record->mHeld ^ held;
+    record->mHeld = held;
     if (mirror) {
         if (pad.buttons & kHostPadUp) left[1] = -1.0f;
         if (pad.buttons & kHostPadDown) left[1] = 1.0f;
@@ -280,6 +290,8 @@ void ControllerState_Merge(ControllerState* destination, const ControllerState* 
     if (!destination || !source) return;
     destination->mChanged |= source->mChanged;
     destination->mButtons |= source->mButtons;
+    destination->mHeldChanged |= source->mHeldChanged;
+    destination->mHeld |= source->mHeld;
     auto take = [](float& d, float s) {
         if (d == 0.0f) d = s;
     };
@@ -291,6 +303,10 @@ void ControllerState_Merge(ControllerState* destination, const ControllerState* 
     take(destination->mRightTrigger, source->mRightTrigger);
 }
 
+void Input_SetStepTime(uint64_t timeMs) {
+    gStepTimeMs = timeMs;
+}
+
 int Input_PollKeyProvider(ControllerState* record) {
     if (!record) return 0;
     const uint8_t index = gKeyProviderIndex;
@@ -300,6 +316,10 @@ int Input_PollKeyProvider(ControllerState* record) {
     // A held direction key's repeat presses its direction again.
     record->mChanged = (record->mButtons ^ mask) | (mask & InputMoments_KeyRepeats());
     record->mButtons = mask;
+    // What play reads as held: the bound keys as this update step took them (the key-down table).
+    const ControllerButtonMask held = KeyProvider_ButtonsOfKeysWhere(KeyDownAtStep);
+    record->mHeldChanged = record->mHeld ^ held;
+    record->mHeld = held;
     return 1;
 }
 
@@ -324,11 +344,12 @@ int Input_Poll() {
         InputMoments_Skip();
         return 1;
     }
-    Host_NextKeyStates();
+    // Play's held keys and buttons as they were at the time this step stands for.
+    Host_NextKeyStates(gStepTimeMs != 0 ? gStepTimeMs : UINT64_MAX);
     // The menus' moment of this step: the next press, release or repeat, by the events' own times.
     InputMoments_Step();
-    // The table reads its keys (flippers, plunger, nudges) from the key-down table: one state a
-    // poll, so that a press shorter than a frame is down for one update step and up the next.
+    // The table reads its keys (flippers, plunger, nudges, the machine's buttons) from the key-down
+    // table.
     for (int vk = 1; vk < 256; ++vk) gKeyDown[vk] = gHooks.keyDown(vk) ? 1 : 0;
     ControllerState* pad0 = &gControllers[kSlotPad0];
     switch (gInputMode) {

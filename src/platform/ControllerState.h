@@ -29,6 +29,11 @@ struct ControllerState {
     uint8_t mDeadZoneMode[2];
     float mLeftTrigger; // 0..1 above the trigger threshold
     float mRightTrigger;
+    // The buttons as play reads them (pads only): held at the time the update step stands for (the
+    // timed input; Host_HeldAtStep), and those that changed since the step before. mButtons and
+    // mChanged step through the menus' moments instead.
+    ControllerButtonMask mHeld;
+    ControllerButtonMask mHeldChanged;
 };
 
 enum : uint32_t {
@@ -74,6 +79,10 @@ extern void (*gPadDisconnectCallback)(int32_t pad);
 
 int Input_Init();
 int Pad_Init(uint32_t padIndex, ControllerState* record);
+// The time (Host_GetTickCount64's clock) the coming update step stands for: its poll reads the keys
+// and buttons that play holds as they were then. 0: every change gathered so far (a poll outside
+// the run loop's update steps).
+void Input_SetStepTime(uint64_t timeMs);
 int Input_Poll();
 int Pad_ReadXInput(ControllerState* record);
 void Stick_ApplyDeadZone(int32_t mode, float* x, float* y, float deadZone);

@@ -88,6 +88,10 @@ TimingClock gClock = kDefaultClock;
 // spent in steps (microseconds).
 int64_t gStepClockUs = 0;
 int64_t gStepPendingUs = 0;
+// The steps the last account gave, and the wall time they stand for: from where the steps before
+// them ended, for the span (the time dropped beyond the most steps a frame runs included).
+int gStepsTaken = 1;
+int64_t gStepsFromUs = 0, gStepsSpanUs = 0;
 // Microseconds of the texture clock below one millisecond, carried to the next timing step.
 int64_t gFrameClockRestUs = 0;
 
@@ -184,14 +188,19 @@ int64_t FrameTiming_CpuUs() {
 }
 
 int TakeUpdateSteps() {
+    gStepsTaken = 1;
+    gStepsFromUs = gStepsSpanUs = 0;
     if (!gHasPerfCounter) return 1;
     constexpr int64_t step = int64_t(kUpdateStepMs) * 1000;
     int64_t now = gClock.nowUs();
     if (gStepClockUs == 0) {
         gStepClockUs = now;
         gStepPendingUs = 0;
+        gStepsFromUs = now;
         return 1;
     }
+    // The steps stand for the wall time from where the last ones ended to where these end.
+    const int64_t from = gStepClockUs - gStepPendingUs;
     gStepPendingUs += now - gStepClockUs;
     gStepClockUs = now;
     // A frame that came sooner than a step waits for it: the game never runs ahead of the clock.
@@ -208,12 +217,23 @@ int TakeUpdateSteps() {
     } else {
         gStepPendingUs -= steps * step;
     }
-    return static_cast<int>(steps);
+    gStepsTaken = static_cast<int>(steps);
+    gStepsFromUs = from;
+    gStepsSpanUs = gStepClockUs - gStepPendingUs - from;
+    return gStepsTaken;
+}
+
+int64_t UpdateStepTimeUs(int step) {
+    if (gStepsSpanUs == 0 && gStepsFromUs == 0) return gClock.nowUs();
+    step = step < 0 ? 0 : step >= gStepsTaken ? gStepsTaken - 1 : step;
+    return gStepsFromUs + gStepsSpanUs * (step + 1) / gStepsTaken;
 }
 
 void ResetUpdateSteps() {
     gStepClockUs = 0;
     gStepPendingUs = 0;
+    gStepsTaken = 1;
+    gStepsFromUs = gStepsSpanUs = 0;
 }
 
 void FrameTiming_InstallLayoutHooks() {

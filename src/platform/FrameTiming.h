@@ -100,6 +100,11 @@ int64_t FrameTiming_CpuUs();
 // plays slower instead of falling ever further behind. The first call answers 1. Without a
 // performance counter every frame runs one step of the measured time.
 int TakeUpdateSteps();
+// The wall time (the timing clock) the step-th of the steps the last TakeUpdateSteps gave stands
+// for: they share the time they were taken for evenly, each standing for the end of its share, so
+// the last stands for the time they were taken up to. What a step reads of the input is read as it
+// was then. The clock now when there is no account (no performance counter, no steps yet).
+int64_t UpdateStepTimeUs(int step);
 // Forgets the time not yet used (after a wait that is not game time, and in tests).
 void ResetUpdateSteps();
 

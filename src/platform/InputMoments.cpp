@@ -93,12 +93,16 @@ int InputMoments_Down(int32_t code) {
 }
 
 ControllerButtonMask InputMoments_PadButtons(int32_t slot, bool stickMirrorsDirections) {
+    return InputMoments_PadButtonsWhere(slot, stickMirrorsDirections, InputMoments_Down);
+}
+
+ControllerButtonMask InputMoments_PadButtonsWhere(int32_t slot, bool stickMirrorsDirections,
+                                                  int (*down)(int32_t code)) {
     if (slot < 0 || slot >= kHostInputPadSlots) return 0;
     ControllerButtonMask buttons = 0;
     const int32_t first = kHostInputPad + slot * kHostInputPadCodes;
     for (int32_t index = 0; index < kHostInputPadCodes; ++index)
-        if (input_moments::gState.down[first + index])
-            buttons |= InputMoments_PadInputButtons(index, stickMirrorsDirections);
+        if (down(first + index)) buttons |= InputMoments_PadInputButtons(index, stickMirrorsDirections);
     return buttons;
 }
 

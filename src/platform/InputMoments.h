@@ -36,6 +36,9 @@ int InputMoments_Down(int32_t code);
 // The buttons of a pad's inputs down as the moments taken so far show them; the stick's directions
 // when the pad mirrors the stick on its directions.
 ControllerButtonMask InputMoments_PadButtons(int32_t slot, bool stickMirrorsDirections);
+// The same of the pad's inputs that `down` answers non-zero for.
+ControllerButtonMask InputMoments_PadButtonsWhere(int32_t slot, bool stickMirrorsDirections,
+                                                  int (*down)(int32_t code));
 // The directions the current moment repeats: of the key bindings (a key's repeat) or of a pad
 // (slot 0 to 3; a pad button's or the stick's repeat).
 ControllerButtonMask InputMoments_KeyRepeats();

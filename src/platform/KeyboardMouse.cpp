@@ -237,12 +237,17 @@ ControllerButtonMask ParseName(const char* name) {
 
 } // namespace
 
-void KeyProvider_ReadBindings(ControllerButtonMask* mask) {
-    if (!mask) return;
+ControllerButtonMask KeyProvider_ButtonsOfKeysWhere(int32_t (*down)(int32_t virtualKey)) {
     const uint32_t* keys = Input_GetHooks().keyBindings();
-    if (!keys) return;
+    if (!keys) return 0;
+    ControllerButtonMask bits = 0;
     for (const KeyAction& a : kKeyActions)
-        if (Input_GetHooks().menuKeyDown(int32_t(keys[a.action] & 0xFF))) *mask |= a.bits;
+        if (down(int32_t(keys[a.action] & 0xFF))) bits |= a.bits;
+    return bits;
+}
+
+void KeyProvider_ReadBindings(ControllerButtonMask* mask) {
+    if (mask) *mask |= KeyProvider_ButtonsOfKeysWhere(Input_GetHooks().menuKeyDown);
 }
 
 ControllerButtonMask KeyProvider_ButtonsOfKey(int32_t virtualKey) {

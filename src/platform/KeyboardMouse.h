@@ -34,6 +34,8 @@ extern CameraControl gCameraControl;
 
 // The buttons of the bound keys down as the menus' input has them (InputHooks::menuKeyDown).
 void KeyProvider_ReadBindings(ControllerButtonMask* mask);
+// The buttons of the bound keys that `down` answers non-zero for.
+ControllerButtonMask KeyProvider_ButtonsOfKeysWhere(int32_t (*down)(int32_t virtualKey));
 // The buttons the key bindings give a key (0 for a key no menu action is bound to).
 ControllerButtonMask KeyProvider_ButtonsOfKey(int32_t virtualKey);
 // 1 when the player's key bindings give the key an action of play (a flipper, the plunger, a

@@ -28,6 +28,7 @@
 #include "platform/SaveFiles.h"
 #include "platform/StartupGroups.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -75,27 +76,17 @@ void SayInputDrawn(int64_t taken) {
 }
 
 // A pass may leave the main screen's frame undrawn when that frame would show what the last one
-// drawn showed: the menus at rest over their drifting background, which has moved less than this
-// part of a drawn pixel since. With the light profile (a software renderer, whose frame of the
-// menus costs about 30 ms of a core) that is a whole pixel, so that an idle menu draws at most a
-// frame for each pixel its background drifts (10 to 23 a second, fewer under the share below)
-// instead of one for every period of the display; with the full profile an eighth, so that the
-// drift stays as smooth as the display shows it. Paced passes only (a test that scripts the
-// passes draws every frame), without the cabinet's extra screens or the frame-rate text, and
-// never the pass after one that pumped a window message.
-float QuietMovePixels() {
-    return gRenderQuality.lowDetail ? 1.0f : 0.125f;
-}
+// drawn showed: the menus at rest over their drifting background, which has moved less than an
+// eighth of a drawn pixel since, so that the drift stays as smooth as the display shows it. Paced
+// passes only (a test that scripts the passes draws every frame), without the cabinet's extra
+// screens or the frame-rate text, and never the pass after one that pumped a window message.
+constexpr float kQuietMovePixels = 0.125f;
 bool gDrawNextPass = true;
 
-// The drift alone asks for a frame only while the process has used no more than this share of a
-// core since the last frame drawn began (its CPU time, every thread's, over the wall time): a
-// frame that cost 30 ms of a core lets the next drift frame come 150 ms after it, so that a
-// menu left alone on a software renderer keeps within a fifth of a core (its background then
-// moves a few pixels at a time, 3 to 7 times a second as the window is larger or smaller), while
-// a frame that costs a graphics card's driver 2 ms waits 10 ms, less than a display's period.
-// The screens' own changes and the input ask for a frame as before; the longest quiet time is a
-// second then (CMenuManager::kLongestShareWaitUs).
+// The idle menus' share of a core: a fifth. The drift alone asks for a frame only while the
+// process has used no more than that share since the last frame drawn began (its CPU time, every
+// thread's, over the wall time); the screens' own changes and the input ask for a frame as before,
+// and the longest quiet time is a second then (CMenuManager::kLongestShareWaitUs).
 constexpr int64_t kIdleShareDivisor = 5;
 int64_t gFrameBeganUs = 0, gFrameBeganCpuUs = 0;
 
@@ -103,13 +94,55 @@ bool DriftOverShare(int64_t nowUs) {
     return (FrameTiming_CpuUs() - gFrameBeganCpuUs) * kIdleShareDivisor > nowUs - gFrameBeganUs;
 }
 
+// An idle menu is still or smooth, never a slide show. Its background drifts: drawn at the
+// display's rate the drift is smooth, drawn a few times a second it jumps. Where a frame of the
+// menus costs so much that frames at the display's rate would use more than the idle share of a
+// core (a software renderer: 30 to 150 ms of a core a frame, against the 3.3 ms a fifth of a 60 Hz
+// display's period allows), the background holds still (RunLoop_DriftHeld) and an idle menu draws
+// only when something else changes; elsewhere (a graphics card's driver: a millisecond or two) it
+// drifts at the display's rate. A frame's cost is the process's CPU time over it (every thread's,
+// the software renderer's too), of the last kCostFrames frames the menus drew the median, so that
+// a frame that loads a picture does not decide; once the drift is held it comes back below three
+// quarters of that bound only. Until kCostFrames frames are known it holds still, and every pass
+// draws.
+namespace idle_drift {
+
+constexpr int kCostFrames = 5;
+struct State {
+    int64_t costs[kCostFrames] = {};
+    int count = 0, next = 0;
+    bool held = true;
+};
+State gState;
+
+bool Known() {
+    return gState.count == kCostFrames;
+}
+
+void Measure(int64_t costUs) {
+    State& s = gState;
+    s.costs[s.next] = costUs;
+    s.next = (s.next + 1) % kCostFrames;
+    if (s.count < kCostFrames) ++s.count;
+    if (!Known()) return;
+    int64_t sorted[kCostFrames];
+    std::copy(s.costs, s.costs + kCostFrames, sorted);
+    std::nth_element(sorted, sorted + kCostFrames / 2, sorted + kCostFrames);
+    const int64_t perSecond = sorted[kCostFrames / 2] * kIdleShareDivisor; // at one frame a period
+    const int64_t period = FramePacing_Pacer().PeriodUs();
+    s.held = s.held ? perSecond * 4 > period * 3 : perSecond > period;
+}
+
+} // namespace idle_drift
+
 bool QuietPass() {
-    if (!FramePacing_Active() || gCabinetScreens || gShowFps || gDrawNextPass) return false;
+    if (!FramePacing_Active() || gCabinetScreens || gShowFps || gDrawNextPass || !idle_drift::Known())
+        return false;
     // The layout's pixels to one drawn pixel.
     LumenorRenderer* r = LumenorRenderer::Instance();
     const float scale = r->PixelWidth() > 0 ? float(r->RenderWidth()) / float(r->PixelWidth()) : 1.0f;
     const int64_t now = FrameTiming_NowUs();
-    return GameLayers()->MenusFrameWouldRepeat(now, QuietMovePixels() * scale, DriftOverShare(now));
+    return GameLayers()->MenusFrameWouldRepeat(now, kQuietMovePixels * scale, DriftOverShare(now));
 }
 
 void RunPass(CPCApp* app) {
@@ -132,28 +165,48 @@ void RunPass(CPCApp* app) {
         gDrawNextPass = false;
         gFrameBeganUs = FrameTiming_NowUs();
         gFrameBeganCpuUs = FrameTiming_CpuUs();
+        const bool menus = gCurrentTable == nullptr;
         app->Render();
+        if (menus && FramePacing_Active()) idle_drift::Measure(FrameTiming_CpuUs() - gFrameBeganCpuUs);
         SayInputDrawn(inputTaken);
     }
     // As many fixed update steps as the wall clock gives this frame. A step that asks to leave
-    // the loop is the last. The keys change while the frame's messages are pumped (in drawing);
-    // each step's copy of them is taken after it, so the first step after the pump sees a key
-    // that went down as pressed, and the steps after it in the same pass do not again.
-    const int steps = gFixedStepsPerPass > 0 ? gFixedStepsPerPass : TakeUpdateSteps();
+    // the loop is the last. The input events come in while the frame's messages are pumped (in
+    // drawing), each with its own time; each step reads the keys play holds as they were at the
+    // time it stands for (UpdateStepTimeUs), so a press and release between two frames is held by
+    // the steps within it, however few frames are drawn. Each step's copy of the key table is
+    // taken after it, so the first step that sees a key down sees it pressed.
+    const bool timed = gFixedStepsPerPass == 0;
+    const int steps = timed ? TakeUpdateSteps() : gFixedStepsPerPass;
+    const int64_t nowUs = FrameTiming_NowUs();
+    const int64_t nowMs = int64_t(Host_GetTickCount64());
     for (int i = 0; i < steps && app->mRunning && !app->mLeaveLoop; ++i) {
+        // On the host's clock, which the input events' times are on.
+        const int64_t stepMs = nowMs - (nowUs - UpdateStepTimeUs(i)) / 1000;
+        Input_SetStepTime(timed ? uint64_t(std::max<int64_t>(stepMs, 1)) : 0);
         app->UpdateFrame();
         std::memcpy(gKeyDownPrev, gKeyDown, sizeof gKeyDown);
         GameLayers()->OnlineStepHeadToHead();
         ++gUpdateSteps;
     }
+    Input_SetStepTime(0);
     if (gPassHook) gPassHook();
 }
 
+// As the update step took it, as play reads its keys.
 bool KeyIsDown(int32_t vk) {
-    return Host_GetAsyncKeyState(vk) != 0;
+    return gKeyDown[vk] != 0;
 }
 
 } // namespace
+
+int RunLoop_DriftHeld() {
+    return FramePacing_Active() && idle_drift::gState.held ? 1 : 0;
+}
+
+void RunLoop_ForgetFrameCosts() {
+    idle_drift::gState = idle_drift::State{};
+}
 
 void RunLoop_SetPassHook(void (*hook)()) {
     gPassHook = hook;

@@ -26,3 +26,9 @@ void RunLoop_SetPassHook(void (*hook)());
 void RunLoop_SetFixedSteps(int steps);
 // One pass of the run loop, as the loop runs it (benchmarks that drive the program pass by pass).
 void RunLoop_RunPass();
+// Whether the menus' background holds still: in the run loop's paced passes, where a frame of the
+// menus costs more of a core than drawing their background's drift smoothly, at the display's
+// rate, within the idle menus' share of a core allows (and until that cost is known).
+int RunLoop_DriftHeld();
+// Forgets what the menus' frames cost (tests).
+void RunLoop_ForgetFrameCosts();

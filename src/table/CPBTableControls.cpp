@@ -79,9 +79,12 @@ void TableNudge_Reset() {
 // Bindings
 // ---------------------------------------------------------------------------------------------
 
+// A pad's buttons and the keys are read as the update step took them (mHeld, the key-down table):
+// as they were at the time the step stands for, so that a press between two drawn frames is held
+// for the steps it spans.
 int CPBTable::IsInputHeld(uint32_t binding) {
     using namespace pb_table_controls;
-    if (IsPad(binding)) return (PadOfCurrentPlayer().mButtons & binding & 0xFFFF) ? 1 : 0;
+    if (IsPad(binding)) return (PadOfCurrentPlayer().mHeld & binding & 0xFFFF) ? 1 : 0;
     if (IsKey(binding)) return gKeyDown[binding & 0xFF] ? 1 : 0;
     return 0;
 }
@@ -93,9 +96,9 @@ int CPBTable::IsInputBeyond(uint32_t binding, float threshold) {
         const uint32_t bits = binding & 0xFFFF;
         if (bits == kBindingLeftTrigger || bits == kBindingRightTrigger) {
             const float trigger = bits == kBindingLeftTrigger ? pad.mLeftTrigger : pad.mRightTrigger;
-            return (pad.mButtons & bits) && trigger >= threshold ? 1 : 0;
+            return (pad.mHeld & bits) && trigger >= threshold ? 1 : 0;
         }
-        return (pad.mButtons & bits) ? 1 : 0;
+        return (pad.mHeld & bits) ? 1 : 0;
     }
     if (IsKey(binding)) return gKeyDown[binding & 0xFF] ? 1 : 0;
     return 0;
@@ -105,7 +108,7 @@ int CPBTable::WasInputPressed(uint32_t binding) {
     using namespace pb_table_controls;
     if (IsPad(binding)) {
         const ControllerState& pad = PadOfCurrentPlayer();
-        return (pad.mChanged & pad.mButtons & binding & 0xFFFF) ? 1 : 0;
+        return (pad.mHeldChanged & pad.mHeld & binding & 0xFFFF) ? 1 : 0;
     }
     if (IsKey(binding)) return gKeyDown[binding & 0xFF] && !gKeyDownPrev[binding & 0xFF] ? 1 : 0;
     return 0;

@@ -15,6 +15,7 @@
 #include "platform/LumenorRenderer.h"
 #include "platform/MainWindowProc.h"
 #include "platform/MeshModel.h"
+#include "platform/ProgramEntry.h"
 #include "platform/RenderQuality.h"
 #include "platform/RendererApi.h"
 #include "platform/SaveFiles.h"
@@ -314,8 +315,8 @@ int CPBTable::Update() {
             const bool ignoringInput = GameSettings.ignoreInputWhenInactive && !gWindowActive;
             if (menuState == kMenuEnterInitials && !ignoringInput) {
                 if (TableRules_MouseClearsFlipperPair(mTableId)) {
-                    if (Host_GetAsyncKeyState(1)) leftHeld = leftBeyond = 0;
-                    if (Host_GetAsyncKeyState(2)) rightHeld = rightBeyond = 0;
+                    if (gKeyDown[kVkLButton]) leftHeld = leftBeyond = 0;
+                    if (gKeyDown[kVkRButton]) rightHeld = rightBeyond = 0;
                 } else {
                     leftHeld = rightHeld = leftBeyond = rightBeyond = 0;
                 }

@@ -27,8 +27,8 @@ void PressStart(int mode, int ms) {
 
 // The coin-door buttons and the state keys while the test option is on.
 void CoinDoor() {
-    const uint16_t h = gMergedController.mButtons;
-    const uint16_t pressed = static_cast<uint16_t>(gMergedController.mChanged & gMergedController.mButtons);
+    const uint16_t h = gMergedController.mHeld;
+    const uint16_t pressed = static_cast<uint16_t>(gMergedController.mHeldChanged & gMergedController.mHeld);
     if (EmuHW.SetServiceButtons)
         EmuHW.SetServiceButtons(h & 0x8000, h & 0x20, h & 1, h == 4 ? 1 : 0, h & 0x200, h & 2,
                                 h == 0x14 ? 1 : 0);

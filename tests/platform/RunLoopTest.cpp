@@ -8,6 +8,8 @@
 #include "engine/FileIO.h"
 #include "engine/RezFixture.h"
 #include "engine/SaveFolder.h"
+#include "gui/GUIControlBase.h"
+#include "host/Pads.h"
 #include "host/Window.h"
 #include "platform/CInputInterface.h"
 #include "platform/CPCApp.h"
@@ -21,10 +23,15 @@
 #include "platform/RunLoop.h"
 #include "platform/SaveFiles.h"
 #include "support/EnvironmentScope.h"
+#include "support/PhysicsPlayfield.h"
+#include "table/CPBSaveData.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <numeric>
@@ -159,17 +166,38 @@ protected:
         RendererFixture::TearDown();
     }
 
+    // The null device, frame ends that draw no text and the test's own clock (and CPU clock, where
+    // given) for the run loop. False when the renderer did not start.
+    bool StartOnTheTestsClock(int64_t (*cpu)() = nullptr) {
+        Start(kGpuBackendNull);
+        const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
+        FrameTiming_SetHooks(&hooks);
+        InitPerformanceCounter();
+        const TimingClock clock{Now, Sleep, cpu};
+        FrameTiming_SetClock(&clock);
+        return mResult == kResultOk;
+    }
+
+    // Runs the application's loop as the program runs it, until the layers or a pass hook end it;
+    // the messages the tests before left in the queue go first (a pass after a pump draws).
+    static void RunApplication() {
+        HostMessage leftover{};
+        while (Host_PeekMessage(&leftover, 1)) {
+        }
+        CPCApp* app = new CPCApp();
+        gApp = app;
+        app->mRunning = 1;
+        app->Run();
+        app->mHeapManager->PopHeap();
+        gApp = nullptr;
+        delete app;
+    }
+
     EnvironmentScope mEnvironment{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
 };
 
 TEST_F(RunLoopTest, GameTimeKeepsPaceWithTheWallClock) {
-    Start(kGpuBackendNull);
-    ASSERT_EQ(mResult, kResultOk);
-    const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
-    FrameTiming_SetHooks(&hooks);
-    InitPerformanceCounter();
-    const TimingClock clock{Now, Sleep, nullptr};
-    FrameTiming_SetClock(&clock);
+    ASSERT_TRUE(StartOnTheTestsClock());
     gNowUs = 5000000;
     TimedLayers layers;
     GameLayers_Set(&layers);
@@ -189,17 +217,11 @@ TEST_F(RunLoopTest, GameTimeKeepsPaceWithTheWallClock) {
         layers.mDrawUs = c.drawUs;
         gMeasure = {};
         ResetUpdateSteps();
-        CPCApp* app = new CPCApp();
-        gApp = app;
-        app->mRunning = 1;
-        app->Run();
+        RunApplication();
         EXPECT_GE(gMeasure.wallMs, 2000.0) << c.what;
         EXPECT_NEAR(gMeasure.gameMs, gMeasure.wallMs, gMeasure.wallMs * 0.05) << c.what;
         EXPECT_NEAR(gMeasure.passes * 1000.0 / gMeasure.wallMs, c.framesPerSecond, 1.0) << c.what;
         EXPECT_FALSE(FramePacing_Active()) << c.what << ": the pacing ends with the loop";
-        app->mHeapManager->PopHeap();
-        gApp = nullptr;
-        delete app;
     }
     RunLoop_SetPassHook(nullptr);
     GameLayers_Set(nullptr);
@@ -253,14 +275,8 @@ TEST_F(RunLoopTest, AKeyPressedDuringAFrameIsSeenByOneStep) {
     GameLayers_Set(&layers);
     RunLoop_SetPassHook(QuitAfterFivePasses);
     RunLoop_SetFixedSteps(3);
-    CPCApp* app = new CPCApp();
-    gApp = app;
-    app->mRunning = 1;
-    app->Run();
+    RunApplication();
     EXPECT_EQ(layers.mPressedInPass, std::vector<int>{2});
-    app->mHeapManager->PopHeap();
-    gApp = nullptr;
-    delete app;
     RunLoop_SetFixedSteps(0);
     RunLoop_SetPassHook(nullptr);
     GameLayers_Set(nullptr);
@@ -322,15 +338,9 @@ TEST_F(RunLoopTest, AKeyPressedAndLetGoWithinAFrameMakesTheKeyboardTheMenusDevic
     CInputInterface::GetInstance()->mActiveController = kSlotPad0; // the pad was used last
     const int32_t wasActive = gAppActive;
     gAppActive = 1;
-    CPCApp* app = new CPCApp();
-    gApp = app;
-    app->mRunning = 1;
-    app->Run();
+    RunApplication();
     EXPECT_EQ(layers.mDevices, std::vector<int32_t>{kSlotKeyboard});
     gAppActive = wasActive;
-    app->mHeapManager->PopHeap();
-    gApp = nullptr;
-    delete app;
     CInputInterface::GetInstance()->mActiveController = -1;
     RunLoop_SetFixedSteps(0);
     RunLoop_SetPassHook(nullptr);
@@ -340,6 +350,133 @@ TEST_F(RunLoopTest, AKeyPressedAndLetGoWithinAFrameMakesTheKeyboardTheMenusDevic
     InputMoments_Reset();
     gKeyDown[kVkReturn] = gKeyDownPrev[kVkReturn] = 0;
     gShortPressLayers = nullptr;
+}
+
+// Play's held keys at 3 drawn frames a second: each frame takes 333 ms of the run loop's clock and
+// the host's (which the input events' times are on), both the test's, so each pass runs four
+// update steps (the most a frame runs; the time beyond is dropped) that share its 333 ms. The left
+// flipper's key (left Shift) or the pad's left trigger goes down and up at the times the test gives,
+// and every update step reads the left flipper as held as it was at the time the step stands for:
+// a 300 ms tap that falls between two frames is held by the three steps inside it and moves a
+// flipper of a table; a 50 ms tap between two steps is held by the step after its press; a tap
+// over a frame's end is held by the steps on both sides.
+struct TimedKey {
+    int64_t ms; // since the first frame's start
+    bool down;
+};
+// Pass 0 runs one step at 333 ms; passes 1 to 4 end at 667, 1000, 1333 and 1667 ms, their steps
+// standing for 84 ms each up to the whole 16 ms steps of the time gone by: pass 2's at 737, 821,
+// 905 and 989 ms, pass 3's at 1073, 1157, 1241 and 1325 ms.
+const TimedKey kTaps[] = {
+    {680, true},  {980, false},  // between the frames at 667 and 1000 ms
+    {1100, true}, {1150, false}, // between the steps at 1073 and 1157 ms
+    {1300, true}, {1400, false}, // over the frame's end at 1333 ms
+};
+
+int64_t gTapStartUs = 0;
+uint64_t HostNowMs() {
+    return uint64_t(gNowUs / 1000);
+}
+
+// A pad at rest in slot 0, its own events aside.
+int ReadRestingPad(uint32_t slot, HostPadSdlSnapshot* out, void*) {
+    std::memset(out, 0, sizeof *out);
+    return slot == 0 ? 1 : 0;
+}
+
+class TapLayers final : public IGameLayers {
+public:
+    explicit TapLayers(bool pad) : mPad(pad) {}
+    // The run reads the progress block, which holds the bindings: the default ones.
+    void LoadLightingSettings() override { CPBSaveData::ResetBindings(); }
+    int GuiQuitRequested() override { return mQuit; }
+    void GuiSetQuitFlag() override { mQuit = 1; }
+    // Drawing takes the frame's time; the keys that went down or up in it wait for the pump that
+    // ends the frame.
+    int GuiRender() override {
+        gNowUs += 333333;
+        for (; mNext < std::size(kTaps) && gTapStartUs + kTaps[mNext].ms * 1000 <= gNowUs; ++mNext) {
+            SDL_Event e{};
+            e.common.timestamp = uint32_t((gTapStartUs / 1000) + kTaps[mNext].ms);
+            if (mPad) {
+                e.type = SDL_CONTROLLERAXISMOTION;
+                e.caxis.which = 0;
+                e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+                e.caxis.value = kTaps[mNext].down ? 32767 : 0;
+            } else {
+                e.type = kTaps[mNext].down ? SDL_KEYDOWN : SDL_KEYUP;
+                e.key.keysym.scancode = SDL_SCANCODE_LSHIFT;
+            }
+            EXPECT_EQ(SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0), 1);
+        }
+        mSteps.push_back(' ');
+        return 1;
+    }
+    // The table's own frame drives its flippers from what it reads as held.
+    void TableUpdate() override {
+        gCurrentTable->Update();
+        mSteps.push_back(gCurrentTable->IsLeftFlipperHeld(nullptr) ? 'D' : '-');
+        CPBFlipperBase* flipper = gCurrentTable->mFlippers[0];
+        mRaised.push_back(flipper ? flipper->mRaiseFraction : -1.0f);
+    }
+    bool mPad;
+    int mQuit = 0;
+    size_t mNext = 0;
+    std::string mSteps;         // the flipper as each step saw it held, a space for each frame
+    std::vector<float> mRaised; // how far the flipper stood raised after each step
+};
+
+int gTapPasses = 0;
+void QuitAfterFivePassesOfTaps() {
+    if (++gTapPasses >= 5) gApp->RequestQuit();
+}
+
+TEST_F(RunLoopTest, AFlipperTapBetweenTwoFramesAtThreeFramesASecondIsHeldByTheStepsWithinIt) {
+    ASSERT_TRUE(StartOnTheTestsClock());
+    Host_SetClock(HostNowMs);
+    const HostPadSource pad{ReadRestingPad, nullptr, nullptr};
+    Host_PadSetSource(&pad);
+    const int32_t wasCabinet = gCabinetScreens, wasActive = gAppActive;
+    gCabinetScreens = 0;
+    gAppActive = 1;
+    for (const bool fromPad : {false, true}) {
+        SCOPED_TRACE(fromPad ? "the pad's left trigger" : "left Shift");
+        gNowUs = gTapStartUs = 5000000;
+        Host_FlushMessages(); // nothing left down by the runs before
+        InputMoments_Reset();
+        ResetUpdateSteps();
+        // A table with a left flipper (rising 45 degrees at 10 a step), played with the default
+        // bindings.
+        physics_playfield::Playfield field;
+        ASSERT_NE(field.MakeFlipper("Left", {0.0f, 0.0f, 0.0f}, -90.0f, 45.0f, 20.0f, 10.0f, true, 0),
+                  nullptr);
+        gCurrentTable = field.table;
+        TapLayers layers(fromPad);
+        GameLayers_Set(&layers);
+        gTapPasses = 0;
+        RunLoop_SetPassHook(QuitAfterFivePassesOfTaps);
+        RunApplication();
+        EXPECT_EQ(layers.mSteps, " - ---- DDD- -D-D ----") << "a space for each frame drawn";
+        // The 300 ms tap raised the flipper two thirds of its stroke, and the frame drawn after it
+        // shows it still off its rest.
+        ASSERT_EQ(layers.mRaised.size(), 17u);
+        EXPECT_NEAR(*std::max_element(layers.mRaised.begin() + 5, layers.mRaised.begin() + 9), 2.0f / 3.0f,
+                    0.01f);
+        EXPECT_GT(layers.mRaised[8], 0.3f);
+        gCurrentTable = nullptr;
+        GameLayers_Set(nullptr);
+    }
+    gCabinetScreens = wasCabinet;
+    gAppActive = wasActive;
+    RunLoop_SetPassHook(nullptr);
+    FrameTiming_SetHooks(nullptr);
+    FrameTiming_SetClock(nullptr);
+    Host_PadSetSource(nullptr);
+    Host_SetClock(nullptr);
+    Host_FlushMessages();
+    InputMoments_Reset();
+    ResetUpdateSteps();
+    gKeyDown[kVkLShift] = gKeyDownPrev[kVkLShift] = 0;
 }
 
 // The extra screens' pictures are loaded for the run only when the cabinet's extra screens are on;
@@ -413,44 +550,27 @@ public:
 };
 
 QuietLayers* gQuietLayers = nullptr;
-void MessageInThirdPass() {
+void MessageInSeventhPass() {
     ++gQuietLayers->mPass;
-    if (gQuietLayers->mPass == 3) Host_PostMessage(nullptr, 0x8000, 0, 0); // pumped by pass 4
-    if (gQuietLayers->mPass >= 7) gApp->RequestQuit();
+    if (gQuietLayers->mPass == 7) Host_PostMessage(nullptr, 0x8000, 0, 0); // pumped by pass 7
+    if (gQuietLayers->mPass >= 11) gApp->RequestQuit();
 }
 
 TEST_F(RunLoopTest, APassAfterOneThatPumpedAWindowMessageDrawsItsFrame) {
-    Start(kGpuBackendNull);
-    ASSERT_EQ(mResult, kResultOk);
-    const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
-    FrameTiming_SetHooks(&hooks);
-    InitPerformanceCounter();
-    const TimingClock clock{Now, Sleep, nullptr};
-    FrameTiming_SetClock(&clock);
+    ASSERT_TRUE(StartOnTheTestsClock());
     gNowUs = 5000000;
     const int32_t wasCabinet = gCabinetScreens;
     gCabinetScreens = 0; // the cabinet's extra screens draw every pass
     QuietLayers layers;
     gQuietLayers = &layers;
     GameLayers_Set(&layers);
-    RunLoop_SetPassHook(MessageInThirdPass);
-    // Messages the tests before this one left in the queue would be pumped by the first pass.
-    HostMessage leftover{};
-    while (Host_PeekMessage(&leftover, 1)) {
-    }
-    CPCApp* app = new CPCApp();
-    gApp = app;
-    app->mRunning = 1;
-    app->Run();
-    // Pass numbers count from 0 (the hook runs after each pass). Pass 0 may draw or not, as the
-    // loop before it left it; passes 1 to 3 and 5 on leave their frames undrawn.
-    std::vector<int> drawn;
-    for (int pass : layers.mDrawnIn)
-        if (pass > 0) drawn.push_back(pass);
-    EXPECT_EQ(drawn, std::vector<int>{4}) << "the pass after the one that pumped the message";
-    app->mHeapManager->PopHeap();
-    gApp = nullptr;
-    delete app;
+    RunLoop_SetPassHook(MessageInSeventhPass);
+    RunLoop_ForgetFrameCosts();
+    RunApplication();
+    // Pass numbers count from 0 (the hook runs after each pass). Passes 0 to 4 draw, as long as what
+    // a frame costs is not known yet; passes 5 to 7 and 9 on leave their frames undrawn.
+    EXPECT_EQ(layers.mDrawnIn, (std::vector<int>{0, 1, 2, 3, 4, 8}))
+        << "the pass after the one that pumped the message";
     gCabinetScreens = wasCabinet;
     RunLoop_SetPassHook(nullptr);
     GameLayers_Set(nullptr);
@@ -459,27 +579,51 @@ TEST_F(RunLoopTest, APassAfterOneThatPumpedAWindowMessageDrawsItsFrame) {
     ResetUpdateSteps();
 }
 
-// Menus whose frame only the background's drift would change, drawn by a software renderer at
-// 30 ms of a core a frame: the run loop asks them with the drift over its share until the process
-// has used no more than a fifth of a core since the last frame began, so the frames come 150 ms
-// apart (the pass that finds the share kept draws) and the idle menu keeps within that share.
+// An idle menu is still or smooth. Menus whose frame only their background's drift would change
+// (a panning control behind them, as the menus have), each frame drawn at a cost of the process's
+// CPU time: where frames at the display's rate (60 a second: the headless display does not say)
+// would cost more than a fifth of a core, as a software renderer's 30 ms would, the background
+// holds still once the first frames' cost is known, and nothing more is drawn; where they would
+// not, as a graphics card's 1 ms would not, the drift is drawn at the display's rate. Either way
+// the idle menu keeps within its share of a core.
 int64_t gCpuUs = 0;
 int64_t Cpu() {
     return gCpuUs;
 }
+
+class DriftingBackground final : public GUIControlBase {
+public:
+    DriftingBackground() : GUIControlBase(nullptr, kGUIGraphic) {
+        SetRect({0, 0, 100, 100});
+        SetPanning(1, 0, 0);
+        mPanRadius = 1000; // drifts several drawn pixels a period
+        mPanDrift0 = 0.8f;
+        mPanDrift1 = 0.3f;
+    }
+    GUIControlBase* Clone() override { return new DriftingBackground(*this); }
+};
 
 class DriftLayers final : public IGameLayers {
 public:
     int GuiQuitRequested() override { return mQuit; }
     void GuiSetQuitFlag() override { mQuit = 1; }
     int GuiRender() override {
-        mDrawnUs.push_back(gNowUs);
-        gCpuUs += 30000;
+        mBackground.Render();
+        mDrawn.push_back({gNowUs, mBackground.mLeft, mBackground.mTop});
+        gCpuUs += mCostUs;
         return 1;
     }
-    bool MenusFrameWouldRepeat(int64_t, float, bool driftOverShare) override { return driftOverShare; }
+    bool MenusFrameWouldRepeat(int64_t nowUs, float panTolerance, bool driftOverShare) override {
+        return driftOverShare || mBackground.PanMoveAt(nowUs) < panTolerance;
+    }
+    struct Drawn {
+        int64_t us;
+        float x, y;
+    };
     int mQuit = 0;
-    std::vector<int64_t> mDrawnUs;
+    int64_t mCostUs = 0;
+    DriftingBackground mBackground;
+    std::vector<Drawn> mDrawn;
 };
 
 int64_t gDriftStartUs = 0;
@@ -487,44 +631,57 @@ void QuitAfterThreeSeconds() {
     if (gNowUs - gDriftStartUs >= 3000000) gApp->RequestQuit();
 }
 
-TEST_F(RunLoopTest, AnIdleMenusDriftFramesKeepWithinAFifthOfACore) {
-    Start(kGpuBackendNull);
-    ASSERT_EQ(mResult, kResultOk);
-    const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
-    FrameTiming_SetHooks(&hooks);
-    InitPerformanceCounter();
-    const TimingClock clock{Now, Sleep, Cpu};
-    FrameTiming_SetClock(&clock);
-    gNowUs = gDriftStartUs = 5000000;
-    gCpuUs = 0;
+TEST_F(RunLoopTest, AnIdleMenuIsStillOrSmoothWithinItsShareOfACore) {
+    ASSERT_TRUE(StartOnTheTestsClock(Cpu));
     const int32_t wasCabinet = gCabinetScreens;
     gCabinetScreens = 0;
-    DriftLayers layers;
-    GameLayers_Set(&layers);
-    RunLoop_SetPassHook(QuitAfterThreeSeconds);
-    CPCApp* app = new CPCApp();
-    gApp = app;
-    app->mRunning = 1;
-    app->Run();
-    ASSERT_GE(layers.mDrawnUs.size(), 10u);
-    // From the second frame on (the first follows the loop's start).
-    for (size_t i = 2; i < layers.mDrawnUs.size(); ++i) {
-        const int64_t gap = layers.mDrawnUs[i] - layers.mDrawnUs[i - 1];
-        EXPECT_GE(gap, 150000) << "frame " << i;
-        EXPECT_LE(gap, 150000 + 17000) << "frame " << i << ": the first pass past the share draws";
+    const struct {
+        const char* what;
+        int64_t costUs;
+        bool smooth;
+    } cases[] = {
+        {"a software renderer's frames of 30 ms", 30000, false},
+        {"a graphics card's frames of 1 ms", 1000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gNowUs = gDriftStartUs = 5000000;
+        gCpuUs = 0;
+        ResetUpdateSteps();
+        RunLoop_ForgetFrameCosts();
+        DriftLayers layers;
+        layers.mCostUs = c.costUs;
+        GameLayers_Set(&layers);
+        RunLoop_SetPassHook(QuitAfterThreeSeconds);
+        RunApplication();
+        // The first frames, which tell what a frame costs, show the background still.
+        ASSERT_GE(layers.mDrawn.size(), 5u);
+        for (size_t i = 1; i < 5; ++i) {
+            EXPECT_EQ(layers.mDrawn[i].x, layers.mDrawn[0].x) << "frame " << i;
+            EXPECT_EQ(layers.mDrawn[i].y, layers.mDrawn[0].y) << "frame " << i;
+        }
+        if (c.smooth) {
+            // From then on every period draws, the background a little further each time.
+            EXPECT_GE(layers.mDrawn.size(), 175u);
+            for (size_t i = 6; i < layers.mDrawn.size(); ++i) {
+                const auto& a = layers.mDrawn[i - 1];
+                const auto& b = layers.mDrawn[i];
+                EXPECT_LE(b.us - a.us, 17000) << "frame " << i;
+                EXPECT_GT(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y)), 0.0f) << "frame " << i;
+            }
+        } else {
+            EXPECT_EQ(layers.mDrawn.size(), 5u) << "nothing but the frames that told the cost";
+        }
+        const double cores = double(gCpuUs) / double(gNowUs - gDriftStartUs);
+        EXPECT_LT(cores, 0.21);
     }
-    const double cores = double(gCpuUs) / double(gNowUs - gDriftStartUs);
-    EXPECT_LE(cores, 0.21);
-    EXPECT_GE(cores, 0.17);
-    app->mHeapManager->PopHeap();
-    gApp = nullptr;
-    delete app;
     gCabinetScreens = wasCabinet;
     RunLoop_SetPassHook(nullptr);
     GameLayers_Set(nullptr);
     FrameTiming_SetHooks(nullptr);
     FrameTiming_SetClock(nullptr);
     ResetUpdateSteps();
+    RunLoop_ForgetFrameCosts();
 }
 
 // The layers of a short session: its first look at the quit flag changes a byte of the progress
@@ -552,10 +709,7 @@ TEST_F(RunLoopTest, ProgressChangedSinceTheLastWriteReachesTheDiskWhenTheProgram
         ChangingLayers layers;
         layers.mChange = change;
         GameLayers_Set(&layers);
-        CPCApp* app = new CPCApp();
-        gApp = app;
-        app->mRunning = 1;
-        app->Run();
+        RunApplication();
         std::ifstream in(path, std::ios::binary);
         if (!change) {
             // Nothing changed: nothing is written.
@@ -566,9 +720,6 @@ TEST_F(RunLoopTest, ProgressChangedSinceTheLastWriteReachesTheDiskWhenTheProgram
             EXPECT_EQ(uint8_t(bytes[ChangingLayers::kOffset]), 0x5A);
             EXPECT_EQ(gSaveDirty, 0);
         }
-        app->mHeapManager->PopHeap();
-        gApp = nullptr;
-        delete app;
         GameLayers_Set(nullptr);
     }
 }

@@ -65,18 +65,18 @@ TEST_F(ControlsTest, APushLastsOneFrame) {
     PBSaveImage* save = CPBSaveData::Image();
     save->padBindings[kActionNudgeLeft] = kBindingPad | uint32_t(BUTTON_LEFT);
     ControllerState& pad = gControllers[0];
-    pad.mButtons = BUTTON_LEFT;
-    pad.mChanged = BUTTON_LEFT;
+    pad.mHeld = BUTTON_LEFT;
+    pad.mHeldChanged = BUTTON_LEFT;
     mTable->UpdateNudge();
     EXPECT_FLOAT_EQ(gNudgeBallX, 10.0f) << "x = -1 pushes the ball the other way";
     EXPECT_FLOAT_EQ(mTable->mNudgeVelocity[0], gNudgeBallX);
-    pad.mChanged = 0;
+    pad.mHeldChanged = 0;
     mTable->UpdateNudge();
     EXPECT_FLOAT_EQ(gNudgeBallX, 0.0f);
 
     // A stick moved from -1 to +1 in one frame pushes by +1, not 2.
     save->padBindings[kActionNudgeLeft] = kBindingPad | kBindingFirstStick;
-    pad.mButtons = pad.mChanged = 0;
+    pad.mHeld = pad.mHeldChanged = 0;
     pad.mLeftStick[0] = -1.0f;
     mTable->UpdateNudge();
     pad.mLeftStick[0] = 1.0f;
@@ -166,13 +166,13 @@ TEST_F(ControlsTest, BindingsOfPadAndKeyboard) {
     PBSaveImage* save = CPBSaveData::Image();
     ControllerState& pad = gControllers[0];
     // The left flipper: the left trigger, or left Shift.
-    pad.mButtons = kBindingLeftTrigger;
+    pad.mHeld = kBindingLeftTrigger;
     pad.mLeftTrigger = 0.1f;
     EXPECT_EQ(mTable->IsLeftFlipperHeld(nullptr), 1);
     EXPECT_EQ(mTable->IsLeftFlipperBeyond(nullptr), 1) << "at the threshold 0.1 exactly";
     pad.mLeftTrigger = 0.05f;
     EXPECT_EQ(mTable->IsLeftFlipperBeyond(nullptr), 0);
-    pad.mButtons = 0;
+    pad.mHeld = 0;
     gKeyDown[0xA1] = 1;
     EXPECT_EQ(mTable->IsRightFlipperHeld(nullptr), 1);
     EXPECT_EQ(mTable->WasRightFlipperPressed(nullptr), 1);
@@ -191,7 +191,7 @@ TEST_F(ControlsTest, BindingsOfPadAndKeyboard) {
     EXPECT_FLOAT_EQ(amount, 0.75f);
     // Without a pad of the player every pad binding is idle.
     CPBPlayerInfo::Instance()->mPlayers[0].controllerIndex = -1;
-    pad.mButtons = 0xFFFF;
+    pad.mHeld = 0xFFFF;
     EXPECT_EQ(CPBTable::IsInputHeld(save->padBindings[kActionLeftFlipper]), 0);
 }
 

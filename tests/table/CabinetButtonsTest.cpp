@@ -123,10 +123,10 @@ TEST_F(CabinetTest, CoinDoorButtonsAndStateKeys) {
         std::memcpy(values, v, sizeof v);
     };
     gCoinDoorControls = 1;
-    gMergedController.mButtons = 0x14;
+    gMergedController.mHeld = 0x14;
     Cabinet_UpdateButtons();
     EXPECT_EQ(std::vector<int>(values, values + 7), (std::vector<int>{0, 0x10 & 0x20, 0, 0, 0, 0, 1}));
-    gMergedController.mButtons = 0x8223;
+    gMergedController.mHeld = 0x8223;
     Cabinet_UpdateButtons();
     EXPECT_EQ(std::vector<int>(values, values + 7), (std::vector<int>{0x8000, 0x20, 1, 0, 0x200, 2, 0}));
 
@@ -137,11 +137,11 @@ TEST_F(CabinetTest, CoinDoorButtonsAndStateKeys) {
         return 1;
     };
     std::snprintf(EmuHW.StateFileName, sizeof EmuHW.StateFileName, "cabinet_test.emu");
-    gMergedController.mButtons = kCabinetSaveStateButton;
-    gMergedController.mChanged = kCabinetSaveStateButton;
+    gMergedController.mHeld = kCabinetSaveStateButton;
+    gMergedController.mHeldChanged = kCabinetSaveStateButton;
     Cabinet_UpdateButtons();
     EXPECT_EQ(gSaves, 0);
-    gMergedController.mChanged = 0;
+    gMergedController.mHeldChanged = 0;
     for (int i = 0; i < 5; ++i) Cabinet_UpdateButtons();
     EXPECT_EQ(gSaves, 1);
 }

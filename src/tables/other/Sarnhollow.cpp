@@ -101,7 +101,7 @@ int CPBTableSarnhollow::Update() {
     if (m.replyCountdown > 0 && --m.replyCountdown == 0) Sys11_SendSoundReply(0);
     if (!CPBOtherBoardTable::Update()) return 0;
     if (gCoinDoorControls) {
-        const bool held = (gMergedController.mButtons & BUTTON_A) != 0;
+        const bool held = (gMergedController.mHeld & BUTTON_A) != 0;
         if (held && !m.aButtonLatch) {
             Emu_SetSwitch(kCoinDoorSwitch, 1);
             m.aButtonLatch = 1;

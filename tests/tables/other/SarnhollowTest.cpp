@@ -166,14 +166,14 @@ TEST_F(SarnhollowTest, TheAButtonHoldsSwitchThirtyOneOnlyWithTheCoinDoorControls
     gSarnhollow.aButtonLatch = 0;
     gCoinDoorControls = 0;
     Emu_SetSwitch(31, 0); // the rig's first trough switch
-    gMergedController.mButtons = BUTTON_A;
+    gMergedController.mHeld = BUTTON_A;
     Frames(1);
     EXPECT_EQ(Emu_GetSwitch(31), 0);
     gCoinDoorControls = 1;
     Frames(1);
     EXPECT_EQ(Emu_GetSwitch(31), 1);
     gCoinDoorControls = 0;
-    gMergedController.mButtons = 0;
+    gMergedController.mHeld = 0;
     Frames(1);
     EXPECT_EQ(Emu_GetSwitch(31), 1) << "the option went off with the button held";
     gCoinDoorControls = 1;
