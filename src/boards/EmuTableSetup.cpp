@@ -1,6 +1,7 @@
 #include "boards/EmuTableSetup.h"
 #include "boards/BoardTableLink.h"
 #include "boards/FamilySetups.h"
+#include "emu/chips/I8255.h"
 #include "emu/chips/M6821.h"
 
 #include "emu/core/EmuCore.h"
@@ -171,6 +172,11 @@ int EmuSetup_GamePlaces(int tableId, BoardGamePlaces* places) {
     return family && family->GamePlaces ? family->GamePlaces(tableId, places) : 0;
 }
 
+void EmuSetup_PowerOnChips() {
+    M6821_ResetChips();
+    I8255_ResetChips();
+}
+
 int emu_table_setup() {
     using namespace emu_table_setup_impl;
     const int tableId = EmuSetup_TableId;
@@ -188,9 +194,7 @@ int emu_table_setup() {
             "cannot say \"Emulated\": remove that row from its definition (docs/definition.md)");
         return 0;
     }
-    // The machine powers on: nothing another table's machine left in the PIAs stays on their
-    // lines (a board's own reset keeps them).
-    M6821_ResetChips();
+    EmuSetup_PowerOnChips();
     if (!family->Setup(tableId)) return 0;
 
     EmuHW.FilterSoundCommand = Board_ForwardFilterSoundCommand;

@@ -50,6 +50,11 @@ const char* EmuSetup_FamilyName(EmuFamily family);
 // for a table without a board of this program.
 uint32_t EmuSetup_RomSize(int tableId, const uint8_t* const* slot);
 
+// The machine's power-on, before its family's set-up (emu_table_setup's first step for a board of
+// this program): the records of the PIAs and the PPIs cleared, so nothing another table's machine
+// left in them stays on their lines. A board's own reset keeps them.
+void EmuSetup_PowerOnChips();
+
 // The set-up of the table id's board family alone (EmuHW is not cleared, the core not started):
 // 1 when the id is one of a family's tables and its set-up succeeded.
 int EmuSetup_RunFamilySetup(int tableId);

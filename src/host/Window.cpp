@@ -891,7 +891,9 @@ int Host_InitVideo() {
 
 namespace {
 
-void ForgetTimedInput() {
+// No key or button down and no input event waiting, in the polls' key states and in the timed input.
+void ForgetInput() {
+    std::memset(gKeyState, 0, sizeof gKeyState);
     gInputLog.clear();
     gRepeating.clear();
     for (CodeHold& h : gHolds) h = CodeHold{};
@@ -909,13 +911,12 @@ void Host_QuitVideo() {
     while (!gWindows.empty()) Host_DestroyWindow(gWindows.front());
     FreeGraveyard();
     gQueue.clear();
-    ForgetTimedInput();
+    ForgetInput();
     gPressText = PressText{};
     HostKeyText_Stop(); // before the driver lets its X library go
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     gVideoUp = false;
     gAppActive = false;
-    std::memset(gKeyState, 0, sizeof gKeyState);
 }
 
 int Host_CloseAsked() {
@@ -1710,7 +1711,7 @@ void Host_FlushMessages() {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     gQueue.clear();
-    ForgetTimedInput();
+    ForgetInput();
 }
 
 void Host_SetClock(uint64_t (*nowMs)()) {

@@ -4,6 +4,7 @@
 #include "boards/BoardTableLink.h"
 #include "emu/chips/M6821.h"
 #include "support/TestRomBuilder.h"
+#include "table/TableRoms.h"
 
 #include <cstdio>
 #include <map>
@@ -32,10 +33,13 @@ void BoardTest::SetUp() {
     M6821_ClearHandlers();
     Board6800_TableHooks = {};
     gBoardTableLink = {};
+    TableRoms_ClearSlots();
 }
 
+// No board keeps the test's ROM images (its own memory, gone with it) for a later test.
 void BoardTest::TearDown() {
     M6821_ClearHandlers();
+    TableRoms_ClearSlots();
     EmuTest::TearDown();
 }
 

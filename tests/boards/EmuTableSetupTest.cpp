@@ -1,12 +1,15 @@
 #include "boards/WpcFixture.h"
 
+#include "emu/chips/I8255.h"
 #include "emu/chips/M6821.h"
 #include "engine/ResourceArchive.h"
+#include "support/TestBoards.h"
 
 #include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -277,6 +280,28 @@ TEST_F(EmuTableSetupTest, A6800MachineSetUpAfterAnotherStartsOnClearedPias) {
         for (int chip = 0; chip < M6821_MAX_CHIPS; ++chip)
             EXPECT_EQ(std::memcmp(&M6821Chips[chip], &cleared, sizeof cleared), 0) << "PIA " << chip;
     }
+}
+
+// The same for the PPIs of an Alvin G machine: the next machine starts on the records the first
+// machine of the run found, whatever control words, latches and port C marks the machine before
+// (its program, a state it loaded) left in them.
+TEST_F(EmuTableSetupTest, AnAlvinGMachineSetUpAfterAnotherStartsOnClearedPpis) {
+    auto start = [](int tableId) {
+        Emu_StopAllSounds();
+        EmuSetup_TableId = tableId;
+        return TestBoard_PlaceRoms(TestBoard::AlvinG, tableId) && emu_table_setup() == 1;
+    };
+    auto records = [] {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(I8255Chips);
+        return std::vector<uint8_t>(bytes, bytes + sizeof I8255Chips);
+    };
+    I8255_ResetChips(); // as at program start
+    ASSERT_TRUE(start(98));
+    const std::vector<uint8_t> powerOn = records();
+    ASSERT_TRUE(start(113));
+    for (I8255State& chip : I8255Chips) chip = I8255State{0x12, 0x34, 0x56, 0x06, 0x05, 0x1B, 1, 1};
+    ASSERT_TRUE(start(98));
+    EXPECT_EQ(records(), powerOn);
 }
 
 TEST_F(EmuTableSetupTest, DrawTextFormatsAndDraws) {

@@ -10,7 +10,9 @@
 #include "support/TestBoards.h"
 
 #include "boards/BoardTableLink.h"
+#include "boards/EmuTableSetup.h"
 #include "emu/core/EmuSwitches.h"
+#include "table/TableRoms.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +39,13 @@ class MachineTest : public EmuTest {
 protected:
     void SetUp() override {
         EmuTest::SetUp();
+        TableRoms_ClearSlots();
         ResetBoard();
+    }
+    // No board keeps the test's ROM images (its own memory, gone with it) for a later test.
+    void TearDown() override {
+        TableRoms_ClearSlots();
+        EmuTest::TearDown();
     }
 
     // Puts the family's program-wide values back to their start (each family's fixture).
@@ -55,13 +63,14 @@ protected:
         ResetBoard();
     }
 
-    // What emu_table_setup does for a family: clear EmuHW, attach the sound-command table, run
-    // the family's set-up, place the sound forwarders and start the core; placeRoms runs between
-    // the set-up and the start, as the table's ROM images are in place by then. 1 when all
-    // succeeded.
+    // What emu_table_setup does for a family: clear EmuHW, attach the sound-command table, power
+    // the chips on, run the family's set-up, place the sound forwarders and start the core;
+    // placeRoms runs between the set-up and the start, as the table's ROM images are in place by
+    // then. 1 when all succeeded.
     int SetUpMachine(int (*familySetup)(int), int tableId, const std::function<void()>& placeRoms = {}) {
         EmuHW_ClearFromInitialized();
         EmuHW.SoundCommandTable = sounds.Data();
+        EmuSetup_PowerOnChips();
         if (!familySetup(tableId)) return 0;
         if (placeRoms) placeRoms();
         EmuHW.FilterSoundCommand = Board_ForwardFilterSoundCommand;

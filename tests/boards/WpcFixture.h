@@ -19,6 +19,7 @@
 #include "boards/WpcSound.h"
 #include "boards/WpcToys.h"
 #include "emu/chips/HC4094.h"
+#include "table/TableRoms.h"
 
 #include <ctime>
 #include <vector>
@@ -38,7 +39,7 @@ protected:
     }
 
     static void ResetBoardGlobals() {
-        Wpc_CpuRom = BoardRomSlot{nullptr, 0};
+        TableRoms_ClearSlots(); // no ROM image of any board, the WPC's included
         std::memset(&Wpc_Board, 0, sizeof(Wpc_Board));
         std::memset(WpcAddressSpace, 0, sizeof(WpcAddressSpace));
         std::memset(&Wpc_Cpu, 0, sizeof(Wpc_Cpu));

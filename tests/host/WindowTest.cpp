@@ -43,6 +43,7 @@ protected:
             Host_CreateWindow("TestClass", "t", kStylePopup | kStyleVisible, 10, 20, 64, 48, nullptr, 0);
         ASSERT_NE(mWindow, nullptr);
         Drain();
+        Host_FlushMessages(); // no key left down by the tests before
         gSeen.clear();
         gHooked.clear();
         gSwallow = 0;
@@ -189,7 +190,6 @@ int ReadRestingPad(uint32_t slot, HostPadSdlSnapshot* out, void*) {
 }
 
 TEST_F(WindowTest, InputComesWithItsOwnTimesAndAHeldKeyRepeatsByThem) {
-    Host_FlushMessages(); // no key left down by the tests before
     Host_SetClock([] { return gClockMs; });
     gClockMs = 100000;
     auto push = [this](uint32_t type, uint64_t at, int what, uint8_t osRepeat = 0) {

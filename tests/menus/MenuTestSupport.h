@@ -15,6 +15,7 @@
 #include "menus/TableCatalogue.h"
 #include "menus/TableClassFactory.h"
 #include "menus/components/GUIComponentSpecification.h"
+#include "menus/components/GUISelectionComponent.h"
 #include "platform/FrameTiming.h"
 #include "platform/ProgramEntry.h"
 #include "platform/SaveFiles.h"
@@ -138,6 +139,7 @@ protected:
         std::memset(SaveBlock_Data(), 0, kSaveBlockSize);
         gCurrentTable = nullptr;
         gCurrentTableId = 0;
+        gHighlightedTableId = 0; // a grid's highlight that no choice ended
         gGameMode = 0;
         gSkipWhatsNew = 1;
         gFrameTimeMs = 16;

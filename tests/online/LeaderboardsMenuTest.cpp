@@ -301,7 +301,8 @@ TEST(LeaderboardsMenu, EntriesByHallOfFameReturningOrABusyInterface) {
     EXPECT_STREQ(again.Row(1)->GetText(), "P2");
 
     // A new entry while the interface runs another request waits for it, loading, and then asks.
-    static std::atomic<bool> hold{true};
+    static std::atomic<bool> hold;
+    hold = true; // held afresh each time the test runs
     ASSERT_TRUE(m.lb.QueueTask([] {
         while (hold) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }));

@@ -359,17 +359,24 @@ TEST(OnlineService, AccountsCannotBeFoundOrLockedAndTheResetLinkEndsAWait) {
     EXPECT_NE(log.find("login refused from 127.0.0.1 (account 951, e-mail 'kim@x.org'): too_many_tries"),
               std::string::npos);
 
+    // The link is made after the answer, on the service's own time, for the host's file of links
+    // (which keeps the links of the test's earlier runs in this program).
+    const char* line = "reset link for account 951 (\"kim@x.org\"), asked from 127.0.0.1: https://";
+    auto linksIn = [line](const std::string& links) {
+        size_t count = 0;
+        for (size_t at = links.find(line); at != std::string::npos; at = links.find(line, at + 1)) ++count;
+        return count;
+    };
+    const size_t linksBefore = linksIn(service->Links());
     EXPECT_NE(service->Request("/login/resetPassword.php", {}, "email=kim%40x.org").find("reset link"),
               std::string::npos);
-    // The link is made after the answer, on the service's own time, for the host's file of links.
-    const char* line = "reset link for account 951 (\"kim@x.org\"), asked from 127.0.0.1: https://";
     std::string withLink = service->Links();
-    for (int i = 0; i < 600 && withLink.find(line) == std::string::npos; ++i) {
+    for (int i = 0; i < 600 && linksIn(withLink) == linksBefore; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         withLink = service->Links();
     }
+    ASSERT_GT(linksIn(withLink), linksBefore) << withLink;
     const size_t at = withLink.rfind(line);
-    ASSERT_NE(at, std::string::npos) << withLink;
     const size_t token = withLink.find("?token=", at) + 7;
     const std::string link = withLink.substr(token, withLink.find('\n', token) - token);
     ASSERT_EQ(link.size(), 64u);

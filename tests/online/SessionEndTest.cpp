@@ -156,7 +156,8 @@ TEST(SessionEnd, WithoutABrowserThePageAddressIsShown) {
     OnlineConfig config;
     config.serviceAddress = "https://games.example:8443";
     OnlineConfig_Set(config);
-    static int browsers = 0;
+    static int browsers;
+    browsers = 0; // a run of its own each time the test runs
     for (const bool browser : {false, true}) {
         SCOPED_TRACE(browser ? "with a browser" : "without a browser");
         MenuServiceHooks hooks{};

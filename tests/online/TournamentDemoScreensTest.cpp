@@ -59,6 +59,9 @@ protected:
     void TearDown() override {
         gTournamentSetup = TournamentSetupSettings{};
         gTournamentList = TournamentListState{};
+        // No account a test logged in stays for the tests after it.
+        Leaderboard_SetUserIdSource(nullptr);
+        OnlineSession_Forget();
         Leaderboard_SetInstance(nullptr);
         OnlineConfig_Set(mSavedConfig);
         DemoScreenTest::TearDown();

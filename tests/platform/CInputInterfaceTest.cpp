@@ -3,6 +3,7 @@
 #include "host/Pads.h"
 #include "host/Window.h"
 #include "platform/FrameTiming.h"
+#include "platform/InputMoments.h"
 #include "platform/KeyboardMouse.h"
 #include "platform/MainWindowProc.h"
 
@@ -62,6 +63,10 @@ protected:
         Input_Init();
         gPointerProvider = Pointer_PollMouse;
         gPointerDown = gPointerWasDown = 0;
+        // No click or key of an earlier test, taken or still queued, reaches these frames (a click's
+        // moment moves the cursor to where it was made).
+        Host_FlushMessages();
+        InputMoments_Reset();
         static bool registered = false;
         if (!registered) Input_RegisterControllerPublishers();
         registered = true;

@@ -5,6 +5,7 @@
 #include "boards/Corvexa.h"
 #include "boards/DataEast.h"
 #include "boards/DataEastDmd.h"
+#include "boards/EmuTableSetup.h"
 #include "boards/FamilySetups.h"
 #include "boards/GSys3.h"
 #include "boards/GSys80.h"
@@ -283,6 +284,7 @@ int TestBoard_Start(TestBoard board, int tableId, const void* soundCommandTable)
     // As a table's load does: no ROM piece of a test before stays in a slot this table leaves empty.
     TableRoms_ClearSlots();
     EmuHW.SoundCommandTable = soundCommandTable;
+    EmuSetup_PowerOnChips();
     if (board == TestBoard::Wpc && !TestBoard_PlaceRoms(board, tableId)) return 0;
     if (!family.setup(tableId)) return 0;
     if (board != TestBoard::Wpc && !TestBoard_PlaceRoms(board, tableId)) return 0;

@@ -39,8 +39,8 @@ const std::vector<TestBoardFamily>& TestBoard_Families();
 bool TestBoard_PlaceRoms(TestBoard board, int tableId);
 
 // The machine of a table id: EmuHW and the ROM slots cleared (as a table's load clears them), the
-// WPC ROM, the family's set-up, the other ROMs, the sound-command table (may be null) and the
-// boards' sound forwarders, then Emu_Init. 1 when all succeeded.
+// chips powered on, the WPC ROM, the family's set-up, the other ROMs, the sound-command table (may
+// be null) and the boards' sound forwarders, then Emu_Init. 1 when all succeeded.
 int TestBoard_Start(TestBoard board, int tableId, const void* soundCommandTable);
 
 // The display 6809 program of the Corvexa and Data East 128x32 boards (the same latch at 0x3003

@@ -101,6 +101,10 @@ int I8255_ClearHandlers() {
     return 1;
 }
 
+void I8255_ResetChips() {
+    std::memset(I8255Chips, 0, sizeof I8255Chips);
+}
+
 void I8255_Init() {
     for (int chip = 0; chip < 4; ++chip) {
         if (I8255HandlerTable[chip].PortCIn) I8255Chips[chip].HasPortCIn = 1;

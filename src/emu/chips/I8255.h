@@ -42,10 +42,15 @@ struct I8255Handlers {
     void (*PortCUpperOut)(uint8_t value);
 };
 
+// The chip records are zero at program start and survive board resets and handler changes; a
+// machine set up for a table starts on cleared records (I8255_ResetChips), as the first one did.
 extern I8255State I8255Chips[I8255_MAX_CHIPS];
 extern I8255Handlers I8255HandlerTable[I8255_MAX_CHIPS];
 
 int I8255_ClearHandlers();
+// The power-on state of all six chips: every latch, control word and port C mark of the records
+// cleared, no handler called.
+void I8255_ResetChips();
 // Marks the whole-byte port C callbacks of chips 0 to 3 and traces the start-up line.
 void I8255_Init();
 uint8_t I8255_Read(int chip, int address);
