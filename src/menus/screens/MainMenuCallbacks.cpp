@@ -13,6 +13,7 @@
 #include "menus/MenuTableLoading.h"
 #include "menus/MenuScreenRoutines.h"
 #include "menus/screens/Challenge.h"
+#include "menus/screens/GenericOverlay.h"
 #include "menus/TableCatalogue.h"
 #include "menus/screens/MainMenuScreens.h"
 #include "menus/screens/ScreenSupport.h"
@@ -35,20 +36,29 @@ constexpr RSID kCameraUnlockedRsid = RSID(0x20F00000), kCameraLockedRsid = RSID(
 constexpr int kVantelmoorTable = 45;
 constexpr int kInfoFont = 79;
 
-const MenuText5 kLoginOnly = {{"This option is only available to Lumenor login users.",
-                               "Cette option est r\xE9serv\xE9" "e aux utilisateurs connect\xE9s \xE0 Lumenor.",
-                               "Questa opzione \xE8 disponibile solo per gli utenti con accesso Lumenor.",
-                               "Diese Option steht nur angemeldeten Lumenor-Nutzern zur Verf\xFCgung.",
-                               "Esta opci\xF3n solo est\xE1 disponible para usuarios con sesi\xF3n de Lumenor."}};
+const MenuText5 kLoginOnly = {
+    {"This option is only available to Lumenor login users.",
+     "Cette option est r\xE9serv\xE9"
+     "e aux utilisateurs connect\xE9s \xE0 Lumenor.",
+     "Questa opzione \xE8 disponibile solo per gli utenti con accesso Lumenor.",
+     "Diese Option steht nur angemeldeten Lumenor-Nutzern zur Verf\xFCgung.",
+     "Esta opci\xF3n solo est\xE1 disponible para usuarios con sesi\xF3n de Lumenor."}};
 const MenuText5 kTournamentLogin = {{"You must be logged in to participate in Tournaments.",
                                      "Vous devez \xEAtre connect\xE9 pour participer aux tournois.",
                                      "Devi aver effettuato l'accesso per partecipare ai tornei.",
                                      "Du musst angemeldet sein, um an Turnieren teilzunehmen.",
                                      "Debes iniciar sesi\xF3n para participar en los torneos."}};
-const MenuText5 kExitQuestion = {{"Are you sure you want to exit the game?", "Voulez-vous vraiment quitter le jeu ?",
-                                  "Vuoi davvero uscire dal gioco?", "M\xF6" "chtest du das Spiel wirklich beenden?",
-                                  "\xBF" "Seguro que quieres salir del juego?"}};
+const MenuText5 kExitQuestion = {{"Are you sure you want to exit the game?",
+                                  "Voulez-vous vraiment quitter le jeu ?", "Vuoi davvero uscire dal gioco?",
+                                  "M\xF6"
+                                  "chtest du das Spiel wirklich beenden?",
+                                  "\xBF"
+                                  "Seguro que quieres salir del juego?"}};
 constexpr const char* kLogOutQuestion = "Are you sure you wish to log out?";
+// The answers of a question: its buttons say what they do (the overlay's own labels, Continue and
+// Back, left a player guessing which of them quits).
+const MenuText5 kYes = {{"Yes", "Oui", "S\xEC", "Ja", "S\xED"}};
+const MenuText5 kNo = {{"No", "Non", "No", "Nein", "No"}};
 constexpr const char* kVantelmoorInfo =
     "Vantelmoor has been recreated for this cabinet and plays here in full. To bring the table to "
     "consoles and mobile devices as well, its makers are running a crowd-funding campaign. If you "
@@ -68,6 +78,8 @@ void AskQuestion(const char* text, GUIPressFunction onContinue) {
     GenericOverlay_SetMessage("", text, 1, 3);
     GenericOverlay_SetBackAction(CMenuManager::Instance(), BackToPrevMenuAction);
     GenericOverlay_SetContinueAction(nullptr, onContinue);
+    GenericOverlay_ForceContinue(MenuText(kYes));
+    GenericOverlay_ForceBack(MenuText(kNo));
     RequestMenu(MENU_TYPE_GENERIC_OVERLAY);
 }
 
@@ -359,7 +371,8 @@ void MainMenu_ReturnToStart() {
 void MainMenu_ToggleCameraLock() {
     const int locked = Save_ToggleCameraLock();
     if (GUIControlBase* graphic = FindOnScreen(kGUIGraphic, "CameraLockGraphic"))
-        graphic->SetRSID(locked ? main_menu_callbacks::kCameraLockedRsid : main_menu_callbacks::kCameraUnlockedRsid);
+        graphic->SetRSID(locked ? main_menu_callbacks::kCameraLockedRsid
+                                : main_menu_callbacks::kCameraUnlockedRsid);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -369,8 +382,12 @@ void MainMenu_ToggleCameraLock() {
 void MainMenu_RegisterCallbacks() {
     using namespace main_menu_callbacks;
     GUIManager* gui = GUIManager::Instance();
-    auto press = [gui](const char* name, GUIPressFunction f) { gui->RegisterPressCallback(name, nullptr, f); };
-    auto pointer = [gui](const char* name, GUIPointerFunction f) { gui->RegisterCallbackWithPtr(name, nullptr, f); };
+    auto press = [gui](const char* name, GUIPressFunction f) {
+        gui->RegisterPressCallback(name, nullptr, f);
+    };
+    auto pointer = [gui](const char* name, GUIPointerFunction f) {
+        gui->RegisterCallbackWithPtr(name, nullptr, f);
+    };
 
     gui->RegisterScrollCallback("MMScrollListCB", nullptr, ScrollList);
     pointer("MMTableButtonSelect", TableButtonSelect);
@@ -389,7 +406,8 @@ void MainMenu_RegisterCallbacks() {
     press("MMOptionsButtonCB", [](void*) { RequestCB(MENU_TYPE_OPTIONS); });
     press("MMStartOptions", StartOptions);
     press("MMStartGameplayMenu", StartGameplayMenu);
-    press("MMSettingsButtonCB", [](void*) { Menu_ShowMessage("Unavailable. Use the external configuration utility!"); });
+    press("MMSettingsButtonCB",
+          [](void*) { Menu_ShowMessage("Unavailable. Use the external configuration utility!"); });
     press("MMLeaderboardsButtonCB", [](void*) { MainMenu_OpenLeaderboardsFresh(); });
     press("MMStartLeaderboards", [](void*) { MainMenu_OpenLeaderboardsFresh(); });
     press("MMStartHOFLeaderboardsCB", StartHofLeaderboards);
@@ -432,8 +450,8 @@ void MainMenu_RegisterCallbacks() {
     press("GMStartHead2Head", [](void*) { Menu_ShowMessage("Coming Soon"); });
     press("GMStartHead2HeadCB", [](void*) { Menu_ShowMessage("Coming Soon"); });
     press("MMLockCameras", [](void*) { MainMenu_ToggleCameraLock(); });
-    for (const char* name : {"MMGPServicesCB", "MMDeviceMessageCB", "MMStartLoginChoiceCB", "MMStartTableSelect",
-                             "BacktoTableSelectCB", "ApplicationHalvardPromotionCB"})
+    for (const char* name : {"MMGPServicesCB", "MMDeviceMessageCB", "MMStartLoginChoiceCB",
+                             "MMStartTableSelect", "BacktoTableSelectCB", "ApplicationHalvardPromotionCB"})
         press(name, Nothing);
     // The console main menu of the demo data is reached from the main menu with this name.
     press("MMStartConsoleMenuCB", [](void*) { RequestCB(MENU_TYPE_MAIN_MENU_SCROLL); });
