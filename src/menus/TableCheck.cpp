@@ -424,6 +424,7 @@ struct DefinitionFacts {
     std::string enumPath;
     bool enumFound = false;
     std::set<std::string> objects; // the names of its PBObject blocks
+    std::string maker;             // its Maker row: a table of someone's own, not the catalogue's machine
 };
 
 DefinitionFacts ReadDefinition(const TableCheck& c) {
@@ -454,6 +455,10 @@ DefinitionFacts ReadDefinition(const TableCheck& c) {
                     f.hasResourcesRow = true;
                     f.names[0] = first;
                     f.names[1] = last;
+                } else if (StrEqualNoCase(key, "Maker")) {
+                    char maker[128];
+                    pb_definition_read::Word(&file, maker, int(sizeof maker));
+                    f.maker = maker;
                 }
                 file.SkipToLineEnd();
             }
@@ -589,6 +594,26 @@ void SetUpEngine() {
 }
 
 } // namespace table_check
+
+const char* TableCheck_OwnMaker(int tableId) {
+    using namespace table_check;
+    // Read once for the package file as it is on disk: the facts panel asks at every highlight.
+    struct Kept {
+        std::string stamp, maker;
+    };
+    static std::map<int, Kept> kept;
+    TableCheck c;
+    c.tableId = tableId;
+    if (const char* file = GetTablePackageFile(tableId))
+        StrPrintf(c.packagePath, int(sizeof c.packagePath), "PC11\\%s", file);
+    const std::string stamp = c.packagePath[0] ? TableCheck_FileStamp(c.packagePath) : std::string();
+    Kept& k = kept[tableId];
+    if (k.stamp != stamp || stamp.empty()) {
+        k.stamp = stamp;
+        k.maker = stamp.empty() ? std::string() : ReadDefinition(c).maker;
+    }
+    return k.maker.c_str();
+}
 
 namespace table_check {
 
@@ -847,7 +872,8 @@ std::string TableCheck_Markdown() {
                 what += ": " + std::string(need.note);
             std::string size = need.size ? WantedSize(need) : "";
             if (need.kind == TableNeedKind::AttractState && stateSize) size = Thousands(stateSize) + " bytes";
-            if (need.kind == TableNeedKind::NvramDefaults && nvramSize) size = Thousands(nvramSize) + " bytes";
+            if (need.kind == TableNeedKind::NvramDefaults && nvramSize)
+                size = Thousands(nvramSize) + " bytes";
             if (need.count > 1 && !size.empty()) size += " each";
             const std::string status = need.required ? "needed" : "optional: " + std::string(WithoutIt(need));
             const std::string ids =

@@ -12,11 +12,10 @@
 //       whose layouts are given.
 //
 // The table's package number P (the catalogue's) holds: P the package of the flyer, the
-// definition text, the instructions, the three menu sounds and the camera file (and on a machine table the ROM
-// image, the sound-command table and the samples of the sound commands); P + 1 the textures; the
-// packages the layout's pictures and sounds name; and after them the meshes (render and
-// collision), so that the definition's "Resources" row loads every texture before the meshes
-// that name them.
+// definition text, the instructions, the three menu sounds and the camera file (and on a machine table the
+// ROM image, the sound-command table and the samples of the sound commands); P + 1 the textures; the packages
+// the layout's pictures and sounds name; and after them the meshes (render and collision), so that the
+// definition's "Resources" row loads every texture before the meshes that name them.
 //
 // A machine table's program (the layout's "machine" statement) is assembled with the 6809
 // assembler of tools/asm6809 into the ROM image, and its listing is left beside it in STAGE.
@@ -944,6 +943,9 @@ std::string TableBuilder::TableBlock() const {
         "// " + L.title + ": a demo table made by tablebuilder from data/tables/" + L.name + "/layout.txt.\n";
     t += "Table = PBTable:" + p + "\n";
     t += "Version, 2\nTableNum, " + std::to_string(L.tableId) + "\n";
+    // A table of the program's own in the catalogue's place of a machine: its facts name its maker,
+    // not the machine's.
+    t += "Maker, Silverdrome\n";
     t += "Resources, " + p + ", " + p + "Last\n";
     // A machine's balls wait in its trough, one on each trough switch.
     const Machine& m = L.machine;
@@ -1123,8 +1125,9 @@ bool TableBuilder::WriteAll(const std::string& data) {
     const Manifest::Member instructions = {1, "instructions.txt", true};
     std::vector<Manifest::Member> own = {{141, "flyer.bin", true}, {1, "definition.txt", true}};
     own.insert(own.end(), 5, instructions);
-    own.insert(own.end(), {{143, "music_menu.bin", false}, {143, "music_instructions.bin", false},
-                           {143, "play.bin", false}});
+    own.insert(
+        own.end(),
+        {{143, "music_menu.bin", false}, {143, "music_instructions.bin", false}, {143, "play.bin", false}});
     own.insert(own.end(), 5, instructions);
     own.push_back({1, "cameras.txt", false});
     if (!MakeMachine()) return false;
