@@ -377,6 +377,13 @@ int GUIButtonGeneric::HoverOff() {
     return 1;
 }
 
+void GUIButtonGeneric::LeaveFocus() {
+    if (mState != kHovered) return;
+    mState = kIdle;
+    if (mHoverRSID != 0) ShowImage(mRSID);
+    HighlightLabels(0);
+}
+
 void GUIButtonGeneric::ResetState() {
     if (!mActive) return;
     if (mPressRSID != 0) ShowImage(mRSID);
@@ -511,9 +518,23 @@ void GUIButtonGeneric::SetModelPulseColor(int red, int green, int blue, int alph
 // Update, drawing and the dump
 // ---------------------------------------------------------------------------------------------
 
+bool GUIButtonGeneric::SelectKeysOwnButton() const {
+    if (!(ControllerMask() & BUTTON_A) || !mVisible || !mActive) return false;
+    for (const GUIControlBase* p = mParent; p; p = p->mParent)
+        if (p->mType == kGUIControllerInterface || p->mType == kGUISelectableList) return false;
+    return true;
+}
+
 int GUIButtonGeneric::Update() {
     if (mAutoReleaseFrames != 0) {
         if (--mAutoReleaseFrames == 0) Release();
+    }
+    // Where the keys' focus stands on a screen without a controller menu: the button Enter presses
+    // shows its focus look at rest, as a menu's selected button does (the high scores, the name entry
+    // and the notices showed none).
+    if (mState == kIdle && mHoverRSID != 0 && mHoverOverlayMode == 0 && SelectKeysOwnButton()) {
+        ShowImage(mHoverRSID);
+        HighlightLabels(1);
     }
     if (mSlider) mSlider->Update();
     if (mLabel && mLabel->Update() != 1) return 1;

@@ -72,6 +72,8 @@ public:
     virtual int CancelPress();
     virtual int HoverOn();
     virtual int HoverOff();
+    // Back to rest when a controller menu moves its focus away (the menu keeps its own selection).
+    void LeaveFocus();
     virtual RSID GetPressRSID();
     virtual RSID GetHoverRSID();
     virtual int SetPressRSID(RSID rsid);
@@ -136,6 +138,9 @@ protected:
     void HighlightLabels(int on);
     // The quad shows the image of rsid, keeping its place and size.
     void ShowImage(RSID rsid);
+    // The button the select key presses on its own: bound to it, shown, and in no controller menu
+    // or list (whose selected entry the key presses instead).
+    bool SelectKeysOwnButton() const;
 
 private:
     void InitFields();

@@ -148,7 +148,11 @@ void GUIControllerInterface::SetTextHighlightGraphic(RSID rsid) {
 }
 
 void GUIControllerInterface::SetSelection(GUIControlBase* control) {
+    // A plain button shows the focus by its hover look (KeepFocus): it leaves it with the focus.
+    GUIButtonBase* before = AsButton(mSelected);
     GUIUserInterface::SetSelection(control);
+    if (before && before != mSelected && before->mHighlightKind != GUIButtonBase::kHighlightKind)
+        if (auto* plain = dynamic_cast<GUIButtonGeneric*>(before)) plain->LeaveFocus();
     if (mSelected) mLastSelected = mSelected;
     if (!mSelected || !mTextHighlightGraphic || !mTextHighlightGraphic->mActive) return;
     CVector2 at{};
@@ -292,6 +296,10 @@ int GUIControllerInterface::SelectPrevious() {
 
 void GUIControllerInterface::KeepFocus() {
     if (!mVisible || !mActive || mChildren.empty()) return;
+    // A selection made inactive (a screen that dims the buttons it cannot offer, such as the
+    // challenges the demo data cannot play) moves to a button that can be pressed: the focus stood
+    // on a dimmed button, where Enter did nothing.
+    if (mSelected && !mSelected->mActive) ClearSelection();
     if (!mSelected) {
         GUIControlBase* target = nullptr;
         for (GUIControlBase* child : mChildren)
@@ -303,11 +311,16 @@ void GUIControllerInterface::KeepFocus() {
         PlaceGraphics();
         return;
     }
-    // A highlight button that lost its highlight (not while it is pressed) shows it again.
+    // A highlight button that lost its highlight (not while it is pressed) shows it again; a plain
+    // button its hover look (the pointer leaving it took the menu's focus off it, and a list of plain
+    // buttons, such as a table's goals, showed no focus at all).
     GUIButtonBase* button = AsButton(mSelected);
-    if (button && button->mHighlightKind == GUIButtonBase::kHighlightKind && button->mState == GUIButtonBase::kIdle &&
-        button->mActive && static_cast<GUIHighlightButton*>(button)->mHighlightEnabled)
-        button->SetHighlighted(1);
+    if (!button || button->mState != GUIButtonBase::kIdle || !button->mActive) return;
+    if (button->mHighlightKind == GUIButtonBase::kHighlightKind) {
+        if (static_cast<GUIHighlightButton*>(button)->mHighlightEnabled) button->SetHighlighted(1);
+    } else if (auto* plain = dynamic_cast<GUIButtonGeneric*>(button)) {
+        plain->HoverOn();
+    }
 }
 
 int GUIControllerInterface::Update() {

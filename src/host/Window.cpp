@@ -436,6 +436,19 @@ void ReportPosChange(HostWindow* w, int32_t x, int32_t y, int32_t cw, int32_t ch
     Call(w, kMsgWindowPosChanged, 0, reinterpret_cast<intptr_t>(&m.pos));
 }
 
+// The place and size SDL holds for the window, reported at once: after a switch to or from full
+// screen the frames that follow are drawn at the new size, not at the one before until the window
+// system's events come (the first frames of full screen showed a corner of the picture).
+void ReportCurrentPlace(HostWindow* w) {
+    if (!IsLive(w) || !w->sdl) return;
+    int x = 0, y = 0, cw = 0, ch = 0;
+    SDL_GetWindowPosition(w->sdl, &x, &y);
+    SDL_GetWindowSize(w->sdl, &cw, &ch);
+    if (cw <= 0 || ch <= 0) return;
+    ReportPosChange(w, x, y, cw, ch,
+                    (x == w->x && y == w->y ? kPosNoMove : 0) | (cw == w->w && ch == w->h ? kPosNoSize : 0));
+}
+
 void SetActiveApp(bool active) {
     if (gAppActive == active) return;
     gAppActive = active;
@@ -465,8 +478,8 @@ int32_t GenericKey(int32_t vk) {
 bool TimeKey(int32_t vk, bool down, uint64_t time, uint32_t serverTime, bool fromServer, HostWindow* target) {
     if (vk <= 0 || vk >= 256) return false;
     if (gPendingUp.waiting) {
-        if (down && gPendingUp.code == vk && serverTime - gPendingUp.serverTime < kServerPairMs && fromServer &&
-            gPendingUp.time >= gHolds[vk].downAt + kServerRepeatFirstMs) {
+        if (down && gPendingUp.code == vk && serverTime - gPendingUp.serverTime < kServerPairMs &&
+            fromServer && gPendingUp.time >= gHolds[vk].downAt + kServerRepeatFirstMs) {
             gPendingUp.waiting = false; // the window system's repeat: the key stays down
             return false;
         }
@@ -1108,15 +1121,24 @@ int Host_MoveWindow(HostWindow* w, int32_t x, int32_t y, int32_t width, int32_t 
     }
     int t, l, b, r;
     Borders(w, &t, &l, &b, &r);
-    const int32_t cx = x + l, cy = y + t;
-    const int32_t cw = std::max(width - l - r, 1), ch = std::max(height - t - b, 1);
-    uint32_t flags = 0;
-    if (cx == w->x && cy == w->y) flags |= kPosNoMove;
-    if (cw == w->w && ch == w->h) flags |= kPosNoSize;
-    if (!(flags & kPosNoMove)) SDL_SetWindowPosition(w->sdl, cx, cy);
-    if (!(flags & kPosNoSize)) SDL_SetWindowSize(w->sdl, cw, ch);
-    ReportPosChange(w, cx, cy, cw, ch, flags);
+    Host_MoveWindowClient(w, x + l, y + t, std::max(width - l - r, 1), std::max(height - t - b, 1));
     if (IsLive(w) && repaint && !w->gl) PaintPlainWindow(w);
+    return 1;
+}
+
+int Host_MoveWindowClient(HostWindow* w, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!IsLive(w) || !w->sdl) return 0;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    // Set whatever place and size were last reported: the window system may not have reported a
+    // change of its own yet (the full screen it leaves), and a place taken for unchanged stayed as
+    // full screen had left it.
+    uint32_t flags = 0;
+    if (x == w->x && y == w->y) flags |= kPosNoMove;
+    if (width == w->w && height == w->h) flags |= kPosNoSize;
+    SDL_SetWindowPosition(w->sdl, x, y);
+    SDL_SetWindowSize(w->sdl, width, height);
+    ReportPosChange(w, x, y, width, height, flags);
     return 1;
 }
 
@@ -1222,7 +1244,9 @@ int Host_SetWindowFullscreen(HostWindow* w, int32_t fullscreen, int32_t width, i
             SDL_SetWindowSize(w->sdl, mode.w, mode.h);
         }
         SDL_SetWindowDisplayMode(w->sdl, &mode);
-        return SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN) == 0 ? 1 : 0;
+        const int done = SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN) == 0 ? 1 : 0;
+        ReportCurrentPlace(w);
+        return done;
     }
     if (SDL_SetWindowFullscreen(w->sdl, 0) != 0) return 0;
     if (was) {
@@ -1234,6 +1258,7 @@ int Host_SetWindowFullscreen(HostWindow* w, int32_t fullscreen, int32_t width, i
         SDL_SetWindowPosition(w->sdl, x, y);
         SDL_SetWindowSize(w->sdl, cw, ch);
     }
+    ReportCurrentPlace(w);
     return 1;
 }
 

@@ -208,6 +208,9 @@ int Host_ShowWindow(HostWindow* window, int32_t show);
 // coordinates). Sends kMsgWindowPosChanged, whose default handling sends kMsgMove and, when the
 // size changed, kMsgSize, before it returns.
 int Host_MoveWindow(HostWindow* window, int32_t x, int32_t y, int32_t width, int32_t height, int32_t repaint);
+// Moves and sizes a top-level window by its client area (its top left on the desktop, its size),
+// whatever frame a window manager puts around it; the messages as for Host_MoveWindow.
+int Host_MoveWindowClient(HostWindow* window, int32_t x, int32_t y, int32_t width, int32_t height);
 int Host_GetWindowRect(const HostWindow* window, HostRect* out);
 // Client area in client coordinates (left and top 0).
 int Host_GetClientRect(const HostWindow* window, HostRect* out);

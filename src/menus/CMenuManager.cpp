@@ -44,7 +44,8 @@ void BackToPrevMenuAction(void* object) {
 }
 
 bool IsCreditsMenu(int menu) {
-    return menu == MENU_TYPE_CREDITS || (menu >= MENU_TYPE_CREDITS_TABLE_1 && menu <= MENU_TYPE_CREDITS_TABLE_5);
+    return menu == MENU_TYPE_CREDITS ||
+           (menu >= MENU_TYPE_CREDITS_TABLE_1 && menu <= MENU_TYPE_CREDITS_TABLE_5);
 }
 
 bool OnStack(GUIUserInterface* ui) {
@@ -162,7 +163,8 @@ int CMenuManager::Update() {
         MenuPlatform().leaderboardsUpdate();
     } else if (menu_manager::IsCreditsMenu(menu)) {
         Credits_Update();
-    } else if (menu == MENU_TYPE_ENTER_NAME && gCurrentTable && Table_TakesInitialsOnOwnDisplay(gCurrentTable)) {
+    } else if (menu == MENU_TYPE_ENTER_NAME && gCurrentTable &&
+               Table_TakesInitialsOnOwnDisplay(gCurrentTable)) {
         if (GUIControlBase* entry = GUIManager::Instance()->FindControl(11, ""))
             entry->SetActiveAndVisible(EmuHW.MachineEnterInitials ? 1 : 0);
     }
@@ -263,7 +265,8 @@ int CMenuManager::SwitchMenu() {
                 (to == MENU_TYPE_HELP_AND_OPTIONS || to == MENU_TYPE_OPTIONS || to == MENU_TYPE_PAUSE ||
                  to == MENU_TYPE_EXTRAS || to == MENU_TYPE_TABLE_SUB_MENU) &&
                 mCurrentUI) {
-                if (auto* list = dynamic_cast<GUILeftRightScroll*>(mCurrentUI->FindControlByName("ButtonList"))) {
+                if (auto* list =
+                        dynamic_cast<GUILeftRightScroll*>(mCurrentUI->FindControlByName("ButtonList"))) {
                     list->SelectNext();
                     list->SelectPrevious();
                 }
@@ -284,6 +287,11 @@ int CMenuManager::SwitchMenu() {
     } else {
         result = OpenMenu(to, 0, 0);
     }
+    // The screen left stays on show while the next one comes in (and under it), but takes no keys:
+    // a key pressed during the change (seconds on a slow machine) acted on the screen left, Enter
+    // on the table grid choosing the main menu's button again. The way back makes it active again.
+    if (mPreviousUI && mPreviousUI != mCurrentUI && menu_manager::OnStack(mPreviousUI))
+        mPreviousUI->SetActive(0);
     // 7. The menu left is remembered for the way back. A preparation may itself have changed
     // the menu (it returns to the main menu first): the menu left is the current one now.
     const int left = mCurrentState;
@@ -315,7 +323,8 @@ void CMenuManager::BackToPrevMenu() {
     SetNextState(mHistory[mHistoryCount - n]);
 
     const MenuPlatformHooks& platform = MenuPlatform();
-    if (current == MENU_TYPE_INSTRUCTIONS || (current >= MENU_TYPE_COIN_DOOR_1 && current <= MENU_TYPE_COIN_DOOR_4) ||
+    if (current == MENU_TYPE_INSTRUCTIONS ||
+        (current >= MENU_TYPE_COIN_DOOR_1 && current <= MENU_TYPE_COIN_DOOR_4) ||
         current == MENU_TYPE_TABLE_VIEW) {
         PlayMusic(0);
         if (gCurrentTable) platform.activatePlayCamera(gCurrentTable);
@@ -326,7 +335,8 @@ void CMenuManager::BackToPrevMenu() {
         if (current != MENU_TYPE_GENERIC_OVERLAY) platform.headToHeadReset();
         platform.headToHeadPlayerCount();
     }
-    if (LastHistoryEntry() == MENU_TYPE_MAIN_MENU_SCROLL && GUIManager::Instance()->FindControlByName("PBConsoleMainMenu"))
+    if (LastHistoryEntry() == MENU_TYPE_MAIN_MENU_SCROLL &&
+        GUIManager::Instance()->FindControlByName("PBConsoleMainMenu"))
         ConsoleMainMenu_Refresh();
     if (LastHistoryEntry() == MENU_TYPE_MAIN_MENU && !mReturningToMainMenu) {
         RestoreDefaultSoundSet();
@@ -400,13 +410,14 @@ void CMenuManager::FinishTransition() {
 
 int CMenuManager::DrawCreditsAndFade() {
     if (menu_manager::IsCreditsMenu(mCurrentState) && Credits_IsRunning()) Credits_Draw();
-    if (mTransitionActive && mTransitionKind == 2) MenuPlatform().fadeWhite(mTransitionBitmap, mTransitionProgress);
+    if (mTransitionActive && mTransitionKind == 2)
+        MenuPlatform().fadeWhite(mTransitionBitmap, mTransitionProgress);
     return 1;
 }
 
 bool CMenuManager::FrameWouldRepeat(int64_t nowUs, float panTolerance, bool driftOverShare) {
-    if (gCurrentTable || !mBackgroundActive || !mCurrentUI || mNextState != mCurrentState || mTransitionActive ||
-        mPlayTableSoundPhase || menu_manager::IsCreditsMenu(mCurrentState))
+    if (gCurrentTable || !mBackgroundActive || !mCurrentUI || mNextState != mCurrentState ||
+        mTransitionActive || mPlayTableSoundPhase || menu_manager::IsCreditsMenu(mCurrentState))
         return false;
     return ScreenRestTrace_FrameWouldRepeat(nowUs, mBackground.PanMoveAt(nowUs),
                                             driftOverShare ? FLT_MAX : panTolerance,
@@ -478,7 +489,8 @@ int CMenuManager::ReleaseMusic(int clear) {
     CResourceManager* rm = CResourceManager::Instance();
     if (mMainMenuMusic != 0) rm->UnloadResource(mMainMenuMusic);
     if (mInstructionMusic != 0) rm->UnloadResource(mInstructionMusic);
-    if (mPlayTableSound != 0 && mPlayTableSound != kDefaultPlayTableSound) rm->UnloadResource(mPlayTableSound);
+    if (mPlayTableSound != 0 && mPlayTableSound != kDefaultPlayTableSound)
+        rm->UnloadResource(mPlayTableSound);
     if (clear) mMainMenuMusic = mInstructionMusic = mPlayTableSound = 0;
     mMusicTable = 0;
     mPlayingMusic = 0;

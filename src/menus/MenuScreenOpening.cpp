@@ -284,8 +284,12 @@ int CMenuManager::SetupMenuScreen(int id, int rebuilding, int restoring) {
     case MENU_TYPE_CUSTOM_CONTROLS:
     case MENU_TYPE_SCREEN_107:
     case MENU_TYPE_SCREEN_113:
-    case MENU_TYPE_LEGAL_NOTICE:
         SetupPlayedTableLogo();
+        return 1;
+    case MENU_TYPE_LEGAL_NOTICE:
+        // The notice in the message overlay's screen: the table's legal text and the way back.
+        SetupPlayedTableLogo();
+        GenericOverlay_Setup(ui);
         return 1;
     case MENU_TYPE_GAME_SETUP:
         GameSetup_Setup(ui);

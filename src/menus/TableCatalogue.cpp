@@ -150,13 +150,13 @@ const Row kRows[kCatalogueIds] = {
 };
 
 const TablePack kPacks[kPackCount] = {
-    {11, 16}, {17, 18}, {12, 14}, {4, 19},  {1, 21},  {3, 20},  {6, 15},  {29, 13}, {31, 24}, {22, 0},
-    {32, 0},  {23, 30}, {28, 8},  {25, 26}, {34, 5},  {2, 36},  {27, 7},  {46, 38}, {45, 0},  {44, 39},
-    {47, 33}, {48, 37}, {49, 0},  {50, 0},  {51, 0},  {52, 0},  {54, 0},  {53, 0},  {56, 0},  {55, 0},
-    {57, 0},  {59, 0},  {41, 0},  {61, 0},  {60, 0},  {62, 0},  {58, 0},  {65, 0},  {66, 0},  {67, 0},
-    {68, 0},  {42, 0},  {40, 0},  {70, 0},  {64, 0},  {72, 0},  {73, 0},  {69, 78}, {75, 0},  {77, 0},
-    {80, 0},  {74, 0},  {86, 0},  {87, 0},  {88, 0},  {82, 0},  {94, 0},  {95, 96}, {90, 0},  {97, 0},
-    {98, 0},  {100, 0}, {101, 0},
+    {11, 16}, {17, 18}, {12, 14}, {4, 19},  {1, 21},  {3, 20}, {6, 15}, {29, 13}, {31, 24},
+    {22, 0},  {32, 0},  {23, 30}, {28, 8},  {25, 26}, {34, 5}, {2, 36}, {27, 7},  {46, 38},
+    {45, 0},  {44, 39}, {47, 33}, {48, 37}, {49, 0},  {50, 0}, {51, 0}, {52, 0},  {54, 0},
+    {53, 0},  {56, 0},  {55, 0},  {57, 0},  {59, 0},  {41, 0}, {61, 0}, {60, 0},  {62, 0},
+    {58, 0},  {65, 0},  {66, 0},  {67, 0},  {68, 0},  {42, 0}, {40, 0}, {70, 0},  {64, 0},
+    {72, 0},  {73, 0},  {69, 78}, {75, 0},  {77, 0},  {80, 0}, {74, 0}, {86, 0},  {87, 0},
+    {88, 0},  {82, 0},  {94, 0},  {95, 96}, {90, 0},  {97, 0}, {98, 0}, {100, 0}, {101, 0},
 };
 
 // The tables that use the shared sound set of package 4336 (entries 1, 6 and 91). Table 81 has
@@ -311,7 +311,8 @@ const char* GetTablePackageFile(int id) {
 }
 
 const char* GetTableDefinitionFile(int id) {
-    return IsCatalogueId(id) ? table_catalogue::OrNull(table_catalogue::TableNames().definition[id]) : nullptr;
+    return IsCatalogueId(id) ? table_catalogue::OrNull(table_catalogue::TableNames().definition[id])
+                             : nullptr;
 }
 
 const char* GetTableEnumFile(int id) {
@@ -321,8 +322,10 @@ const char* GetTableEnumFile(int id) {
 TableSoundSet GetTableSoundSet(int id) {
     using table_catalogue::PackageEntry;
     if (id < 0 || id > kLastMachineId) return {0, 0, 0};
-    if (table_catalogue::UsesSharedSounds(id)) return {PackageEntry(4336, 1), PackageEntry(4336, 6), PackageEntry(4336, 91)};
-    if (id == kFallbackSoundTable) return {PackageEntry(2011, 64), PackageEntry(2011, 39), PackageEntry(2011, 78)};
+    if (table_catalogue::UsesSharedSounds(id))
+        return {PackageEntry(4336, 1), PackageEntry(4336, 6), PackageEntry(4336, 91)};
+    if (id == kFallbackSoundTable)
+        return {PackageEntry(2011, 64), PackageEntry(2011, 39), PackageEntry(2011, 78)};
     // Every other table keeps its three sounds in entries 7 to 9 of its own package, after the
     // instructions of the five languages (entries 2 to 6).
     const int32_t package = table_catalogue::kRows[id].package;
@@ -341,7 +344,16 @@ const char* GetTableEnglishTitle(int id) {
 }
 
 const char* GetTableHistoryText(int id) {
-    return IsCatalogueId(id) ? table_catalogue::TableNames().history[id].c_str() : "";
+    if (!IsCatalogueId(id)) return "";
+    // A table of someone's own in the machine's place (the demo tables are the program's): its
+    // definition names its maker, and the machine's release is not its history.
+    const char* maker = TableCheck_OwnMaker(id);
+    if (!*maker) return table_catalogue::TableNames().history[id].c_str();
+    static std::string own[kCatalogueIds];
+    char text[256];
+    StrPrintf(text, sizeof text, "%s, a table made by %s.", GetTableTitle(id), maker);
+    own[id] = text;
+    return own[id].c_str();
 }
 
 const char* GetTableLegalText(int id) {

@@ -528,6 +528,7 @@ struct DefinitionFacts {
     std::string enumPath;
     bool enumFound = false;
     std::set<std::string> objects; // the names of its PBObject blocks
+    std::string maker;             // its Maker row: a table of someone's own, not the catalogue's machine
 };
 
 DefinitionFacts ReadDefinition(const TableCheck& c) {
@@ -558,6 +559,10 @@ DefinitionFacts ReadDefinition(const TableCheck& c) {
                     f.hasResourcesRow = true;
                     f.names[0] = first;
                     f.names[1] = last;
+                } else if (StrEqualNoCase(key, "Maker")) {
+                    char maker[128];
+                    pb_definition_read::Word(&file, maker, int(sizeof maker));
+                    f.maker = maker;
                 }
                 file.SkipToLineEnd();
             }
@@ -693,6 +698,26 @@ void SetUpEngine() {
 }
 
 } // namespace table_check
+
+const char* TableCheck_OwnMaker(int tableId) {
+    using namespace table_check;
+    // Read once for the package file as it is on disk: the facts panel asks at every highlight.
+    struct Kept {
+        std::string stamp, maker;
+    };
+    static std::map<int, Kept> kept;
+    TableCheck c;
+    c.tableId = tableId;
+    if (const char* file = GetTablePackageFile(tableId))
+        StrPrintf(c.packagePath, int(sizeof c.packagePath), "PC11\\%s", file);
+    const std::string stamp = c.packagePath[0] ? TableCheck_FileStamp(c.packagePath) : std::string();
+    Kept& k = kept[tableId];
+    if (k.stamp != stamp || stamp.empty()) {
+        k.stamp = stamp;
+        k.maker = stamp.empty() ? std::string() : ReadDefinition(c).maker;
+    }
+    return k.maker.c_str();
+}
 
 namespace table_check {
 

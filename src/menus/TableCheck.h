@@ -85,6 +85,10 @@ void TableCheck_Forget();
 void TableCheck_NoteLoad(int tableId, bool loaded, const char* reason);
 // The overlap of the package's global indices with another archive the game opens (collision).
 void TableCheck_FindCollision(TableCheck* c);
+// The maker a table's own definition names (its "Maker" row), "" when it names none or the table's
+// package is not there: a table of someone's own (the demo tables are the program's) in the
+// catalogue's place of a machine, whose facts are then not that machine's.
+const char* TableCheck_OwnMaker(int tableId);
 // The identity of a file as it is on disk now (device, inode, size, times of change), by which the
 // check and the load tell that a package was replaced; empty when it is not there.
 std::string TableCheck_FileStamp(const char* path);

@@ -189,9 +189,18 @@ void Input_PublishPointer() {
     if (held) {
         PublishPosition(x, y, 1, 0);
     } else if (x != g.hoverPos[0] || y != g.hoverPos[1]) {
-        PublishPosition(x, y, 0, 0);
+        // The pointer stands elsewhere on the layout. Only a mouse that moved on the desktop moves
+        // it: a window resized or moved under a mouse at rest maps the same place of the desktop
+        // onto another of the layout, and taken for a motion it put the grid into pointer mode,
+        // where Enter is not taken (Enter on the grid after a resize was ignored).
+        int32_t desktopX = 0, desktopY = 0;
+        const bool known = Host_GetCursorPos(&desktopX, &desktopY) != 0;
+        if (!known || desktopX != g.hoverDesktopPos[0] || desktopY != g.hoverDesktopPos[1])
+            PublishPosition(x, y, 0, 0);
         g.hoverPos[0] = x;
         g.hoverPos[1] = y;
+        g.hoverDesktopPos[0] = desktopX;
+        g.hoverDesktopPos[1] = desktopY;
     }
     if (g.tapWindowMs > 0) {
         g.tapWindowMs -= gFrameTimeMs;

@@ -123,5 +123,6 @@ struct PointerGestureState {
     int32_t tapWindowMs;
     int32_t pressPos[2];
     int32_t hoverPos[2];
+    int32_t hoverDesktopPos[2]; // where the mouse stood on the desktop at hoverPos
 };
 extern PointerGestureState gPointerGesture;

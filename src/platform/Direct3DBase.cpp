@@ -284,8 +284,14 @@ void Direct3DBase::SetFullscreen(int32_t on) {
     // The results are not looked at; the size change arrives through the window procedure.
     GpuRef<GpuSwapChain> chain = mMainSwapChain;
     if (on) {
-        // The window's place, taken back when the window returns.
-        Host_GetWindowRect(mMainWindow, &mWindowedRect);
+        // The window's client area (its place and size), taken back when the window returns. Not
+        // the frame around it: a window manager's frame is not known again at once after full
+        // screen, and a size taken with it grew the window by the frame at every switch.
+        HostRect client{};
+        int32_t x = 0, y = 0;
+        mWindowedClient = Host_GetClientRect(mMainWindow, &client) && Host_ClientToScreen(mMainWindow, &x, &y)
+                              ? HostRect{x, y, x + client.right, y + client.bottom}
+                              : HostRect{};
         chain->ResizeTarget(mode);
         chain->SetFullscreenState(on);
         chain->ResizeTarget(mode);
@@ -294,10 +300,9 @@ void Direct3DBase::SetFullscreen(int32_t on) {
     chain->SetFullscreenState(on);
     // Back in a window: the place and size the window had before it went full screen, not the
     // full-screen mode's size.
-    if (mWindowedRect.right > mWindowedRect.left && mWindowedRect.bottom > mWindowedRect.top)
-        Host_MoveWindow(mMainWindow, mWindowedRect.left, mWindowedRect.top,
-                        mWindowedRect.right - mWindowedRect.left, mWindowedRect.bottom - mWindowedRect.top,
-                        1);
+    const HostRect& c = mWindowedClient;
+    if (c.right > c.left && c.bottom > c.top)
+        Host_MoveWindowClient(mMainWindow, c.left, c.top, c.right - c.left, c.bottom - c.top);
     else
         chain->ResizeTarget(mode);
 }

@@ -118,7 +118,7 @@ protected:
     int32_t mWindowWidth = 0, mWindowHeight = 0;
     int32_t mFullscreen = 0;
     int32_t mFullscreenModeW = 800, mFullscreenModeH = 600;
-    HostRect mWindowedRect{}; // the main window's place before it went full screen
+    HostRect mWindowedClient{}; // the main window's client area on the desktop before it went full screen
     // Result of the last device creation (kResultOk once a device exists).
     HResult mDeviceResult = kResultOk;
     bool mRegisteredClass = false;

@@ -13,6 +13,7 @@ struct State {
     bool down[kHostInputCodes] = {};
     int64_t taken = 0;
     uint64_t now = 0;
+    bool chordEnter = false; // the Enter of Alt+Enter is down
 } gState;
 
 bool IsMouse(int32_t code) {
@@ -30,6 +31,20 @@ bool Matters(const HostInputEvent& e) {
         IsPad(e.code) ? InputMoments_PadInputButtons((e.code - kHostInputPad) % kHostInputPadCodes, true)
                       : KeyProvider_ButtonsOfKey(e.code);
     return e.kind == kHostInputRepeat ? (buttons & kDirections) != 0 : buttons != 0;
+}
+
+// Whether the event belongs to the program's chord Alt+Enter (KeyProvider_AltEnterIsChord): an
+// Enter pressed while an Alt is held, its repeats and its release, even one after Alt was let go.
+// The chord is the window procedure's (full screen or a window): taken whole, it never reaches a
+// screen as Enter.
+bool OfTheChord(const HostInputEvent& e) {
+    if (e.code != kVkReturn) return false;
+    if (e.kind == kHostInputDown && !gState.chordEnter)
+        gState.chordEnter = (gState.down[kVkLMenu] || gState.down[kVkRMenu] || gState.down[kVkMenu]) &&
+                            KeyProvider_AltEnterIsChord();
+    const bool chord = gState.chordEnter;
+    if (e.kind == kHostInputUp) gState.chordEnter = false;
+    return chord;
 }
 
 void Apply(const HostInputEvent& e) {
@@ -70,6 +85,7 @@ void InputMoments_Step() {
     gState.current = InputMoment{};
     HostInputEvent e{};
     while (Host_TakeInputEvent(&e)) {
+        if (OfTheChord(e)) continue;
         Apply(e);
         if (!Matters(e)) continue;
         gState.current = InputMoment{e.code, e.kind, e.time, e.x, e.y};
@@ -81,7 +97,8 @@ void InputMoments_Skip() {
     using namespace input_moments;
     gState.current = InputMoment{};
     HostInputEvent e{};
-    while (Host_TakeInputEvent(&e)) Apply(e);
+    while (Host_TakeInputEvent(&e))
+        if (!OfTheChord(e)) Apply(e);
 }
 
 const InputMoment& InputMoments_Current() {

@@ -15,6 +15,8 @@
 //
 // What means nothing to the menus is taken along without a step: a key no menu action is bound to,
 // a repeat of anything but a direction. Mouse buttons always mean something (the pointer clicks).
+// The program's chord Alt+Enter (full screen or a window) is taken whole and means nothing either:
+// its Enter is never down for the menus.
 
 struct InputMoment {
     int32_t code = 0; // 0: no moment this step

@@ -268,6 +268,13 @@ int KeyProvider_BoundToPlay(int32_t virtualKey) {
     return 0;
 }
 
+int KeyProvider_AltEnterIsChord() {
+    return KeyProvider_BoundToPlay(kVkReturn) || KeyProvider_BoundToPlay(kVkLMenu) ||
+                   KeyProvider_BoundToPlay(kVkRMenu)
+               ? 0
+               : 1;
+}
+
 int MouseButton_PickBinding(int32_t button) {
     if (button != 0 && button != 1) return 1;
     const uint32_t* pads = Input_GetHooks().padBindings();

@@ -41,6 +41,9 @@ ControllerButtonMask KeyProvider_ButtonsOfKey(int32_t virtualKey);
 // 1 when the player's key bindings give the key an action of play (a flipper, the plunger, a
 // nudge, the camera, the HUD): such a key takes part in no key chord of the program.
 int KeyProvider_BoundToPlay(int32_t virtualKey);
+// 1 when Alt+Enter is the program's chord (between full screen and a window): neither Enter nor an
+// Alt is bound to play.
+int KeyProvider_AltEnterIsChord();
 int Pointer_PollMouse(ControllerButtonMask* mask);
 void Cursor_ReadScaled();
 int Pointer_GetState(int32_t* pressed, int32_t* released, int32_t* held, int32_t* x, int32_t* y);

@@ -116,9 +116,9 @@ intptr_t MainWindowProc(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) 
     case kMsgSysKeyDown:
         // Alt+Enter switches between full screen and a window, unless the player plays with one of
         // its keys (an Alt bound to a flipper).
+        // The menus' input takes the chord's Enter whole (InputMoments.h): it never reaches a screen.
         if (static_cast<int32_t>(wp) == kVkReturn && Host_GetAsyncKeyState(kVkMenu) != 0 &&
-            !(lp & (1 << 30)) && !KeyProvider_BoundToPlay(kVkReturn) && !KeyProvider_BoundToPlay(kVkLMenu) &&
-            !KeyProvider_BoundToPlay(kVkRMenu))
+            !(lp & (1 << 30)) && KeyProvider_AltEnterIsChord())
             r->SetFullscreen(r->IsFullscreen() ? 0 : 1);
         return 0;
     case kMsgSysCommand: {

@@ -505,9 +505,11 @@ void ProgramShutDown() {
 
 namespace {
 
-// A failed start's box waits for the player; from its close on, the process ends within seconds.
+// A failed start ends within kShutdownSeconds of its message, its box closed or not: the box
+// waits that long for the player (a box nobody closes kept the program for ever), and from its close
+// on the process ends within seconds.
 int TellStartFailureAndEnd() {
-    ShutdownWatchdog_Arm(0);
+    ShutdownWatchdog_Arm(kShutdownSeconds);
     const int code = StartFailure_Tell();
     ShutdownWatchdog_Arm(kShutdownSeconds);
     return code;

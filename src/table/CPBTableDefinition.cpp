@@ -18,10 +18,11 @@
 
 namespace pb_table_block {
 
-// Words accepted as keys and ignored (the lighting rows that the lighting reader left).
-const char* const kIgnoredKeys[] = {"Numeric",    "None",         "Alpha",    "EndLightingData",
-                                    "LightLamp",  "LightFlasher", "LightGI1", "LightGI2",
-                                    "LightGI3",   "LightGI4",     "LightGI5"};
+// Words accepted as keys and ignored: the lighting rows that the lighting reader left, and the
+// maker of a table of someone's own, which only the table select's facts read.
+const char* const kIgnoredKeys[] = {"Numeric",   "None",         "Alpha",    "EndLightingData",
+                                    "LightLamp", "LightFlasher", "LightGI1", "LightGI2",
+                                    "LightGI3",  "LightGI4",     "LightGI5", "Maker"};
 
 bool IsIgnored(const char* key) {
     for (const char* word : kIgnoredKeys)
@@ -58,7 +59,8 @@ namespace pb_table_block {
 RSID PlainValue(const CPBTable& table, const char* name, bool* resolved) {
     const int value = KeyedFile_GetValueById(name, table.mEnumFile);
     if (value < 0) {
-        DebugTraceReason("RSID |%s| does not exist in rez file. The table's enum file names no such resource.", name);
+        DebugTraceReason(
+            "RSID |%s| does not exist in rez file. The table's enum file names no such resource.", name);
         if (resolved) *resolved = false;
         return 0;
     }
@@ -318,7 +320,8 @@ bool CPBTable::ReadTableRow(CSettingsFile* file, int* error) {
         char unused[256];
         for (int i = 0; i < count && Word(file, unused, sizeof unused); ++i) {
         }
-        if (ILighting* lighting = Table_GetLighting()) lighting->LoadLightSetsFrom((value << 16) + mVariation, "", 0);
+        if (ILighting* lighting = Table_GetLighting())
+            lighting->LoadLightSetsFrom((value << 16) + mVariation, "", 0);
     } else if (is("Friction")) {
         Float(file, &mBallFriction);
     } else if (is("CamerasFile")) {
@@ -352,7 +355,8 @@ bool CPBTable::ReadLampRow(CSettingsFile* file, int* error, int combo) {
     const int32_t set = IntOr0(file);
     if (set < 0 || set >= kPBLampGroups) return Refuse(key, "lamp set", set, kPBLampGroups - 1), true;
     PBLampGroupDefs& group = mLampDefs[set];
-    if (group.count >= kPBLampsPerGroup) return Refuse(key, "lamp entry", group.count + 1, kPBLampsPerGroup), true;
+    if (group.count >= kPBLampsPerGroup)
+        return Refuse(key, "lamp entry", group.count + 1, kPBLampsPerGroup), true;
 
     PBLampDef lamp = {};
     lamp.lamp = IntOr0(file);
@@ -375,12 +379,14 @@ bool CPBTable::ReadLampRow(CSettingsFile* file, int* error, int combo) {
             lamp.group = value;
     }
     Word(file, word, sizeof word);
-    static const char* const kKinds[] = {"Scripted", "MultiLamp", "EmuLamp", "EmuFlasher", "EmuCombo", "EmuGI"};
+    static const char* const kKinds[] = {"Scripted",   "MultiLamp", "EmuLamp",
+                                         "EmuFlasher", "EmuCombo",  "EmuGI"};
     for (int i = 0; i < 6; ++i)
         if (StrEqualNoCase(word, kKinds[i])) lamp.kind = static_cast<uint8_t>(i);
     if (Word(file, word, sizeof word) && StrEqualNoCase(word, "Smoothing")) {
         lamp.smoothing = static_cast<uint8_t>(IntOr0(file));
-        if (lamp.kind == kPBLampEmuGI && Word(file, word, sizeof word) && StrEqualNoCase(word, "GIActiveLevel"))
+        if (lamp.kind == kPBLampEmuGI && Word(file, word, sizeof word) &&
+            StrEqualNoCase(word, "GIActiveLevel"))
             lamp.giLevel = static_cast<uint8_t>(IntOr0(file));
     }
     group.lamps[group.count++] = lamp;
@@ -397,7 +403,8 @@ bool CPBTable::ReadBumperLampRow(CSettingsFile* file, int* error, int gi) {
     Word(file, group, sizeof group);
     const int value = KeyedFile_GetValueById(group, mEnumFile);
     if (value < 0) DebugTrace("RSID |%s| does not exist in rez file.", group);
-    for (int i = 0; i < 2; ++i) mObjectDef.bumperLampItems[i] = value < 0 ? items[i] : (value << 16) + items[i];
+    for (int i = 0; i < 2; ++i)
+        mObjectDef.bumperLampItems[i] = value < 0 ? items[i] : (value << 16) + items[i];
     return *error == 0;
 }
 
@@ -500,7 +507,8 @@ bool CPBTable::ReadSoundTriggerList(CSettingsFile* file, int* error, int switche
     const int lists = switches ? kPBSoundTriggerSwitches : kPBSoundTriggerSolenoids;
     int32_t number = 0;
     if (!Int(file, &number)) return *error == 0;
-    if (number < 0 || number >= lists) return Refuse(key, switches ? "switch" : "solenoid", number, lists - 1), true;
+    if (number < 0 || number >= lists)
+        return Refuse(key, switches ? "switch" : "solenoid", number, lists - 1), true;
     PBSoundTriggerList& list = switches ? mSwitchSoundTriggers[number] : mSolenoidSoundTriggers[number];
     int32_t count = list.count;
     if (!Int(file, &count)) return *error == 0;
@@ -530,7 +538,8 @@ bool CPBTable::ReadBallTrough(CSettingsFile* file, int* error) {
     if (!Int(file, &count)) return *error == 0;
     if (count < 0) count = 0;
     if (count > kPBTroughSwitches) {
-        DebugTrace("Definition row \"BallTrough\": %d switches, the first %d kept\n", count, kPBTroughSwitches);
+        DebugTrace("Definition row \"BallTrough\": %d switches, the first %d kept\n", count,
+                   kPBTroughSwitches);
     }
     mTroughSwitchCount = count > kPBTroughSwitches ? kPBTroughSwitches : count;
     for (int i = 0; i < count && Has(file); ++i) {
@@ -565,9 +574,8 @@ bool CPBTable::ReadLuaScript(CSettingsFile* file, int* error) {
 }
 
 bool CPBTable::ReadLuaFlags(CSettingsFile* file, int* error) {
-    static const char* const kWords[] = {"Init",          "Update",        "Solenoid",
-                                         "Collision",     "Reset",         "Exit",
-                                         "CheckForGoals", "CheckEmuState", "EMUSoundSelected"};
+    static const char* const kWords[] = {"Init", "Update",        "Solenoid",      "Collision",       "Reset",
+                                         "Exit", "CheckForGoals", "CheckEmuState", "EMUSoundSelected"};
     mLuaFlags = 0;
     char word[64];
     while (ReadSubKeyWord(file, word, sizeof word)) {
@@ -589,9 +597,9 @@ bool CPBTable::ReadSpuFx(CSettingsFile* file, int* error) {
         const char* name;
         int index;
     };
-    static const Param kParams[] = {{"GScale0", 0},    {"Bright3", 3},    {"ThresholdR", 4}, {"ThresholdG", 5},
-                                    {"ThresholdB", 6}, {"TintR", 7},      {"TintG", 8},      {"TintB", 9},
-                                    {"BaseR", 10},     {"BaseG", 11},     {"BaseB", 12}};
+    static const Param kParams[] = {{"GScale0", 0},    {"Bright3", 3}, {"ThresholdR", 4}, {"ThresholdG", 5},
+                                    {"ThresholdB", 6}, {"TintR", 7},   {"TintG", 8},      {"TintB", 9},
+                                    {"BaseR", 10},     {"BaseG", 11},  {"BaseB", 12}};
     char word[64];
     while (ReadSubKeyWord(file, word, sizeof word)) {
         float value = 0.0f;
@@ -624,7 +632,8 @@ bool CPBTable::ReadToneMapG(CSettingsFile* file, int* error) {
     char word[64];
     while (ReadSubKeyWord(file, word, sizeof word)) {
         float unused = 0.0f;
-        if (StrEqualNoCase(word, "GMin") || StrEqualNoCase(word, "GMax")) pb_definition_read::Float(file, &unused);
+        if (StrEqualNoCase(word, "GMin") || StrEqualNoCase(word, "GMax"))
+            pb_definition_read::Float(file, &unused);
     }
     return *error == 0;
 }
@@ -646,8 +655,8 @@ bool CPBTable::ReadLightAdjustments(CSettingsFile* file, int* error) {
 }
 
 bool CPBTable::ReadPbrAdjustments(CSettingsFile* file, int* error) {
-    static const char* const kKeys[] = {"BloomFactorSource0", "BloomFactorSource01", "BloomFactorSource1", "Env0Adj",
-                                        "Env1Adj"};
+    static const char* const kKeys[] = {"BloomFactorSource0", "BloomFactorSource01", "BloomFactorSource1",
+                                        "Env0Adj", "Env1Adj"};
     char word[64];
     while (ReadSubKeyWord(file, word, sizeof word)) {
         for (const char* k : kKeys)
@@ -716,8 +725,9 @@ bool CPBTable::ReadBallRender(CSettingsFile* file, int* error) {
             pb_definition_read::Word(file, mode, sizeof mode);
             const int value = pb_definition_read::BlendModeOf(mode);
             if (value < 0) continue;
-            int32_t* target = reflection ? (env ? &mBallRender.reflectionEnvBlendMode : &mBallRender.reflectionBlendMode)
-                                         : (env ? &mBallRender.mainEnvBlendMode : &mBallRender.mainBlendMode);
+            int32_t* target =
+                reflection ? (env ? &mBallRender.reflectionEnvBlendMode : &mBallRender.reflectionBlendMode)
+                           : (env ? &mBallRender.mainEnvBlendMode : &mBallRender.mainBlendMode);
             *target = value;
         }
     }

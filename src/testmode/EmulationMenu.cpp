@@ -171,7 +171,9 @@ int CoinDoor_DrawOverlay() {
         std::snprintf(line, sizeof line, "Start Enabled: %s", EmuStartEnabled ? "Yes" : "No");
         Text(1430, 100, line);
     }
-    if (gCoinDoorControls) Text(1430, 55, "Coin Door Controls On");
+    // The coin door's state is the test mode's to show: in play, over the pause menu or over the
+    // front end's screens it would sit on top of what the player reads.
+    if (gCoinDoorControls && TestModeOpen()) Text(1430, 55, "Coin Door Controls On");
     if (Emu_DebugOptions.ShowSoundCalls) {
         Scaled(1480, 160, &x, &y);
         Emu_DrawSoundHistory(x, y);

@@ -4,7 +4,8 @@
 // moves with the arrows), Play a Table, the grid (arrows, Enter), the demo table Estrovel, its table
 // menu, Play, the plunger, both flippers, Esc to pause and Enter to resume, every ball drained (the
 // nudge keys tilt the table), game over, the initials (or the final scores without a best score),
-// back to the main menu, Options, Sound and back, and Exit with exit code 0. Then the same path by mouse
+// back to the main menu, Options, Sound and back, and Exit, which asks first: Yes ends the program with
+// exit code 0. Then the same path by mouse
 // clicks in a 960x540 window. On the way every text line of the table menu, the pause menu, the game's end
 // and the high scores must stand out from the playfield behind it (the WCAG's 4.5:1), and the grid opens
 // again on the table just played (one Enter opens it), also in the second program on the first one's save. A
@@ -41,7 +42,7 @@ using namespace x_session;
 // Menu ids as the console names them.
 constexpr int kMainMenu = 74, kTableSelect = 76, kTableOverlay = 115, kTableMenu = 18, kTableHistory = 28;
 constexpr int kPlay = 129, kPause = 40, kEnterName = 35, kGameOverScores = 36, kOptions = 11, kSound = 93;
-constexpr int kHighScores = 22, kTableGoals = 25;
+constexpr int kHighScores = 22, kTableGoals = 25, kQuestion = 41;
 
 // The game's end may take a while of game time: the balls must roll down.
 constexpr int kGameSeconds = 600;
@@ -57,8 +58,10 @@ protected:
     }
     void TearDown() override {
         std::error_code ignored;
-        if (!HasFailure() && !mFolder.empty()) std::filesystem::remove_all(mFolder, ignored);
-        else if (!mFolder.empty()) std::printf("The program's folder, shots and output: %s\n", mFolder.c_str());
+        if (!HasFailure() && !mFolder.empty())
+            std::filesystem::remove_all(mFolder, ignored);
+        else if (!mFolder.empty())
+            std::printf("The program's folder, shots and output: %s\n", mFolder.c_str());
     }
 
     // One window of the given size at the screen's top left (without a window manager windows stay
@@ -66,7 +69,8 @@ protected:
     // the window's size, and shown scaled into it.
     void WriteWindow(int width, int height) {
         WriteFile(mFolder + "/data/Silverdrome/dx11_settings.dat",
-                  program_runner::DisplaySettings({{"BackBufferW", 1920}, {"BackBufferH", 1080}, {"MultiScreen", 1}}));
+                  program_runner::DisplaySettings(
+                      {{"BackBufferW", 1920}, {"BackBufferH", 1080}, {"MultiScreen", 1}}));
         // The extra screens' windows stay out of the way in the screen's corner.
         const float windows[12] = {0, 0, float(width), float(height), 1900, 1070, 16, 8, 1880, 1070, 16, 8};
         WriteFile(mFolder + "/Dev/VantorWindows.dat",
@@ -110,7 +114,8 @@ bool FindColour(const Picture& shot, const uint8_t rgb[3], uint32_t x0, uint32_t
     for (uint32_t y = y0; y < std::min(y1, shot.height); ++y)
         for (uint32_t x = x0; x < std::min(x1, shot.width); ++x) {
             const uint8_t* c = shot.At(x, y);
-            if (std::abs(c[0] - rgb[0]) < 10 && std::abs(c[1] - rgb[1]) < 10 && std::abs(c[2] - rgb[2]) < 10) {
+            if (std::abs(c[0] - rgb[0]) < 10 && std::abs(c[1] - rgb[1]) < 10 &&
+                std::abs(c[2] - rgb[2]) < 10) {
                 sx += x, sy += y, ++n;
             }
         }
@@ -215,7 +220,8 @@ const TextLine kTitle = {"the title", 900, 92, 1020, 150};
 
 // The labels of a column of buttons, the first at y and the next ones step lower: the middle of
 // each label, inside the button's frame.
-std::vector<TextLine> ButtonLabels(std::initializer_list<const char*> names, int x0, int x1, int y, int step) {
+std::vector<TextLine> ButtonLabels(std::initializer_list<const char*> names, int x0, int x1, int y,
+                                   int step) {
     std::vector<TextLine> lines;
     for (const char* name : names) lines.push_back({name, x0, y + 12, x1, y + 68}), y += step;
     return lines;
@@ -229,8 +235,8 @@ std::vector<TextLine> Joined(std::initializer_list<std::vector<TextLine>> parts)
 // Every text line of the screens drawn over a table, by the demo data's screens.
 std::vector<TextLine> TableMenuLines() {
     return Joined({{kTitle},
-                   ButtonLabels({"Play", "Game Setup", "High Scores", "Instructions", "Goals", "Extras", "More",
-                                 "Leave Table"},
+                   ButtonLabels({"Play", "Game Setup", "High Scores", "Instructions", "Goals", "Extras",
+                                 "More", "Leave Table"},
                                 760, 1160, 220, 95),
                    ButtonLabels({"Leaderboards"}, 1340, 1680, 315, 0)});
 }
@@ -243,7 +249,8 @@ std::vector<TextLine> PauseLines() {
 std::vector<TextLine> GoalLines() {
     return Joined({{kTitle},
                    ButtonLabels({"goal 1", "goal 2", "goal 3", "goal 4", "goal 5"}, 560, 1360, 220, 100),
-                   ButtonLabels({"Show"}, 780, 1140, 760, 0), ButtonLabels({"Back"}, 120, 520, 940, 0)});
+                   ButtonLabels({"Show"}, 780, 1140, 760, 0),
+                   ButtonLabels({"Back"}, 120, 520, 940, 0)});
 }
 // The high scores: rows of initials and score (four on a machine that keeps four), the arrows to
 // the other tables, the resets and the ways on.
@@ -257,9 +264,10 @@ std::vector<TextLine> HighScoreLines(int rows) {
         lines.push_back({kNames[i], 600, 264 + 90 * i, 800, 306 + 90 * i});
         lines.push_back({kScores[i], 900, 264 + 90 * i, 1420, 306 + 90 * i});
     }
-    return Joined({lines, ButtonLabels({"<"}, 320, 380, 420, 0), ButtonLabels({">"}, 1540, 1600, 420, 0),
-                   ButtonLabels({"Reset All"}, 1500, 1780, 720, 0), ButtonLabels({"Reset Table"}, 1500, 1780, 820, 0),
-                   ButtonLabels({"Final Scores"}, 760, 1160, 940, 0), ButtonLabels({"Continue"}, 1400, 1800, 940, 0)});
+    return Joined(
+        {lines, ButtonLabels({"<"}, 320, 380, 420, 0), ButtonLabels({">"}, 1540, 1600, 420, 0),
+         ButtonLabels({"Reset All"}, 1500, 1780, 720, 0), ButtonLabels({"Reset Table"}, 1500, 1780, 820, 0),
+         ButtonLabels({"Final Scores"}, 760, 1160, 940, 0), ButtonLabels({"Continue"}, 1400, 1800, 940, 0)});
 }
 // The name entry on the screen, and the one of a machine that takes the initials on its own
 // display.
@@ -269,18 +277,24 @@ std::vector<TextLine> NameEntryLines() {
                     // The hint's own line: just below it, the table's arrow lamps flash.
                     {"the hint", 880, 342, 1040, 366},
                     {"the first letter", 735, 462, 790, 512}},
-                   ButtonLabels({"<"}, 590, 650, 680, 0), ButtonLabels({"Select"}, 760, 1160, 680, 0),
-                   ButtonLabels({">"}, 1270, 1330, 680, 0), ButtonLabels({"Skip"}, 760, 1160, 800, 0)});
+                   ButtonLabels({"<"}, 590, 650, 680, 0),
+                   ButtonLabels({"Select"}, 760, 1160, 680, 0),
+                   ButtonLabels({">"}, 1270, 1330, 680, 0),
+                   ButtonLabels({"Skip"}, 760, 1160, 800, 0)});
 }
 std::vector<TextLine> MachineNameEntryLines() {
     return Joined({{kTitle, {"the hint", 560, 302, 1360, 358}},
-                   ButtonLabels({"<"}, 430, 490, 680, 0), ButtonLabels({"<<"}, 585, 655, 680, 0),
-                   ButtonLabels({"Start"}, 760, 1160, 680, 0), ButtonLabels({">>"}, 1265, 1335, 680, 0),
-                   ButtonLabels({">"}, 1430, 1490, 680, 0), ButtonLabels({"Done"}, 760, 1160, 800, 0)});
+                   ButtonLabels({"<"}, 430, 490, 680, 0),
+                   ButtonLabels({"<<"}, 585, 655, 680, 0),
+                   ButtonLabels({"Start"}, 760, 1160, 680, 0),
+                   ButtonLabels({">>"}, 1265, 1335, 680, 0),
+                   ButtonLabels({">"}, 1430, 1490, 680, 0),
+                   ButtonLabels({"Done"}, 760, 1160, 800, 0)});
 }
 std::vector<TextLine> FinalScoreLines() {
-    return Joined({{kTitle, {"Final Score", 800, 222, 1120, 288}, {"the player's score", 700, 332, 1220, 398}},
-                   ButtonLabels({"Continue"}, 780, 1140, 900, 0)});
+    return Joined(
+        {{kTitle, {"Final Score", 800, 222, 1120, 288}, {"the player's score", 700, 332, 1220, 398}},
+         ButtonLabels({"Continue"}, 780, 1140, 900, 0)});
 }
 
 // The menu on show once it is no longer the given one (the program's screens change slowly on the
@@ -321,14 +335,16 @@ double ButtonShade(const Picture& shot, int button, float s) {
 // The main menu's focused button (it is drawn lighter than the others), by its place from the top;
 // -1 when no button stands out. The strips lie above the labels and the menu's panel hides the
 // moving background: a label still drawn in part or a bubble passing does not change the answer.
-constexpr int kMainButtons = 7, kOptionsButton = 5, kExitButton = 6;
+constexpr int kMainButtons = 6, kOptionsButton = 4, kExitButton = 5;
 int FocusedMainButton(const Picture& shot, float s) {
     int best = -1;
     double first = 0, second = 0;
     for (int b = 0; b < kMainButtons; ++b) {
         const double shade = ButtonShade(shot, b, s);
-        if (shade > first) second = first, first = shade, best = b;
-        else if (shade > second) second = shade;
+        if (shade > first)
+            second = first, first = shade, best = b;
+        else if (shade > second)
+            second = shade;
     }
     return first > second + 15 ? best : -1;
 }
@@ -402,8 +418,8 @@ int PlayToTheEnd(Player& p, const std::string& tag, bool forAScore = false) {
     while (Clock::now() < ended && p.Menu() != kEnterName && p.Menu() != kGameOverScores) Sleep(200);
     if (p.Menu() != kEnterName && p.Menu() != kGameOverScores) {
         p.Screenshot(tag + "_no_game_end");
-        ADD_FAILURE() << "the game did not end after " << round << " rounds (menu " << p.Menu() << "), see shots/"
-                      << tag << "_no_game_end.png";
+        ADD_FAILURE() << "the game did not end after " << round << " rounds (menu " << p.Menu()
+                      << "), see shots/" << tag << "_no_game_end.png";
         return -1;
     }
     return p.Menu();
@@ -435,7 +451,8 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     if (!h.mouse) {
         ASSERT_TRUE(WaitForMainFocus(p, s, 0, "k_main")) << "no focus on the main menu's first button";
         h.Key("Down");
-        ASSERT_TRUE(WaitForMainFocus(p, s, 1, "k_main_down")) << "Down did not move the focus to the next button";
+        ASSERT_TRUE(WaitForMainFocus(p, s, 1, "k_main_down"))
+            << "Down did not move the focus to the next button";
         h.Key("Up");
         ASSERT_TRUE(WaitForMainFocus(p, s, 0, "k_main_up")) << "Up did not bring the focus back";
         h.Key("Return");
@@ -465,7 +482,8 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
                 if (scroll == 0) {
                     ASSERT_TRUE(p.Hover(int(640 * s), int(600 * s))) << "the pointer on the grid";
                 }
-                for (int notch = 0; notch < 3; ++notch) ASSERT_TRUE(p.Wheel(true)) << "the wheel's turn was not drawn";
+                for (int notch = 0; notch < 3; ++notch)
+                    ASSERT_TRUE(p.Wheel(true)) << "the wheel's turn was not drawn";
             }
         }
         ASSERT_TRUE(found) << "the demo table's tile was not found in the grid";
@@ -581,9 +599,10 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
 
     // Options, Sound and back.
     if (h.mouse) {
-        h.ClickLayout(960, 805); // Options
+        h.ClickLayout(960, 720); // Options
     } else {
-        ASSERT_TRUE(FocusMainButton(p, h, kOptionsButton, "k_main_again")) << "the focus did not reach Options";
+        ASSERT_TRUE(FocusMainButton(p, h, kOptionsButton, "k_main_again"))
+            << "the focus did not reach Options";
         h.Key("Return");
     }
     ExpectDrawn(p.ScreenOf(kOptions, h.mouse ? "m_options" : "k_options", 60), "the options");
@@ -607,16 +626,24 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         h.Key("BackSpace");
     ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 60));
 
-    // Exit. The program may end before it draws the press or the click: only its end is awaited.
+    // Exit asks first; Yes ends the program. The program may end before it draws the answer: only
+    // its end is awaited.
     if (h.mouse) {
-        p.Click(int(960 * s), int(890 * s));
+        h.ClickLayout(960, 805); // Exit
     } else {
         ASSERT_TRUE(FocusMainButton(p, h, 0, "k_main_exit")) << "the focus did not reach the first button";
         h.Key("Up"); // from the first button around to Exit, the last
-        ASSERT_TRUE(WaitForMainFocus(p, s, kExitButton, "k_main_exit")) << "Up on the first button did not reach Exit";
-        p.Key("Return");
+        ASSERT_TRUE(WaitForMainFocus(p, s, kExitButton, "k_main_exit"))
+            << "Up on the first button did not reach Exit";
+        h.Key("Return");
     }
-    ASSERT_TRUE(p.WaitForExit(60)) << "Exit did not end the program";
+    ASSERT_TRUE(p.WaitForMenuDrawn(kQuestion, 60)) << "Exit did not ask first (menu " << p.Menu() << ")";
+    EXPECT_TRUE(p.Running()) << "Exit ended the program without asking";
+    if (h.mouse)
+        p.Click(int(960 * s), int(640 * s)); // Yes
+    else
+        p.Key("Return"); // Yes, the first answer
+    ASSERT_TRUE(p.WaitForExit(60)) << "Yes did not end the program";
     EXPECT_EQ(p.ExitCode(), 0);
 }
 
@@ -820,16 +847,16 @@ TEST_F(PlayerPathTest, OnePressIsOneStepOnAMachineWhoseEveryCoreIsBusy) {
     ASSERT_TRUE(WaitForMainFocus(p, 1.0f, 0, "main", 300));
     const std::string D = "Down", U = "Up", L = "Left", R = "Right";
 
-    // The main menu: a column of seven buttons that wraps (dy counts down the column).
-    const std::vector<TapRun> kMain = {{{D, D, D, D, D, D, U, D}, 0, 6},
-                                       {{U, U, U, U, U, U, U, U}, 0, 5},
+    // The main menu: a column of six buttons that wraps (dy counts down the column).
+    const std::vector<TapRun> kMain = {{{D, D, D, D, D, D, U, D}, 0, 0},
+                                       {{U, U, U, U, U, U, U, U}, 0, 4},
                                        {{D, D, U, D, D, D, D, D}, 0, 4},
-                                       {{U, U, D, U, U, U, U, U}, 0, 5},
-                                       {{D, U, D, D, U, U, D, U}, 0, 5}};
+                                       {{U, U, D, U, U, U, U, U}, 0, 4},
+                                       {{D, U, D, D, U, U, D, U}, 0, 4}};
     ASSERT_NO_FATAL_FAILURE(TapAndLook(
         p, kMain, "main", [](const Picture& at, const TapRun& r, int count, const std::string& shot) {
-        EXPECT_EQ(FocusedMainButton(at, 1.0f), r.dy) << count << " taps in all: see " << shot;
-    }));
+            EXPECT_EQ(FocusedMainButton(at, 1.0f), r.dy) << count << " taps in all: see " << shot;
+        }));
 
     // The Options list (the taps left the focus on Options): the left column of six, from the first.
     ASSERT_EQ(kMain.back().dy, kOptionsButton);
@@ -842,10 +869,11 @@ TEST_F(PlayerPathTest, OnePressIsOneStepOnAMachineWhoseEveryCoreIsBusy) {
                                              {{D, D, U, D, D, D, U, D}, 0, 4},
                                              {{U, U, U, D, U, U, D, D}, 0, 2},
                                              {{D, D, D, U, U, U, U, U}, 0, 0}};
-    ASSERT_NO_FATAL_FAILURE(TapAndLook(
-        p, kOptionRuns, "options", [](const Picture& at, const TapRun& r, int count, const std::string& shot) {
-        EXPECT_EQ(FocusedOption(at), r.dy) << count << " taps in all: see " << shot;
-    }));
+    ASSERT_NO_FATAL_FAILURE(
+        TapAndLook(p, kOptionRuns, "options",
+                   [](const Picture& at, const TapRun& r, int count, const std::string& shot) {
+                       EXPECT_EQ(FocusedOption(at), r.dy) << count << " taps in all: see " << shot;
+                   }));
 
     // The grid: the first taps after Enter opened it, across and back among the tiles around it.
     const Hands hands{p, false, 1.0f};
@@ -859,17 +887,18 @@ TEST_F(PlayerPathTest, OnePressIsOneStepOnAMachineWhoseEveryCoreIsBusy) {
                                            {{U, R, L, U, D, R, U, L}, 0, 0}};
     ASSERT_NO_FATAL_FAILURE(TapAndLook(
         p, kGridRuns, "grid", [&](const Picture& at, const TapRun& r, int count, const std::string& shot) {
-        int x = 0, y = 0;
-        ASSERT_TRUE(FocusedTile(at, &x, &y)) << shot;
-        // Tiles 250 x 96, 30 and 25 apart (the two frames' edges lie a few pixels apart).
-        EXPECT_NEAR(x, x0 + 280 * r.dx, 20) << count << " taps in all: see " << shot;
-        EXPECT_NEAR(y, y0 + 121 * r.dy, 20) << count << " taps in all: see " << shot;
-    }));
+            int x = 0, y = 0;
+            ASSERT_TRUE(FocusedTile(at, &x, &y)) << shot;
+            // Tiles 250 x 96, 30 and 25 apart (the two frames' edges lie a few pixels apart).
+            EXPECT_NEAR(x, x0 + 280 * r.dx, 20) << count << " taps in all: see " << shot;
+            EXPECT_NEAR(y, y0 + 121 * r.dy, 20) << count << " taps in all: see " << shot;
+        }));
     // Held a second: the focus moves on down the rows, the grid scrolling with it.
     p.Key("Down", 1000);
     ASSERT_TRUE(p.WaitForInputDrawn());
     int x = 0, y = 0;
-    ASSERT_TRUE(FrameRun(p.ScreenOf(kTableSelect, "grid_held"), HoverFrame, &x, &y)) << "no focused tile after the hold";
+    ASSERT_TRUE(FrameRun(p.ScreenOf(kTableSelect, "grid_held"), HoverFrame, &x, &y))
+        << "no focused tile after the hold";
     // More than one row down (the last row shown, once the grid scrolls).
     EXPECT_NEAR(x, x0, 20) << "the hold left the column";
     EXPECT_GT(y, y0 + 121 + 40) << "a hold of a second did not repeat";
@@ -902,8 +931,8 @@ void TypeOnTheMachine(Player& p, const std::string& initials) {
 // game: the pause menu, the name entry (the machine's, for a machine that takes the initials on
 // its own display) or the final scores, and the high scores after the name. The table menu is on
 // show; its buttons are clicked.
-void ReadTheScreensOverTheTable(Player& p, const std::string& tag, int highScoreRows, bool machineTakesInitials,
-                                bool game) {
+void ReadTheScreensOverTheTable(Player& p, const std::string& tag, int highScoreRows,
+                                bool machineTakesInitials, bool game) {
     auto read = [&](const std::vector<TextLine>& lines, const std::string& screen, int menu) {
         const Picture shot = p.ScreenOf(menu, tag + "_" + screen);
         ExpectDrawn(shot, screen.c_str());
@@ -984,7 +1013,8 @@ TEST_F(PlayerPathTest, OnEachDemoTableTheScreensOverTheTableCanBeRead) {
         const char* table;
         int highScoreRows;
         bool machineTakesInitials, game;
-    } kTables[] = {{"Belvardine", 4, true, true}, {"Estrovel", 5, false, false}, {"Penhallow", 5, false, true}};
+    } kTables[] = {
+        {"Belvardine", 4, true, true}, {"Estrovel", 5, false, false}, {"Penhallow", 5, false, true}};
     std::string opensOn; // a fresh save: the first demo table
     for (const auto& t : kTables) {
         SCOPED_TRACE(t.table);
@@ -994,10 +1024,11 @@ TEST_F(PlayerPathTest, OnEachDemoTableTheScreensOverTheTableCanBeRead) {
         ASSERT_TRUE(p.WaitForMenuDrawn(kTableOverlay, 60)) << "the grid's choice opened nothing";
         p.Press("Return");
         ASSERT_TRUE(PastTheHistoryToTheTableMenu(p, hands));
-        EXPECT_NE(p.Log().find(std::string("T") + t.table + ".rez"), std::string::npos) << "another table was chosen";
+        EXPECT_NE(p.Log().find(std::string("T") + t.table + ".rez"), std::string::npos)
+            << "another table was chosen";
         ASSERT_NO_FATAL_FAILURE(
             ReadTheScreensOverTheTable(p, t.table, t.highScoreRows, t.machineTakesInitials, t.game));
-        ClickAt(p, 960, 925); // Leave Table: to the grid (the main menu shows on the way)
+        ClickAt(p, 960, 925);  // Leave Table: to the grid (the main menu shows on the way)
         p.MoveMouse(1900, 40); // off the grid: the arrows move its focus
         opensOn = t.table;
     }

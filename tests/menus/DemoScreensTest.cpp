@@ -31,7 +31,7 @@ constexpr int kTable = 11;
 
 using DemoScreensTest = DemoScreenTest;
 
-TEST_F(DemoScreensTest, TheMainMenuOpensTheConsoleMenuTheVideosAndTheScreenSetUp) {
+TEST_F(DemoScreensTest, TheMainMenuOpensTheConsoleMenuAndTheScreenSetUpAndOffersNoVideos) {
     Go(MENU_TYPE_MAIN_MENU);
     ASSERT_EQ(Current(), MENU_TYPE_MAIN_MENU);
 
@@ -46,10 +46,10 @@ TEST_F(DemoScreensTest, TheMainMenuOpensTheConsoleMenuTheVideosAndTheScreenSetUp
     PressKey(BUTTON_B);
     ASSERT_EQ(Current(), MENU_TYPE_MAIN_MENU) << "the back key leaves the console menu too";
 
-    Click("VideosButton");
-    EXPECT_EQ(Current(), MENU_TYPE_VIDEOS);
-    Go(MENU_TYPE_VIDEO_CHAPTERS);
-    EXPECT_NE(Named("ChapterList"), nullptr);
+    // The demo data holds no videos: neither menu offers them.
+    EXPECT_EQ(Named("VideosButton"), nullptr);
+    Click("ConsoleMenuButton");
+    EXPECT_EQ(Named("ConsoleVideosButton"), nullptr);
     Go(MENU_TYPE_MAIN_MENU);
 
     Click("ScreenSetupButton");
@@ -93,11 +93,9 @@ TEST_F(DemoScreensTest, FromTheTableMenuIntoPlayAndBackAfterGameOver) {
     Step();
     ASSERT_EQ(Current(), MENU_TYPE_ENTER_NAME);
     EXPECT_EQ(TextOf("playerNum"), "Player 2: 9,999,999");
-    Click("ENMLeftButton"); // A -> blank -> Z
-    Click("ENMLeftButton");
+    Click("ENMLeftButton"); // A -> Z: letters only, no blank
     Click("ENMSelectButton");
-    Click("ENMRightButton"); // Z -> blank -> A
-    Click("ENMRightButton");
+    Click("ENMRightButton"); // Z -> A
     Click("ENMSelectButton");
     Click("ENMSelectButton");
     ASSERT_EQ(Current(), MENU_TYPE_HIGH_SCORES);
@@ -169,7 +167,8 @@ void GridButtons(GUIControlBase* c, std::vector<GUIControlBase*>* out) {
     if (!c) return;
     if (c->mType == kGUIButton && c->mActive && std::strcmp(c->mName, "TableButton") == 0) out->push_back(c);
     auto* container = dynamic_cast<GUIContainer*>(c);
-    for (int i = 0; container && i < container->GetChildCount(); ++i) GridButtons(container->GetChild(i), out);
+    for (int i = 0; container && i < container->GetChildCount(); ++i)
+        GridButtons(container->GetChild(i), out);
 }
 
 // A table chosen in the grid whose package goes before Play is pressed: Play is refused with the
@@ -291,27 +290,17 @@ TEST_F(DemoScreensTest, TheArrowsReachTheOnlineButtonsBesideTheMainMenu) {
         uint32_t key;
         const char* focus;
     } moves[] = {
-        {BUTTON_RIGHT, "loginButton"},
-        {BUTTON_DOWN, "FriendsButton"},
-        {BUTTON_DOWN, "HeadToHeadButton"},
-        {BUTTON_DOWN, "TournamentsButton"},
-        {BUTTON_DOWN, "LeaderboardsButton"},
-        {BUTTON_DOWN, "HallOfFameButton"},
+        {BUTTON_RIGHT, "loginButton"},       {BUTTON_DOWN, "FriendsButton"},
+        {BUTTON_DOWN, "HeadToHeadButton"},   {BUTTON_DOWN, "TournamentsButton"},
+        {BUTTON_DOWN, "LeaderboardsButton"}, {BUTTON_DOWN, "HallOfFameButton"},
         {BUTTON_DOWN, "loginButton"}, // wraps in its column
-        {BUTTON_UP, "HallOfFameButton"},
-        {BUTTON_UP, "LeaderboardsButton"},
-        {BUTTON_UP, "TournamentsButton"},
-        {BUTTON_UP, "HeadToHeadButton"},
-        {BUTTON_LEFT, "VideosButton"},
-        {BUTTON_UP, "ConsoleMenuButton"},
-        {BUTTON_UP, "PlayTablesButton"},
-        {BUTTON_UP, "ExitButton"}, // the main column wraps as before
-        {BUTTON_RIGHT, "HallOfFameButton"},
-        {BUTTON_UP, "LeaderboardsButton"},
-        {BUTTON_UP, "TournamentsButton"},
-        {BUTTON_UP, "HeadToHeadButton"},
-        {BUTTON_UP, "FriendsButton"},
-        {BUTTON_UP, "loginButton"},
+        {BUTTON_UP, "HallOfFameButton"},     {BUTTON_UP, "LeaderboardsButton"},
+        {BUTTON_UP, "TournamentsButton"},    {BUTTON_UP, "HeadToHeadButton"},
+        {BUTTON_LEFT, "ScreenSetupButton"},  {BUTTON_UP, "ConsoleMenuButton"},
+        {BUTTON_UP, "PlayTablesButton"},     {BUTTON_UP, "ExitButton"}, // the main column wraps as before
+        {BUTTON_RIGHT, "HallOfFameButton"},  {BUTTON_UP, "LeaderboardsButton"},
+        {BUTTON_UP, "TournamentsButton"},    {BUTTON_UP, "HeadToHeadButton"},
+        {BUTTON_UP, "FriendsButton"},        {BUTTON_UP, "loginButton"},
     };
     for (const auto& m : moves) {
         PressKey(m.key);

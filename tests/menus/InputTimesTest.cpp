@@ -7,7 +7,7 @@
 // 390 ms is one step and a hold of a second six (at its press, 400 ms on, then every 144 ms while
 // held), and nothing comes after the key is let go.
 
-#include "ScreenTestSupport.h"
+#include "TimedInputRig.h"
 
 #include "gui/GUIControllerInterface.h"
 #include "gui/GUISelectableList.h"
@@ -31,6 +31,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,234 +40,23 @@ namespace input_times_test {
 
 using namespace menu_test;
 using namespace screen_test;
+using namespace timed_input;
 
 constexpr int kTable = 11;
 
-uint64_t gNowMs = 0;
-
-// The cursor moved by the program (a grid's focus takes the pointer along) reaches it as a busy
-// window system's motion does: not at once, but at a gathering of events two passes after the move.
-struct Warp {
-    int32_t x, y;
-    int pass;
-};
-std::vector<Warp> gWarps;
-int gPass = 0;
-
-// The menus' keys as the program binds them: Esc, Backspace, Enter and the arrows.
-uint32_t gBindings[kControlActions] = {};
-
-// The keys typed into a text field reach it as the program's window procedure hands them on.
-intptr_t TypingWindowProc(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) {
-    if (msg == kMsgChar && FocusedTextField) {
-        FocusedTextField->HandleChar(int(wp));
-        return 0;
-    }
-    return Host_DefWindowProc(w, msg, wp, lp);
-}
-
-// A pad in slot 0 that reads as present, all at rest: its buttons come by SDL's events alone.
-int RestingPad(uint32_t slot, HostPadSdlSnapshot* out, void*) {
-    std::memset(out, 0, sizeof *out);
-    return slot == 0 ? 1 : 0;
-}
-
-// How the program's passes fall around a press from `down` to `up` (ms): the time of the pass
-// after one at `at`.
-struct Schedule {
-    const char* name;
-    std::function<uint64_t(uint64_t at, uint64_t down, uint64_t up)> next;
-};
-
-// A key, a pad's d-pad button or a mouse button going down or up.
-enum Device { kKey, kPad, kMouse };
-struct TimedEvent {
-    uint64_t time;
-    Device device;
-    int code; // an SDL scancode, an SDL game controller button or an SDL mouse button
-    bool down;
-    int x = 0, y = 0; // a mouse button's, in the window
-};
-
-class InputTimesTest : public DemoScreenTest {
+class InputTimesTest : public TimedInputTest {
 protected:
-    void SetUp() override {
-        DemoScreenTest::SetUp();
-        ASSERT_TRUE(Host_InitVideo());
-        Host_FlushMessages();
-        gNowMs = 100000;
-        Host_SetClock([] { return gNowMs; });
-        const HostWindowClass wc{"InputTimesTest", TypingWindowProc, 0};
-        Host_RegisterWindowClass(&wc);
-        mWindow =
-            Host_CreateWindow("InputTimesTest", "t", kStylePopup | kStyleVisible, 0, 0, 1920, 1080, nullptr, 0);
-        ASSERT_NE(mWindow, nullptr);
-        static const HostPadSource kPad{RestingPad, nullptr, nullptr};
-        Host_PadSetSource(&kPad);
-        std::memset(gBindings, 0, sizeof gBindings);
-        gBindings[13] = kVkEscape;
-        gBindings[14] = kVkBack;
-        gBindings[15] = kVkReturn;
-        gBindings[16] = kVkLeft;
-        gBindings[17] = kVkRight;
-        gBindings[18] = kVkUp;
-        gBindings[19] = kVkDown;
-        InputHooks hooks{};
-        hooks.keyBindings = [] { return static_cast<const uint32_t*>(gBindings); };
-        Input_SetHooks(&hooks);
-        Input_Init();
-        gKeyProviders[++gKeyProviderIndex] = KeyProvider_ReadBindings;
-        // The mouse as the program reads it.
-        gPointerProvider = Pointer_PollMouse;
-        gCursorCallback = Cursor_ReadScaled;
-        mActive[0] = gAppActive, mActive[1] = gWindowActive, mActive[2] = gInputMode;
-        gAppActive = gWindowActive = 1;
-        gInputMode = 0;
-        CInputInterface* hub = CInputInterface::GetInstance();
-        if (hub->mPublishers.empty()) Input_RegisterControllerPublishers();
-        hub->ClearFrameState();
-        hub->mActiveController = -1;
-        hub->mJoinMask = 0x0104;
-        GUIManager::Instance()->Subscribe(&hub->GuiPublisher());
-        InputMoments_Reset();
-        Host_FlushMessages();
-        gWarps.clear();
-        mPlatform = MenuPlatform();
-        MenuPlatformHooks warping = mPlatform;
-        warping.setCursorPos = [](int32_t x, int32_t y) {
-            gWarps.push_back({x, y, gPass});
-            return 1;
+    // The steps made in a controller menu's column so far, counted after every update step (each
+    // takes one moment, so one step at most): a jump of more than one place is the column wrapping
+    // round.
+    std::function<int()> StepsOf(const char* menu) {
+        auto steps = std::make_shared<std::pair<int, int>>(0, ColumnPlace(menu)); // made, last place
+        mAfterStep = [menu, steps] {
+            const int now = ColumnPlace(menu), moved = now - steps->second;
+            steps->first += moved > 1 ? -1 : moved < -1 ? 1 : moved;
+            steps->second = now;
         };
-        // The window fills the screen at the layout's size.
-        warping.clientSize = [](int32_t* w, int32_t* h) {
-            *w = 1920, *h = 1080;
-            return 1;
-        };
-        warping.backBufferSize = [](int32_t* w, int32_t* h) { *w = 1920, *h = 1080; };
-        warping.clientToScreen = [](int32_t*, int32_t*) { return 1; };
-        warping.screenToClient = [](int32_t*, int32_t*) { return 1; };
-        MenuPlatform_SetHooks(&warping);
-    }
-    void TearDown() override {
-        MenuPlatform_SetHooks(&mPlatform);
-        if (TextEntry_IsOpen()) TextEntry_Cancel();
-        TextEntry_Step();
-        gAppActive = mActive[0];
-        gWindowActive = mActive[1];
-        gInputMode = mActive[2];
-        CInputInterface* hub = CInputInterface::GetInstance();
-        hub->ClearFrameState();
-        hub->mActiveController = -1;
-        gPointerProvider = nullptr;
-        gCursorCallback = nullptr;
-        Input_SetHooks(nullptr);
-        Input_Init();
-        Host_PadSetSource(nullptr);
-        if (Host_IsWindow(mWindow)) Host_DestroyWindow(mWindow);
-        Host_UnregisterWindowClass("InputTimesTest");
-        Host_SetClock(nullptr);
-        Host_FlushMessages();
-        InputMoments_Reset();
-        DemoScreenTest::TearDown();
-    }
-
-    // One update step of the program: the devices polled (the step's moment), the menus' device,
-    // the hub's event, the GUI and the menus, the text entry.
-    void UpdateStep() {
-        Input_UpdateControllers();
-        Input_ChooseMenusDevice();
-        CInputInterface* hub = CInputInterface::GetInstance();
-        hub->PollPublishers(hub, CInputInterface::ReceiveMessageThunk);
-        hub->ProcessMessages();
-        // The pointer's presses and releases as the menus get them (the press bit of buttons,
-        // BUTTON_RSTICK), with where they were made.
-        const SGUIEvent& e = hub->Event();
-        for (const bool press : {true, false})
-            if ((press ? e.mButtonsPressed : e.mButtonsReleased) & BUTTON_RSTICK)
-                mPointerSteps.push_back({press, int(e.mPointerPos[0].x), int(e.mPointerPos[0].y)});
-        hub->mDeferToPending = 1;
-        GUIManager::Instance()->Update();
-        CMenuManager::Instance()->Update();
-        hub->FlipEventQueues();
-        TextEntry_Step();
-    }
-
-    // A pass at the time: the events that happened by then reach SDL's queue with their own times,
-    // the messages are pumped, and the update steps the time since the last pass gives run (one at
-    // least, four at most).
-    void PassAt(uint64_t at) {
-        while (mNext < mEvents.size() && mEvents[mNext].time <= at) Deliver(mEvents[mNext++]);
-        ++gPass;
-        while (!gWarps.empty() && gWarps.front().pass + 2 <= gPass) {
-            SDL_WarpMouseInWindow(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow)), gWarps.front().x,
-                                  gWarps.front().y);
-            gWarps.erase(gWarps.begin());
-        }
-        gNowMs = at;
-        HostMessage m{};
-        while (Host_PeekMessage(&m, 1)) {
-            Host_TranslateMessage(&m);
-            Host_DispatchMessage(&m);
-        }
-        const int steps = int(std::clamp<uint64_t>((at - mLastPass) / kUpdateStepMs, 1, 4));
-        mLastPass = at;
-        for (int i = 0; i < steps; ++i) UpdateStep();
-    }
-    void Deliver(const TimedEvent& t) {
-        SDL_Event e{};
-        if (t.device == kMouse) {
-            e.type = t.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.timestamp = uint32_t(t.time);
-            e.button.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow)));
-            e.button.button = uint8_t(t.code);
-            e.button.x = t.x, e.button.y = t.y;
-        } else if (t.device == kPad) {
-            e.type = t.down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-            e.cbutton.timestamp = uint32_t(t.time);
-            e.cbutton.which = 0;
-            e.cbutton.button = uint8_t(t.code);
-        } else {
-            e.type = t.down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.timestamp = uint32_t(t.time);
-            e.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow)));
-            e.key.keysym.scancode = SDL_Scancode(t.code);
-        }
-        ASSERT_EQ(SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0), 1);
-        // The hand moves on at once after a click: the pointer stands elsewhere when the pass comes.
-        if (t.device == kMouse && !t.down)
-            SDL_WarpMouseInWindow(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow)), t.x + 300, t.y + 200);
-    }
-
-    // Presses a key (or a d-pad button) for `ms` with the passes falling as the schedule has them,
-    // goes on until half a second after its release and then takes whatever is left at a pass every
-    // 16 ms (a backlog of a slow schedule). The key can be held once more by the window system's own
-    // repeat (a second down while down) to no effect.
-    void Press(int code, bool pad, uint64_t ms, const Schedule& schedule) {
-        const Device device = pad ? kPad : kKey;
-        const uint64_t down = gNowMs + 37, up = down + ms;
-        Play({{down, device, code, true}, {down + 1, device, code, true}, {up, device, code, false}}, schedule);
-    }
-    // A click of the left mouse button held `ms` at a point of the window, the pointer moved there
-    // first and on elsewhere right after the click, the passes falling as the schedule has them.
-    void Click(int x, int y, uint64_t ms, const Schedule& schedule) {
-        SDL_WarpMouseInWindow(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow)), x, y);
-        const uint64_t down = gNowMs + 37, up = down + ms;
-        Play({{down, kMouse, SDL_BUTTON_LEFT, true, x, y}, {up, kMouse, SDL_BUTTON_LEFT, false, x, y}}, schedule);
-    }
-    // The events at their times, the passes as the schedule has them until half a second after the
-    // last event, then a pass every 16 ms until a few of them take nothing more.
-    void Play(std::vector<TimedEvent> events, const Schedule& schedule) {
-        const uint64_t down = events.front().time, up = events.back().time;
-        mEvents = std::move(events);
-        mNext = 0;
-        mLastPass = gNowMs;
-        for (uint64_t at = gNowMs; at < up + 500;) PassAt(at = schedule.next(at, down, up));
-        for (int quiet = 0; quiet < 4;) {
-            const int64_t before = InputMoments_Taken();
-            PassAt(gNowMs + 16);
-            quiet = InputMoments_Taken() == before && !InputMoments_Current().code ? quiet + 1 : 0;
-        }
-        mEvents.clear();
+        return [steps] { return steps->first; };
     }
 
     // The steps a press of the given length must make.
@@ -294,7 +84,7 @@ protected:
     static std::vector<Schedule> Schedules() {
         static uint32_t random = 12345;
         return {
-            {"every 16 ms", [](uint64_t at, uint64_t, uint64_t) { return at + 16; }},
+            kEvery16Ms,
             {"every 166 ms", [](uint64_t at, uint64_t, uint64_t) { return at + 166; }},
             {"every second", [](uint64_t at, uint64_t, uint64_t) { return at + 1000; }},
             {"at random gaps of up to 2 s",
@@ -324,14 +114,6 @@ protected:
         return place;
     }
 
-    struct PointerStep {
-        bool press;
-        int x, y;
-        bool operator==(const PointerStep&) const = default;
-        friend void PrintTo(const PointerStep& s, std::ostream* os) {
-            *os << (s.press ? "press at (" : "release at (") << s.x << ", " << s.y << ")";
-        }
-    };
     // Runs of quick taps of mixed arrows, as a player taps them: each key let go `holdMs` after it
     // went down, the next `gapMs` after that (0: every event of the run at once, as a stalled
     // window system hands them over), the passes falling as the schedule has them; where the run
@@ -362,14 +144,6 @@ protected:
             }
         }
     }
-
-    std::vector<PointerStep> mPointerSteps;
-    MenuPlatformHooks mPlatform{};
-    HostWindow* mWindow = nullptr;
-    std::vector<TimedEvent> mEvents;
-    size_t mNext = 0;
-    uint64_t mLastPass = 0;
-    int32_t mActive[3] = {};
 };
 
 // Every launch button of the grid on show, with the table it carries.
@@ -385,19 +159,20 @@ TEST_F(InputTimesTest, TheMainMenuOptionsAndATablesMenuStepOncePerPressAndSixTim
     Go(MENU_TYPE_MAIN_MENU);
     Step();
     ASSERT_EQ(ColumnPlace("MainMenuButtons"), 0);
+    // The columns wrap around, and a held second's six steps may go round one: the steps are
+    // counted as they are made.
     PressesOnEverySchedule("the main menu", SDL_SCANCODE_DOWN, SDL_SCANCODE_UP, false,
-                           [] { return ColumnPlace("MainMenuButtons"); });
+                           StepsOf("MainMenuButtons"));
     // The pad's d-pad the same.
     PressesOnEverySchedule("the main menu by the pad", SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-                           SDL_CONTROLLER_BUTTON_DPAD_UP, true,
-                           [] { return ColumnPlace("MainMenuButtons"); });
+                           SDL_CONTROLLER_BUTTON_DPAD_UP, true, StepsOf("MainMenuButtons"));
 
     Go(MENU_TYPE_OPTIONS);
     Step();
     ASSERT_EQ(Current(), MENU_TYPE_OPTIONS);
     ASSERT_EQ(ColumnPlace("OptionsButtons"), 0);
-    PressesOnEverySchedule("Options", SDL_SCANCODE_DOWN, SDL_SCANCODE_UP, false,
-                           [] { return ColumnPlace("OptionsButtons"); });
+    PressesOnEverySchedule("Options", SDL_SCANCODE_DOWN, SDL_SCANCODE_UP, false, StepsOf("OptionsButtons"));
+    mAfterStep = nullptr;
 
     OpenTableMenu(kTable);
     ASSERT_EQ(Current(), MENU_TYPE_TABLE_MENU);
@@ -505,18 +280,20 @@ TEST_F(InputTimesTest, AClickReachesTheMenusAsAPressAndAReleaseHoweverQuickItIs)
 // steps of one pass once made the focus follow the pointer back to a tile it had passed, two
 // columns off.
 TEST_F(InputTimesTest, RunsOfQuickTapsOfMixedArrowsEndWhereTheirStepsLead) {
-    SDL_WarpMouseInWindow(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow)), 200, 200);
+    SDL_WarpMouseInWindow(Native(), 200, 200);
     const int D = SDL_SCANCODE_DOWN, U = SDL_SCANCODE_UP, L = SDL_SCANCODE_LEFT, R = SDL_SCANCODE_RIGHT;
     Go(MENU_TYPE_MAIN_MENU);
     Step();
     TapRuns("the main menu",
-            {{{D, D, D, D, D, D, U, D}, 0, 6},
-             {{U, U, U, U, U, U, U, U}, 0, 5},
+            {{{D, D, D, D, D, D, U, D}, 0, 0},
+             {{U, U, U, U, U, U, U, U}, 0, 4},
              {{D, D, U, D, D, D, D, D}, 0, 4},
-             {{U, U, D, U, U, U, U, U}, 0, 5},
-             {{D, U, D, D, U, U, D, U}, 0, 5},
-             {{U, U, U, U, U}, 0, 0}},
-            [] { return std::pair{0, ColumnPlace("MainMenuButtons")}; });
+             {{U, U, D, U, U, U, U, U}, 0, 4},
+             {{D, U, D, D, U, U, D, U}, 0, 4},
+             {{U, U, U, U}, 0, 0}},
+            [] {
+                return std::pair{0, ColumnPlace("MainMenuButtons")};
+            });
 
     Go(MENU_TYPE_OPTIONS);
     Step();
@@ -527,7 +304,9 @@ TEST_F(InputTimesTest, RunsOfQuickTapsOfMixedArrowsEndWhereTheirStepsLead) {
              {{D, D, U, D, D, D, U, D}, 0, 4},
              {{U, U, U, D, U, U, D, D}, 0, 2},
              {{D, D, D, U, U, U, U, U}, 0, 0}},
-            [] { return std::pair{0, ColumnPlace("OptionsButtons")}; });
+            [] {
+                return std::pair{0, ColumnPlace("OptionsButtons")};
+            });
 
     Go(MENU_TYPE_MAIN_MENU);
     Go(MENU_TYPE_TABLE_SELECT);

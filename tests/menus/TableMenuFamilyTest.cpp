@@ -119,21 +119,21 @@ TEST_F(TableMenuFamilyTest, TheManualGoesToTheDesktopAsOneAddress) {
 // Name entry
 // ---------------------------------------------------------------------------------------------
 
-TEST(NameEntryLettersTest, LettersCycleThroughBlankAndAToZOnly) {
+TEST(NameEntryLettersTest, LettersCycleThroughAToZOnly) {
     const struct {
         char from, next, previous;
     } cases[] = {
-        {'A', 'B', ' '},
+        {'A', 'B', 'Z'},
         {'B', 'C', 'A'},
         {'Y', 'Z', 'X'},
-        {'Z', ' ', 'Y'},
+        {'Z', 'A', 'Y'},
+        // Anything else (a blank of an older save) lands on the letters.
         {' ', 'A', 'Z'},
-        // Anything else lands in the cycle.
-        {'5', 'A', ' '},
-        {'a', ' ', 'Z'},
-        {'~', ' ', 'Z'},
-        {'\x01', ' ', 'Z'},
-        {'\xE9', ' ', 'Z'},
+        {'5', 'A', 'Z'},
+        {'a', 'A', 'Z'},
+        {'~', 'A', 'Z'},
+        {'\x01', 'A', 'Z'},
+        {'\xE9', 'A', 'Z'},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EnterName_NextLetter(c.from), c.next) << int(uint8_t(c.from));
@@ -351,12 +351,14 @@ TEST_F(CustomBallTest, TheStripWrapsAndTheChoiceIsSavedOnLeaving) {
 // table menu and the extras leave the strip and its arrows out rather than show an empty frame.
 TEST_F(CustomBallTest, WithoutBallPreviewsTheStripIsLeftOut) {
     OpenTableMenu(kTable);
-    for (const char* name : {"BallSelectionBackground", "CustomBallTexture", "DecrementBallSelect", "IncrementBallSelect"})
+    for (const char* name :
+         {"BallSelectionBackground", "CustomBallTexture", "DecrementBallSelect", "IncrementBallSelect"})
         EXPECT_FALSE(Shown(name)) << name;
     EXPECT_TRUE(Shown("TableMenuExtrasBtn"));
     Click("TableMenuExtrasBtn");
     ASSERT_EQ(Current(), MENU_TYPE_EXTRAS);
-    for (const char* name : {"CustomBallTexture", "CustomBallLeftButton", "CustomBallRightButton", "CustomBallLabel"})
+    for (const char* name :
+         {"CustomBallTexture", "CustomBallLeftButton", "CustomBallRightButton", "CustomBallLabel"})
         EXPECT_FALSE(Shown(name)) << name;
     EXPECT_TRUE(Shown("FlyerButton"));
     // With previews the strip shows.

@@ -8,6 +8,7 @@
 #include "testmode/EmulationMenu.h"
 #include "testmode/TestModeSupport.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,8 @@ TEST_F(EmulationMenuTest, ATesterTakesTheButtonsAndClosingTurnsItOff) {
     EXPECT_EQ(Emu_DebugOptions.PauseForTestMenu, 1);
 }
 
+// The readouts a developer turns on for play draw once the test mode is closed; the coin door's
+// label only while it is open (it stayed over play, the pause menu and the front end's screens).
 TEST_F(EmulationMenuTest, SomeOverlaysDrawOnlyOnceTheTestModeIsClosed) {
     EmuShowStartEnabled = 1;
     gCoinDoorControls = 1;
@@ -113,8 +116,7 @@ TEST_F(EmulationMenuTest, SomeOverlaysDrawOnlyOnceTheTestModeIsClosed) {
     const size_t closed = mDrawn.size();
     ASSERT_GE(closed, 2u);
     EXPECT_EQ(mDrawn[0], "Start Enabled: No");
-    EXPECT_EQ(mDrawn[1], "Coin Door Controls On");
-    EXPECT_GT(closed, 2u); // the score data follows
+    EXPECT_EQ(std::count(mDrawn.begin(), mDrawn.end(), "Coin Door Controls On"), 0);
 
     mDrawn.clear();
     CEmulationMenu menu;

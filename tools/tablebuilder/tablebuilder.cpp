@@ -951,6 +951,9 @@ std::string TableBuilder::TableBlock() const {
         "// " + L.title + ": a demo table made by tablebuilder from data/tables/" + L.name + "/layout.txt.\n";
     t += "Table = PBTable:" + p + "\n";
     t += "Version, 2\nTableNum, " + std::to_string(L.tableId) + "\n";
+    // A table of the program's own in the catalogue's place of a machine: its facts name its maker,
+    // not the machine's.
+    t += "Maker, Silverdrome\n";
     t += "Resources, " + p + ", " + p + "Last\n";
     // A machine's balls wait in its trough, one on each trough switch.
     const Machine& m = L.machine;

@@ -26,6 +26,8 @@ bool Near(float x, float y, float toX, float toY) {
     return std::fabs(x - toX) <= kSnapSlack && std::fabs(y - toY) <= kSnapSlack;
 }
 constexpr uint32_t kDirectionBits = kListLeftBit | kListRightBit | kListUpBit | kListDownBit;
+// The bit a pointer's press sets among the pressed buttons (a click, or a pad's select at the pointer).
+constexpr uint32_t kPointerPressBit = BUTTON_RSTICK;
 constexpr int kLookResources = 4;
 constexpr float kGroupTopMargin = 100.0f;
 
@@ -218,6 +220,19 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
     // comes while nothing is held or moved, so the mark set when the grid opened on its table
     // stands until the next input; taken alone, it swallowed the first Enter on the grid.
     const bool newPress = (event->mButtonsPressed & kListSelectBit) != 0;
+    // A new press of the select key while the highlight follows the mouse acts on what the
+    // highlight shows, as in controller mode: the keys' Enter was ignored after the pointer moved
+    // (or seemed to: a window resized under a resting mouse). Not a pad's select that clicks at the
+    // pointer: its click presses the button under it.
+    const bool pointerClick = (event->mButtonsPressed & selection_component::kPointerPressBit) != 0;
+    if (newPress && !pointerClick && !InControllerMode() && !mOpenedOnTable && mCurrent) {
+        // The pointer away from the highlighted button: the chosen one is what shows.
+        const bool underPointer = mLastPointerX >= mCurrent->mLeft && mLastPointerX <= mCurrent->mRight &&
+                                  mLastPointerY >= mCurrent->mTop && mLastPointerY <= mCurrent->mBottom;
+        if (mSelected && !underPointer) mCurrent = mSelected;
+        mControllerMode = 1;
+        mPointerMoved = 0;
+    }
     if (select && (InControllerMode() || mOpenedOnTable)) {
         if (mHoverOnly) {
             Press(mCurrent);
@@ -238,7 +253,8 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
     }
     mSelectHeld = select ? 1 : 0;
     // The focus moved by the keys: the information shows the table it stands on.
-    if (d != 0 && mCurrent && !mHoverOnly) gHighlightedTableId = mCurrent->mIntData > 0 ? mCurrent->mIntData : 0;
+    if (d != 0 && mCurrent && !mHoverOnly)
+        gHighlightedTableId = mCurrent->mIntData > 0 ? mCurrent->mIntData : 0;
     if (!mHoverOnly) {
         if (!mSelected) return answer;
         mSelected->SetHighlighted(1);
@@ -258,6 +274,16 @@ void GUISelectionComponent::Press(GUIControlBase* control) {
     const bool ownCallbacks = own && (own->mReleaseCallback.IsSet() || own->mPressCallback.IsSet());
     if (!mHoverOnly && !ownCallbacks) {
         if (!mTakenOver.IsSet()) {
+            // The click callback the button was built with, when the highlight did not take it over
+            // (the grid's category screens are filled after it started): select does what a click
+            // does, where choosing the table alone left Enter without effect on the grid.
+            GUIControlBase* target = InControllerMode() && mCurrent ? mCurrent : control;
+            GUIButtonGeneric* button = Component_AsButton(target);
+            if (button && button->mReleasedCallbackWithPtr.IsSet() &&
+                !selection_component::IsOurs(button->mReleasedCallbackWithPtr, this)) {
+                button->mReleasedCallbackWithPtr.CallWithPointer(button);
+                return;
+            }
             ChooseTable(control);
             return;
         }

@@ -5,6 +5,7 @@
 #include "gui/GUITextLabel.h"
 #include "menus/MenuSave.h"
 #include "menus/TableCatalogue.h"
+#include "menus/TableCheck.h"
 #include "menus/components/ComponentSupport.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "menus/components/GUISelectionComponent.h"
@@ -75,13 +76,21 @@ const char* TableInfo_ManufacturerName(int makerCode) {
     return makerCode >= 0 && makerCode < int(sizeof kNames / sizeof kNames[0]) ? kNames[makerCode] : "";
 }
 
+// A table whose definition names its own maker (the demo tables are the program's own) is not the
+// catalogue's machine: its maker is that one, and the machine's year is none of its facts.
 void GUIDisplayTableManufacturerComponent::Fill(int tableId) {
+    const char* own = TableCheck_OwnMaker(tableId);
     if (GUITextLabel* l = table_info::Label(mControl))
-        l->SetTextf("%s", TableInfo_ManufacturerName(GetTableMakerCode(tableId)));
+        l->SetTextf("%s", *own ? own : TableInfo_ManufacturerName(GetTableMakerCode(tableId)));
 }
 
 void GUIDisplayTableYearComponent::Fill(int tableId) {
-    if (GUITextLabel* l = table_info::Label(mControl)) l->SetTextf("%d", GetTableReleaseYear(tableId));
+    GUITextLabel* l = table_info::Label(mControl);
+    if (!l) return;
+    if (*TableCheck_OwnMaker(tableId))
+        l->SetText("");
+    else
+        l->SetTextf("%d", GetTableReleaseYear(tableId));
 }
 
 void GUITableHOFScoreComponent::Fill(int tableId) {

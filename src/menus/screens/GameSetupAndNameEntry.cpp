@@ -34,12 +34,15 @@ namespace game_setup {
 
 const MenuText5 kPlayers = {{"Players: ", "Joueurs\xA0:", "Giocatori:", "Spieler:", "Jugadores:"}};
 const MenuText5 kBalls = {{"Balls: ", "Balls: ", "Balls: ", "Balls: ", "Balls: "}};
-const MenuText5 kExtraBalls = {{"Extra Balls: ", "Extra Balls: ", "Extra Balls: ", "Extra Balls: ", "Extra Balls: "}};
+const MenuText5 kExtraBalls = {
+    {"Extra Balls: ", "Extra Balls: ", "Extra Balls: ", "Extra Balls: ", "Extra Balls: "}};
 const MenuText5 kOn = {{"On", "Activ\xE9", "Attivato", "An", "Activado"}};
 const MenuText5 kOff = {{"Off", "D\xE9sactiv\xE9", "Disattivato", "Aus", "Desactivado"}};
 const MenuText5 kPlayer = {{"Player", "Joueur", "Giocatore", "Spieler", "Jugador"}};
-const MenuText5 kChallengePoints = {{"Challenge Points: %s", "Points au d\xE9" "fi : %s", "Punti Sfida: %s",
-                                     "Challenge-Punkte: %s", "Puntos del reto: %s"}};
+const MenuText5 kChallengePoints = {{"Challenge Points: %s",
+                                     "Points au d\xE9"
+                                     "fi : %s",
+                                     "Punti Sfida: %s", "Challenge-Punkte: %s", "Puntos del reto: %s"}};
 
 constexpr int kBallTables[] = {24, 30, 69, 78, 95, 96, 111, 112};
 constexpr int kExtraBallsTable = 26;
@@ -141,7 +144,8 @@ void GameSetup_SetThreeBalls() {
 }
 
 void GameSetup_ToggleExtraBalls() {
-    if (gCurrentTable) Table_SetExtraBallsOption(gCurrentTable, Table_ExtraBallsOption(gCurrentTable) ? 0 : 1);
+    if (gCurrentTable)
+        Table_SetExtraBallsOption(gCurrentTable, Table_ExtraBallsOption(gCurrentTable) ? 0 : 1);
     GameSetup_UpdateExtraBallsText();
 }
 
@@ -211,7 +215,8 @@ void WritePlayerNum(bool challengeForm) {
     if (challengeForm)
         StrPrintf(text, int(sizeof text), MenuText(game_setup::kChallengePoints), score);
     else
-        StrPrintf(text, int(sizeof text), "%s %d: %s", MenuText(game_setup::kPlayer), int(entry.player) + 1, score);
+        StrPrintf(text, int(sizeof text), "%s %d: %s", MenuText(game_setup::kPlayer), int(entry.player) + 1,
+                  score);
     SetControlText(PlayerNum(), text);
 }
 
@@ -253,18 +258,15 @@ void StepLetter(bool left) {
 
 } // namespace name_entry
 
+// The letters of the initials run from "A" to "Z" and round again: no blank is offered (three
+// blanks made a high-score row without a name). A character outside the letters (a blank left by an
+// older save) steps to "A" forward and to "Z" back.
 char EnterName_PreviousLetter(char c) {
-    const int v = int(uint8_t(c)) - 1;
-    if (v < 0x20 || v > 'Z') return 'Z';
-    if (v <= 0x40) return ' ';
-    return char(v);
+    return c > 'A' && c <= 'Z' ? char(c - 1) : 'Z';
 }
 
 char EnterName_NextLetter(char c) {
-    const int v = int(uint8_t(c)) + 1;
-    if (v > 'Z' || v < 0x20) return ' ';
-    if (v >= 0x21 && v <= 0x40) return 'A';
-    return char(v);
+    return c >= 'A' && c < 'Z' ? char(c + 1) : 'A';
 }
 
 void EnterName_Reset() {
@@ -388,7 +390,8 @@ void EnterName_CommitEntry() {
         for (int i = kHighScoreEntries - 1; i > place; --i) saved[i] = saved[i - 1];
         saved[place].score = s.places[place].score;
         // Only blanks and the letters A to Z are stored.
-        for (int i = 0; i < kMaxInitials; ++i) saved[place].initials[i] = Allowed(s.initials[i]) ? s.initials[i] : ' ';
+        for (int i = 0; i < kMaxInitials; ++i)
+            saved[place].initials[i] = Allowed(s.initials[i]) ? s.initials[i] : ' ';
         std::memset(saved[place].reserved, 0, sizeof saved[place].reserved);
     }
     if (s.queued > 0) --s.queued;

@@ -12,6 +12,7 @@
 #include "menus/MenuServices.h"
 #include "menus/MenuScreenRoutines.h"
 #include "menus/components/GUIComponentScreen.h"
+#include "menus/components/GUISelectionComponent.h"
 #include "menus/screens/InstructionScreens.h"
 #include "menus/screens/ScreenSupport.h"
 #include "scene/CActorManager.h"
@@ -42,8 +43,9 @@ struct Controls {
 };
 
 Controls Find() {
-    return Controls{FindOnScreen(kGUITextLabel, "IMChapterText"), FindOnScreen(kGUIBubble, "IMInstructionBubble"),
-                    FindOnScreen(kGUIButton, "IMLeftButton"), FindOnScreen(kGUIButton, "IMRightButton"),
+    return Controls{FindOnScreen(kGUITextLabel, "IMChapterText"),
+                    FindOnScreen(kGUIBubble, "IMInstructionBubble"), FindOnScreen(kGUIButton, "IMLeftButton"),
+                    FindOnScreen(kGUIButton, "IMRightButton"),
                     FindOnScreen(kGUITextLabel, "IMInstructionsLeftText")};
 }
 
@@ -182,7 +184,8 @@ void InstructionMenu_RegisterCallbacks() {
     gui->RegisterPressCallback("ChapMenuPlayCB", nullptr, Play);
     gui->RegisterPressCallback("ChapMenuLeftButtonCB", nullptr, [](void*) { ChapterMenu_PreviousChapter(); });
     gui->RegisterPressCallback("ChapMenuRightButtonCB", nullptr, [](void*) { ChapterMenu_NextChapter(); });
-    gui->RegisterPressCallback("IMLeftButtonCallback", nullptr, [](void*) { InstructionMenu_PreviousPage(); });
+    gui->RegisterPressCallback("IMLeftButtonCallback", nullptr,
+                               [](void*) { InstructionMenu_PreviousPage(); });
     gui->RegisterPressCallback("IMRightButtonCallback", nullptr, [](void*) { InstructionMenu_NextPage(); });
     gui->RegisterPressCallback("IMBackButtonCallback", nullptr, [](void*) { InstructionMenu_Close(); });
     gui->RegisterPressCallback("GoalSelectedCB", nullptr, [](void*) { TableGoals_ShowGoalInstruction(); });
@@ -199,8 +202,10 @@ int ChapterMenu_Setup(GUIUserInterface*, int reshow) {
         s.currentChapter = -1;
     }
     GUIUserInterface* screen = Menus()->mCurrentUI;
-    auto* list = screen ? dynamic_cast<GUIComponentScreen*>(screen->FindControlByName("ChapterList")) : nullptr;
-    auto* templ = list ? dynamic_cast<GUIButtonGeneric*>(list->FindControl(kGUIButton, "ChapterListButton")) : nullptr;
+    auto* list =
+        screen ? dynamic_cast<GUIComponentScreen*>(screen->FindControlByName("ChapterList")) : nullptr;
+    auto* templ =
+        list ? dynamic_cast<GUIButtonGeneric*>(list->FindControl(kGUIButton, "ChapterListButton")) : nullptr;
     if (!templ) return 0;
     // The template is the first entry, which plays every chapter: it says so.
     if (!templ->GetText() || !*templ->GetText()) templ->SetText(MenuText(kPlayAll));
@@ -215,6 +220,15 @@ int ChapterMenu_Setup(GUIUserInterface*, int reshow) {
     }
     StackListButtons(list, "ChapterList_SelectionComponent");
     templ->mIntData = -1;
+    // The keys' focus starts on the first entry, shown: Enter plays every chapter at once, the arrows
+    // move to the others (the list showed no focus and took no key).
+    if (auto* focus =
+            dynamic_cast<GUISelectionComponent*>(list->FindComponent("ChapterList_SelectionComponent"))) {
+        focus->mCurrent = templ;
+        focus->mControllerMode = 1;
+        focus->mNeighboursDirty = 1;
+        focus->ShowHover(templ);
+    }
     return 1;
 }
 
@@ -236,7 +250,8 @@ int InstructionMenu_Setup(GUIUserInterface*, int reshow) {
         }
         s.arrow = FindOrCreateArrow();
         state.arrowHidden = 0;
-        if (const InstructionPage* page = CurrentPage()) GetCameraControllers()[0].SetCamera(InstructionPage_Camera(*page));
+        if (const InstructionPage* page = CurrentPage())
+            GetCameraControllers()[0].SetCamera(InstructionPage_Camera(*page));
         if (gCurrentTableId == kResetSoundTable) Emu_ResetSoundChannels();
         Menus()->PlayMusic(1);
     } else {
@@ -259,7 +274,8 @@ int InstructionMenu_Update() {
         ApplyPage();
     }
     // The arrow shows again once the camera has arrived.
-    if (gInstructionScreen.arrowHidden && GetCameraControllers()[0].mMode != CCameraController::kModeTransition)
+    if (gInstructionScreen.arrowHidden &&
+        GetCameraControllers()[0].mMode != CCameraController::kModeTransition)
         OnCameraArrived();
     // While the test mode edits the page, the arrow keeps the scale it is given.
     if (!GUIManager::Instance()->mTestModeOverlay) Pulse();

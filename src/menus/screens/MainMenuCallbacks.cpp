@@ -13,6 +13,7 @@
 #include "menus/MenuTableLoading.h"
 #include "menus/MenuScreenRoutines.h"
 #include "menus/screens/Challenge.h"
+#include "menus/screens/GenericOverlay.h"
 #include "menus/TableCatalogue.h"
 #include "menus/TableCheck.h"
 #include "menus/screens/MainMenuScreens.h"
@@ -55,6 +56,10 @@ const MenuText5 kExitQuestion = {{"Are you sure you want to exit the game?",
                                   "\xBF"
                                   "Seguro que quieres salir del juego?"}};
 constexpr const char* kLogOutQuestion = "Are you sure you wish to log out?";
+// The answers of a question: its buttons say what they do (the overlay's own labels, Continue and
+// Back, left a player guessing which of them quits).
+const MenuText5 kYes = {{"Yes", "Oui", "S\xEC", "Ja", "S\xED"}};
+const MenuText5 kNo = {{"No", "Non", "No", "Nein", "No"}};
 constexpr const char* kVantelmoorInfo =
     "Vantelmoor has been recreated for this cabinet and plays here in full. To bring the table to "
     "consoles and mobile devices as well, its makers are running a crowd-funding campaign. If you "
@@ -74,6 +79,8 @@ void AskQuestion(const char* text, GUIPressFunction onContinue) {
     GenericOverlay_SetMessage("", text, 1, 3);
     GenericOverlay_SetBackAction(CMenuManager::Instance(), BackToPrevMenuAction);
     GenericOverlay_SetContinueAction(nullptr, onContinue);
+    GenericOverlay_ForceContinue(MenuText(kYes));
+    GenericOverlay_ForceBack(MenuText(kNo));
     RequestMenu(MENU_TYPE_GENERIC_OVERLAY);
 }
 

@@ -69,8 +69,8 @@ void EnterName_Skip();
 void EnterName_CommitEntry();
 // Back to the start: nothing queued, no current place, "A" and two blanks.
 void EnterName_Reset();
-// The letter cycle of the initials: space, "A" to "Z"; every other character counts as its
-// neighbour in the cycle as the step describes.
+// The letter cycle of the initials: "A" to "Z" and round again; any other character steps to "A"
+// forward and to "Z" back.
 char EnterName_NextLetter(char c);
 char EnterName_PreviousLetter(char c);
 

@@ -1,0 +1,593 @@
+// Every screen a player can reach, and every key and chord a player can press on each, through the
+// real input path (SDL's events, the host layer, the program's window procedure, the menus' moments,
+// the input hub, the GUI) over the demo data's screens. The screens are found as a player finds
+// them: from the main menu, a table's menu, the pause menu and the end of a game, every button a
+// player can click is clicked, and every screen it opens is visited the same way. On each screen:
+// - it is finished: no screen of a menu that is not built yet;
+// - it shows where the focus is: the control Enter acts on is drawn unlike the other buttons;
+// - the arrows move the focus and never leave the screen; the focus shows wherever it goes;
+// - Enter does what a click on the focused control does;
+// - Backspace goes back to the screen before;
+// - Alt+Enter only switches between full screen and a window (taken whole: no Enter reaches the
+//   screen), and the window comes back at its place and size exactly;
+// - Alt+F4 (no window manager here), Esc and the flipper keys change nothing of the menus.
+// Buttons whose labels the README names do what it says: Exit asks first, its Yes ends the
+// program and its No goes back; Back goes back.
+
+#include "TimedInputRig.h"
+
+#include "gui/GUIButtonBase.h"
+#include "gui/GUIContainer.h"
+#include "gui/GUIControllerInterface.h"
+#include "gui/GUITextLabel.h"
+#include "gui/GUIGraphic.h"
+#include "gui/GUIHighlightButton.h"
+#include "menus/MenuLayers.h"
+#include "menus/screens/Challenge.h"
+#include "online/LoginScreens.h"
+#include "menus/components/GUIComponentScreen.h"
+#include "menus/components/GUISelectionComponent.h"
+#include "menus/screens/GenericOverlay.h"
+#include "menus/screens/OptionsMenu.h"
+#include "platform/LumenorRenderer.h"
+#include "platform/ProgramEnd.h"
+#include "platform/RendererTestSupport.h"
+#include "table/CPBSaveData.h"
+#include "table/TableLinks.h"
+
+#include <cmath>
+#include <functional>
+#include <tuple>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace every_screen_test {
+
+using namespace menu_test;
+using namespace screen_test;
+using namespace timed_input;
+
+constexpr int kTable = 96;    // Estrovel, a demo table
+constexpr int kQuitCode = -2; // a click that ends the program
+
+// Where a walk starts: the main menu, a table's menu, the pause menu in play, the name entry at
+// the end of a game.
+enum From { kMainMenu, kTableMenu, kPause, kNameEntry };
+const char* const kStartNames[] = {"the main menu", "the table menu", "the pause menu", "the name entry"};
+
+// A screen and how a player reaches it: from a start, the buttons clicked in turn (by name, the
+// first of that name that shows).
+struct Route {
+    From start = kMainMenu;
+    std::vector<std::string> clicks;
+    std::string Text() const {
+        std::string t = kStartNames[start];
+        for (const std::string& c : clicks) t += " > " + c;
+        return t;
+    }
+};
+
+// Every button a player can click on the screen: shown and active, and every control around it too.
+void Buttons(GUIControlBase* c, std::vector<GUIButtonBase*>* out) {
+    if (!c || !c->mVisible || !c->mActive) return;
+    if (c->mType == kGUIButton) {
+        auto* b = dynamic_cast<GUIButtonBase*>(c);
+        if (b && c->mRight > c->mLeft && c->mBottom > c->mTop) out->push_back(b);
+    }
+    auto* container = dynamic_cast<GUIContainer*>(c);
+    for (int i = 0; container && i < container->GetChildCount(); ++i) Buttons(container->GetChild(i), out);
+}
+
+// Where the keys' focus can stand on a screen: the entry a selection highlight stands on, the
+// selected entry of a controller menu or list.
+void FocusHolders(GUIControlBase* c, std::vector<GUIControlBase*>* out) {
+    if (!c || !c->mVisible || !c->mActive) return;
+    if (auto* screen = dynamic_cast<GUIComponentScreen*>(c))
+        for (IGUIComponent* component : screen->mComponents)
+            if (auto* highlight = dynamic_cast<GUISelectionComponent*>(component))
+                // (A highlight that only follows the mouse holds no focus of the keys.)
+                if (highlight->mActive && highlight->mCurrent &&
+                    (!highlight->mHoverOnly || highlight->mControllerMode)) {
+                    out->push_back(highlight->mCurrent);
+                }
+    auto* container = dynamic_cast<GUIContainer*>(c);
+    const bool menu = c->mType == kGUIControllerInterface || c->mType == kGUISelectableList;
+    if (menu && container && container->mSelected && container->mSelected->mVisible &&
+        container->mSelected->mActive)
+        out->push_back(container->mSelected);
+    for (int i = 0; container && i < container->GetChildCount(); ++i)
+        FocusHolders(container->GetChild(i), out);
+}
+
+std::string Label(GUIControlBase* c) {
+    const char* text = c ? c->GetText() : nullptr;
+    return text && *text ? text : (c ? c->mName : "");
+}
+
+// A picture for every image resource the open archives hold: one stand-in of 64 x 64 texels per
+// resource, so that what is drawn tells which resource it shows.
+BitmapHeader* StandInPicture(RSID rsid) {
+    static std::map<RSID, std::unique_ptr<BitmapHeader>> made;
+    ResourceRecord* record = nullptr;
+    if (rsid == 0 || !LookupResource(rsid, &record) || !record) return nullptr;
+    std::unique_ptr<BitmapHeader>& b = made[rsid];
+    if (!b) {
+        b = std::make_unique<BitmapHeader>();
+        b->width = b->height = b->imageWidth = b->imageHeight = 64;
+        b->texelFactorX = b->texelFactorY = 1.0f / 64.0f;
+    }
+    return b.get();
+}
+
+// The bitmaps drawn over a control in one pass of drawing: the quads that lie on it (its rectangle,
+// a few pixels around) and cover at least a third of it: its own picture and a focus frame around
+// it, not the panels behind.
+std::multiset<const void*> DrawnOver(const GUIControlBase* c) {
+    gRec.quads.clear();
+    GUIManager::Instance()->Render();
+    std::multiset<const void*> drawn;
+    const float area = (c->mRight - c->mLeft) * (c->mBottom - c->mTop);
+    for (const RecordedQuad& q : gRec.quads) {
+        const BitmapQuad& b = q.quad;
+        if (!b.bitmap || b.dstX < c->mLeft - 16 || b.dstY < c->mTop - 16 ||
+            b.dstX + b.dstW > c->mRight + 16 || b.dstY + b.dstH > c->mBottom + 16 ||
+            b.dstW * b.dstH * 3 < area)
+            continue;
+        drawn.insert(b.bitmap);
+    }
+    return drawn;
+}
+
+// The control the keys' focus stands on, the one Enter acts on: a controller menu's selected
+// button, the button a selection highlight stands on, else the one button the screen binds to the
+// select key. Null when the screen has none.
+GUIButtonBase* FocusOf(GUIControlBase* ui) {
+    std::vector<GUIControlBase*> holders;
+    FocusHolders(ui, &holders);
+    for (GUIControlBase* h : holders)
+        if (auto* b = dynamic_cast<GUIButtonBase*>(h)) return b;
+    std::vector<GUIButtonBase*> buttons;
+    Buttons(ui, &buttons);
+    for (GUIButtonBase* b : buttons)
+        if (uint16_t(b->mControllerButtons) & BUTTON_A) return b;
+    return nullptr;
+}
+
+class EveryScreenTest : public TimedInputTest {
+protected:
+    void SetUp() override {
+        TimedInputTest::SetUp();
+        // The GUI's own pictures by their resources (the buttons' looks: at rest, focused, pressed),
+        // each drawn as a picture of its own, and what is drawn recorded.
+        const std::string pictures = std::string(PB_BINARY_DIR) + "/data/PC11/Resource/GUI2_Vantor.rez";
+        ASSERT_NE(CResourceManager::Instance()->OpenRezFile(pictures.c_str()), nullptr)
+            << "build the demo data first (target demo_data)";
+        mOpened.push_back(pictures);
+        GuiPlatformHooks drawing{};
+        drawing.loadBitmap = StandInPicture;
+        drawing.drawBitmapQuad = [](BitmapQuad* q) {
+            gRec.quads.push_back({*q, 255, 0.0f});
+            return 1;
+        };
+        drawing.drawBitmapQuadRotated = [](BitmapQuad* q, float a) {
+            gRec.quads.push_back({*q, 255, a});
+            return 1;
+        };
+        drawing.screenSize = [](uint16_t* w, uint16_t* h) { *w = 1920, *h = 1080; };
+        drawing.fontDrawText = [](int, int, const char*) { return 1; };
+        drawing.padButtonParseName = [](char* name, uint16_t* mask) { PadButton_ParseName(name, mask); };
+        GuiPlatform_SetHooks(&drawing);
+        // The player's key bindings as a fresh save has them: the flippers on the Shift keys, the
+        // plunger on Space, the nudges on A, D, W and S, the menus' keys.
+        CPBSaveData::ResetBindings();
+        for (int i = 0; i < kControlActions; ++i) gBindings[i] = CPBSaveData::Image()->keyBindings[i] & 0xFF;
+        WindowProc_SetQuitHook([] { ++sQuits; });
+        WindowProc_SetCharHook([](uint32_t c) {
+            if (!FocusedTextField) return 0;
+            FocusedTextField->HandleChar(int(c));
+            return 1;
+        });
+        sQuits = 0;
+        // The pointer maps through the main window's client area onto the 1920 x 1080 layout, as the
+        // program maps it.
+        InputHooks hooks{};
+        hooks.keyBindings = [] { return static_cast<const uint32_t*>(gBindings); };
+        hooks.mainWindow = [] { return sWindow; };
+        hooks.renderSize = [](int32_t* w, int32_t* h) {
+            *w = 1920, *h = 1080;
+            return 1;
+        };
+        sWindow = mWindow;
+        Input_SetHooks(&hooks);
+        Offer(kTable);
+        MenuLayers_InstallTableLinks();
+        RegisterOnlineMenuCallbacks();
+    }
+    void TearDown() override {
+        WindowProc_SetQuitHook(nullptr);
+        WindowProc_SetCharHook(nullptr);
+        ProgramEnd_Reset();
+        GUIManager::Instance()->mQuitRequested = 0;
+        gGameMode = 0;
+        TimedInputTest::TearDown();
+    }
+
+    // The program's own window: the renderer's main window (on the null GPU), 1920 x 1080, with the
+    // program's window procedure, which switches full screen on Alt+Enter.
+    HostWindow* MakeWindow() override {
+        renderer_test::SaveFolder() = mDir.Path();
+        KeyValueFile_SetDirectoryFn(renderer_test::SaveFolderFn);
+        KeyValueFile store("dx11_settings.dat");
+        for (const auto& [k, v] : std::vector<std::pair<const char*, int64_t>>{{"BackBufferW", 1920},
+                                                                               {"BackBufferH", 1080},
+                                                                               {"MSAAS", 1},
+                                                                               {"MultiScreen", 1},
+                                                                               {"CabinetScreens", 2}})
+            store[k] = v;
+        store.Save();
+        Gpu_SetBackend(kGpuBackendNull);
+        GpuNull_Reset();
+        static const float kRects[3][4] = {{0, 0, 1920, 1080}, {0, 0, 48, 32}, {0, 0, 32, 16}};
+        Direct3DBase_SetScreenRects(kRects);
+        mRenderer = new LumenorRenderer;
+        LumenorRenderer::SetCurrent(mRenderer);
+        if (mRenderer->Initialize(nullptr, kShowNormal, MainWindowProc, 96.0f) != kResultOk) return nullptr;
+        // The window at the top left of the desktop at the layout's size: its points are the layout's.
+        Host_MoveWindowClient(mRenderer->MainWindow(), 0, 0, 1920, 1080);
+        return mRenderer->MainWindow();
+    }
+    void DropWindow() override {
+        delete mRenderer;
+        mRenderer = nullptr;
+        LumenorRenderer::SetCurrent(nullptr);
+        Direct3DBase_SetScreenRects(nullptr);
+        KeyValueFile_SetDirectoryFn(nullptr);
+        Gpu_SetBackend(kGpuBackendOpenGL);
+    }
+
+    // ---- The player's hands ----
+
+    // A key tapped (held 100 ms), with the keys held around it (Alt, Shift) already down; the passes
+    // every 16 ms.
+    void Tap(int scancode, std::vector<int> held = {}) {
+        uint16_t mod = 0;
+        for (int h : held)
+            mod |= h == SDL_SCANCODE_LALT ? KMOD_LALT : h == SDL_SCANCODE_LSHIFT ? KMOD_LSHIFT : KMOD_NONE;
+        std::vector<TimedEvent> events;
+        uint64_t t = gNowMs + 20;
+        for (int h : held) events.push_back({t++, kKey, h, true, 0, 0, mod});
+        events.push_back({t, kKey, scancode, true, 0, 0, mod});
+        events.push_back({t + 100, kKey, scancode, false, 0, 0, mod});
+        t += 101;
+        for (int h : held) events.push_back({t++, kKey, h, false});
+        Play(events, kEvery16Ms);
+        Step(8); // a button's release flash
+    }
+    // A click on a control, at its middle.
+    void ClickOn(const GUIControlBase* c) {
+        const int x = int((c->mLeft + c->mRight) / 2), y = int((c->mTop + c->mBottom) / 2);
+        TimedInputTest::Click(x, y, 100, kEvery16Ms);
+        Step(8);
+    }
+
+    // ---- Getting somewhere ----
+
+    // From the start, the route's buttons pressed in turn (by their own press: the keys and the
+    // clicks are what the test looks at once there).
+    bool Reach(const Route& r) {
+        // Nothing of the walk before: no screen open, no way back, no game mode.
+        CMenuManager* menus = Menus();
+        menus->CloseAllMenus();
+        GUIManager::Instance()->RemoveAllUIs();
+        menus->mHistoryCount = 0;
+        menus->mCurrentState = menus->mNextState = MENU_TYPE_NONE;
+        GenericOverlay_Reset();
+        GUIManager::Instance()->mQuitRequested = 0;
+        ProgramEnd_Reset();
+        gGamePaused = 0;
+        gGameMode = 0;
+        gNumPlayers = 1;
+        gOptionsChangedFlag = gGraphicsChangedFlag = gTableOptionsChangedFlag = 0;
+        EnterName_Reset();
+        Challenge_ResetRunState();
+        if (mRenderer->IsFullscreen()) mRenderer->SetFullscreen(0);
+        delete gCurrentTable;
+        gCurrentTable = nullptr;
+        gCurrentTableId = kTable;
+        switch (r.start) {
+        case kMainMenu:
+            Go(MENU_TYPE_MAIN_MENU);
+            break;
+        case kTableMenu:
+            OpenTableMenu(kTable);
+            break;
+        case kPause:
+        case kNameEntry:
+            // A game: Play on the table menu (it starts once the menu's hold on play has run out),
+            // then the pause the table asks for, or the end of a game with a high score.
+            OpenTableMenu(kTable);
+            if (GUIButtonBase* play = Find("TableMenuPlayBtn")) play->ReleaseNow();
+            Step(70);
+            if (r.start == kPause) {
+                gGamePaused = 1;
+                Menus()->SetNextState(MENU_TYPE_PAUSE);
+            } else {
+                TableMenu_InsertHighScore(0, 0, 1234567);
+                TableMenu_SetNextState(kMenuEnterInitials);
+            }
+            break;
+        }
+        Step(3);
+        for (const std::string& name : r.clicks) {
+            GUIButtonBase* b = Find(name);
+            if (!b) {
+                ADD_FAILURE() << r.Text() << ": no " << name << " on menu " << Where();
+                return false;
+            }
+            b->ReleaseNow();
+            Step(8);
+        }
+        return true;
+    }
+    GUIButtonBase* Find(const std::string& name) {
+        std::vector<GUIButtonBase*> buttons;
+        Buttons(Menus()->mCurrentUI, &buttons);
+        for (GUIButtonBase* b : buttons)
+            if (b->mName == name) return b;
+        return nullptr;
+    }
+
+    // The menu on show, or kQuitCode once the program was asked to end.
+    int Where() {
+        return GUIManager::Instance()->mQuitRequested || ProgramEnd_Cause() != kEndNone ? kQuitCode
+                                                                                        : Current();
+    }
+
+    // Whether the focus shows on the control: over several passes (a highlight may pulse), it is drawn
+    // unlike every other button of the screen at least once (a control alone on its screen: in its
+    // focused state).
+    bool ShowsFocus(GUIButtonBase* f) {
+        // A controller menu that marks its focus with a frame of its own (the console menu's).
+        for (GUIControlBase* p = f->mParent; p; p = p->mParent)
+            if (auto* menu = dynamic_cast<GUIControllerInterface*>(p))
+                if (menu->mControllerGraphic && menu->mControllerGraphic->mVisible &&
+                    menu->mControllerGraphic->GetRSID())
+                    return true;
+        std::vector<GUIButtonBase*> buttons;
+        Buttons(Menus()->mCurrentUI, &buttons);
+        buttons.erase(std::remove(buttons.begin(), buttons.end(), f), buttons.end());
+        if (buttons.empty()) {
+            auto* plain = dynamic_cast<GUIButtonGeneric*>(f);
+            return f->mState == GUIButtonBase::kHovered || f->mState == GUIButtonBase::kHighlightedState ||
+                   (plain && DrawnOver(f).count(GuiPlatform::LoadBitmap(plain->GetHoverRSID())) > 0);
+        }
+        for (int pass = 0; pass < 8; ++pass) {
+            Step();
+            const std::multiset<const void*> look = DrawnOver(f);
+            bool unlike = !look.empty();
+            for (GUIButtonBase* b : buttons) unlike = unlike && DrawnOver(b) != look;
+            if (unlike) return true;
+        }
+        return false;
+    }
+
+    LumenorRenderer* mRenderer = nullptr;
+    static inline int sQuits = 0;
+    static inline HostWindow* sWindow = nullptr;
+};
+
+// The screens a player reaches from the starts by clicking every button, each with the route to it,
+// and the screen each button of each leads to (kQuitCode: the end of the program).
+struct ScreenMap {
+    std::map<int, Route> routes;
+    std::vector<int> order;
+    std::map<int, std::vector<std::pair<std::string, int>>> clicks; // by screen: label and where it led
+};
+
+// Where a label the README names leads from its screen.
+struct LabelRule {
+    int screen;
+    const char* label;
+    int leadsTo;
+};
+const LabelRule kReadmeLabels[] = {
+    {MENU_TYPE_MAIN_MENU, "Play a Table", MENU_TYPE_TABLE_SELECT},
+    {MENU_TYPE_MAIN_MENU, "Options", MENU_TYPE_OPTIONS},
+    {MENU_TYPE_MAIN_MENU, "Challenges", MENU_TYPE_CHALLENGE_LOAD},
+    {MENU_TYPE_MAIN_MENU, "Exit", MENU_TYPE_GENERIC_OVERLAY}, // it asks first
+    {MENU_TYPE_GENERIC_OVERLAY, "Yes", kQuitCode},            // the question of Exit
+    {MENU_TYPE_GENERIC_OVERLAY, "No", MENU_TYPE_MAIN_MENU},
+    {MENU_TYPE_TABLE_MENU, "High Scores", MENU_TYPE_HIGH_SCORES},
+    {MENU_TYPE_TABLE_MENU, "Instructions", MENU_TYPE_INSTRUCTION_CHAPTERS},
+    {MENU_TYPE_TABLE_MENU, "Goals", MENU_TYPE_TABLE_GOALS},
+    {MENU_TYPE_TABLE_MENU, "More", MENU_TYPE_TABLE_SUB_MENU},
+    {MENU_TYPE_TABLE_SUB_MENU, "Options", MENU_TYPE_HELP_AND_OPTIONS},
+    {MENU_TYPE_INSTRUCTION_CHAPTERS, "Play All", MENU_TYPE_INSTRUCTIONS},
+    {MENU_TYPE_TABLE_OVERLAY, "Play", MENU_TYPE_TABLE_MENU},
+};
+// The screens whose way back leads elsewhere than to the screen before, as the README has them:
+// the tournaments' screens lead back to the main menu; the name entry's back key skips the entry;
+// the pause menu's back key resumes the game.
+bool BackLeadsElsewhere(int screen, int to) {
+    return ((screen == MENU_TYPE_HOST_TOURNAMENT || screen == MENU_TYPE_TOURNAMENT_TABLES) &&
+            to == MENU_TYPE_MAIN_MENU) ||
+           (screen == MENU_TYPE_ENTER_NAME && to == MENU_TYPE_HIGH_SCORES) ||
+           (screen == MENU_TYPE_PAUSE && to == MENU_TYPE_PLAY_TABLE);
+}
+
+TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
+    ScreenMap map;
+    for (From s : {kMainMenu, kTableMenu, kPause, kNameEntry}) {
+        const Route r{s, {}};
+        ASSERT_TRUE(Reach(r));
+        const int at = Where();
+        if (map.routes.count(at)) continue;
+        map.routes[at] = r;
+        map.order.push_back(at);
+    }
+    // Every button of every screen found, pressed as a click presses it; every screen it opens
+    // is walked the same way.
+    for (size_t q = 0; q < map.order.size(); ++q) {
+        const int screen = map.order[q];
+        const Route from = map.routes[screen];
+        ASSERT_TRUE(Reach(from)) << from.Text();
+        std::vector<GUIButtonBase*> buttons;
+        Buttons(Menus()->mCurrentUI, &buttons);
+        std::vector<std::string> names;
+        for (GUIButtonBase* b : buttons)
+            if (std::find(names.begin(), names.end(), b->mName) == names.end()) names.push_back(b->mName);
+        for (const std::string& name : names) {
+            if (!Reach(from)) break;
+            GUIButtonBase* b = Find(name);
+            if (!b) continue;
+            const std::string label = Label(b);
+            b->ReleaseNow();
+            Step(8);
+            const int to = Where();
+            map.clicks[screen].push_back({label, to});
+            if (to == kQuitCode || map.routes.count(to)) continue;
+            Route next = from;
+            next.clicks.push_back(name);
+            map.routes[to] = next;
+            map.order.push_back(to);
+        }
+    }
+    for (const LabelRule& rule : kReadmeLabels) {
+        bool found = false;
+        for (const auto& [label, to] : map.clicks[rule.screen])
+            if (label == rule.label) {
+                found = true;
+                EXPECT_EQ(to, rule.leadsTo) << "\"" << rule.label << "\" on menu " << rule.screen;
+            }
+        EXPECT_TRUE(found) << "no \"" << rule.label << "\" on menu " << rule.screen;
+    }
+
+    // Each screen, and every key on it.
+    for (const int screen : map.order) {
+        const Route& route = map.routes[screen];
+        SCOPED_TRACE(std::to_string(screen) + ": " + route.Text());
+        if (screen == MENU_TYPE_PLAY_TABLE) continue; // play: its keys are the table's
+        // The screen a player came from.
+        int before = screen;
+        if (!route.clicks.empty()) {
+            Route back = route;
+            back.clicks.pop_back();
+            ASSERT_TRUE(Reach(back));
+            before = Where();
+        }
+        for (const auto& [label, to] : map.clicks[screen])
+            if (label == "Back" || label == "No" || label == "No, go back" || label == "Cancel") {
+                EXPECT_TRUE(to == before || BackLeadsElsewhere(screen, to))
+                    << "\"" << label << "\" led to menu " << to << ", not back to menu " << before;
+            }
+
+        ASSERT_TRUE(Reach(route));
+        Step(30);
+        if (Where() != screen) continue; // a screen on the way that goes on by itself (a table's history)
+        // Finished: no screen of a menu that is not built yet; a table's legal notice says it.
+        EXPECT_EQ(GUIManager::Instance()->FindControlByName("PendingScreen"), nullptr)
+            << "an unfinished screen";
+        if (screen == MENU_TYPE_LEGAL_NOTICE) {
+            GUIControlBase* text = GUIManager::Instance()->FindControlByName("MainText");
+            EXPECT_EQ(std::string(text && text->GetText() ? text->GetText() : ""), GetTableLegalText(kTable))
+                << "the legal notice does not show the table's legal text";
+        }
+        GUIButtonBase* focus = FocusOf(Menus()->mCurrentUI);
+        const std::string focusName = focus ? focus->mName : "";
+        if (focus) EXPECT_TRUE(ShowsFocus(focus)) << "the focus on " << Label(focus) << " does not show";
+        auto focusNow = [] {
+            GUIButtonBase* f = FocusOf(Menus()->mCurrentUI);
+            return std::string(f ? f->mName : "");
+        };
+
+        // The arrows move the focus, on the screen; wherever it goes, it shows.
+        for (const int arrow : {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT}) {
+            ASSERT_TRUE(Reach(route));
+            Tap(arrow);
+            EXPECT_EQ(Where(), screen) << SDL_GetScancodeName(SDL_Scancode(arrow)) << " left the screen";
+            if (GUIButtonBase* moved = FocusOf(Menus()->mCurrentUI); moved && !focusName.empty())
+                EXPECT_TRUE(ShowsFocus(moved)) << "after " << SDL_GetScancodeName(SDL_Scancode(arrow))
+                                               << ", the focus on " << Label(moved) << " does not show";
+        }
+        // Keys and chords that are no menu's: nothing changes.
+        for (const auto& [what, key, held] : std::vector<std::tuple<const char*, int, std::vector<int>>>{
+                 {"the left flipper", SDL_SCANCODE_LSHIFT, {}},
+                 {"the right flipper", SDL_SCANCODE_RSHIFT, {}},
+                 {"Esc", SDL_SCANCODE_ESCAPE, {}},
+                 {"Alt+F4", SDL_SCANCODE_F4, {SDL_SCANCODE_LALT}}}) {
+            ASSERT_TRUE(Reach(route));
+            Tap(key, held);
+            EXPECT_EQ(Where(), screen) << what;
+            EXPECT_EQ(focusNow(), focusName) << what << " moved the focus";
+        }
+        EXPECT_EQ(sQuits, 0) << "a key asked the program to end";
+
+        // Alt+Enter: full screen and back to the window at its place and size, nothing else.
+        ASSERT_TRUE(Reach(route));
+        HostRect window{};
+        Host_GetClientRect(mWindow, &window);
+        Host_ClientToScreen(mWindow, &window.left, &window.top);
+        for (const int full : {1, 0}) {
+            Tap(SDL_SCANCODE_RETURN, {SDL_SCANCODE_LALT});
+            EXPECT_EQ(mRenderer->IsFullscreen(), full) << "Alt+Enter did not switch";
+            EXPECT_EQ(Where(), screen) << "Alt+Enter left the screen: it reached it as Enter";
+            EXPECT_EQ(focusNow(), focusName) << "Alt+Enter moved the focus";
+        }
+        HostRect again{};
+        Host_GetClientRect(mWindow, &again);
+        Host_ClientToScreen(mWindow, &again.left, &again.top);
+        EXPECT_TRUE(again.left == window.left && again.top == window.top && again.right == window.right &&
+                    again.bottom == window.bottom)
+            << "the window came back at " << again.left << "," << again.top << " " << again.right << " x "
+            << again.bottom << ", not " << window.left << "," << window.top << " " << window.right << " x "
+            << window.bottom;
+
+        // The initials are letters: the arrows step the letter round the alphabet, never to a blank.
+        if (screen == MENU_TYPE_ENTER_NAME)
+            for (const int arrow : {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT}) {
+                ASSERT_TRUE(Reach(route));
+                Tap(arrow);
+                GUIControlBase* letter = GUIManager::Instance()->FindControlByName("letter1");
+                const char* text = letter ? letter->GetText() : nullptr;
+                EXPECT_TRUE(text && text[0] >= 'A' && text[0] <= 'Z')
+                    << SDL_GetScancodeName(SDL_Scancode(arrow)) << " on the first letter gave \"" << (text ? text : "")
+                    << "\"";
+            }
+
+        // Backspace goes back.
+        ASSERT_TRUE(Reach(route));
+        Tap(SDL_SCANCODE_BACKSPACE);
+        const int backTo = Where();
+        EXPECT_TRUE(backTo == before || backTo == screen || BackLeadsElsewhere(screen, backTo))
+            << "Backspace led to menu " << backTo << ", not back to menu " << before;
+
+        // Enter does what a click on the focus does; without a focus, nothing. After the window was
+        // resized under the resting mouse, the same.
+        ASSERT_TRUE(Reach(route));
+        Tap(SDL_SCANCODE_RETURN);
+        Step(70); // a table menu holds Play a moment
+        const int entered = Where();
+        ASSERT_TRUE(Reach(route));
+        Host_MoveWindowClient(mWindow, 0, 0, 1280, 720);
+        Step(4);
+        Tap(SDL_SCANCODE_RETURN);
+        Step(70);
+        EXPECT_EQ(Where(), entered) << "Enter after a resize did something else";
+        Host_MoveWindowClient(mWindow, 0, 0, 1920, 1080);
+        if (!focus) {
+            EXPECT_EQ(entered, screen) << "Enter acted on a screen without a focus";
+            continue;
+        }
+        ASSERT_TRUE(Reach(route));
+        GUIButtonBase* clicked = FocusOf(Menus()->mCurrentUI);
+        ASSERT_NE(clicked, nullptr);
+        const std::string label = Label(clicked);
+        ClickOn(clicked);
+        Step(70);
+        EXPECT_EQ(entered, Where()) << "Enter did not do what a click on " << label << " does";
+    }
+}
+
+} // namespace every_screen_test
