@@ -249,16 +249,17 @@ void Online_StepHeadToHead() {
             [h, match] { return h->FindMatch(match.get()) ? int(kOnlineAnswered) : OnlineRequest_Answer(); },
             [h, match](int answer) {
                 h->mPollTicket.reset();
-                const bool queueScreen = CMenuManager::Instance()->mCurrentState == MENU_TYPE_GENERIC_OVERLAY &&
-                                         std::strcmp(gGenericOverlay.title, Head2HeadFSM::kQueueScreenTitle) == 0;
+                const bool queueScreen =
+                    CMenuManager::Instance()->mCurrentState == MENU_TYPE_GENERIC_OVERLAY &&
+                    std::strcmp(gGenericOverlay.title, Head2HeadFSM::kQueueScreenTitle) == 0;
                 // The queue screen says so while the service does not answer its looks.
                 if (answer != kOnlineAnswered && queueScreen) {
                     std::snprintf(gGenericOverlay.mainText, sizeof gGenericOverlay.mainText, "%s",
                                   Online_FailureText(answer).c_str());
                     GenericOverlay_Refresh();
                 }
-                if (answer != kOnlineAnswered || match->opponent == 0 || h->mState != HEAD2HEAD_STATE_IN_QUEUE ||
-                    h->mMatchFoundCount > 0)
+                if (answer != kOnlineAnswered || match->opponent == 0 ||
+                    h->mState != HEAD2HEAD_STATE_IN_QUEUE || h->mMatchFoundCount > 0)
                     return;
                 h->TakeMatch(*match);
                 // A match found while the queue screen shows is told there at once.
@@ -310,9 +311,12 @@ void Online_UpdateFrame() {
         OnlineSession_Forget();
         PlayerData_SetUserID(nullptr);
         MenuPlatform().updateLoginButtonText();
-        // Told where a message can show: in the menus, not during a table's game.
-        if (!gCurrentTable) {
-            ShowOnlineMessage("Please login to play online");
+        // Told where a message can show: in the menus, not during a table's game; a screen that
+        // tells its own request's refusal says so already, in the words of every refusal.
+        const bool toldAlready = CMenuManager::Instance()->mNextState == MENU_TYPE_GENERIC_OVERLAY &&
+                                 Online_FailureText(kOnlineRefused) == gGenericOverlay.mainText;
+        if (!gCurrentTable && !toldAlready) {
+            ShowOnlineFailure(kOnlineRefused);
             // An overlay open already (a retry message) is refreshed in place, its button named anew.
             if (CMenuManager::Instance()->mCurrentState == MENU_TYPE_GENERIC_OVERLAY) {
                 GenericOverlay_ForceContinue("Continue");
