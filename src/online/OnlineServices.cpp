@@ -338,6 +338,10 @@ void Online_Shutdown() {
     Leaderboard_SetInstance(nullptr);
     const bool cancelled = Host_HttpCancelled(); // the program's end may have cut them already
     Host_HttpCancelAll();
+    // Ended, its worker no longer takes the best scores: those of a game no post took (one that
+    // ended a moment ago, one whose post the end kept from starting) are kept to be posted later.
+    gLeaderboard->StopWorker();
+    gLeaderboard->KeepUnpostedScores();
     delete gLeaderboard;
     gLeaderboard = nullptr;
     if (!cancelled) Host_HttpAllowAgain();
