@@ -88,6 +88,13 @@ Head2HeadFSM* H2h() {
     return Head2HeadFSM::GetInstance();
 }
 
+// Whether the text is the words of a request's failure.
+bool TellsAFailure(const char* text) {
+    for (int kind = kOnlineUnreachable; kind <= kOnlineCut; ++kind)
+        if (Online_FailureText(kind) == text) return true;
+    return false;
+}
+
 // The service did not confirm a log-out: the player is told once the menus are at rest.
 int gLogOutUnconfirmed = 0;
 
@@ -312,9 +319,9 @@ void Online_UpdateFrame() {
         PlayerData_SetUserID(nullptr);
         MenuPlatform().updateLoginButtonText();
         // Told where a message can show: in the menus, not during a table's game; a screen that
-        // tells its own request's refusal says so already, in the words of every refusal.
+        // tells its own request's failure (the refusal, in the words of every refusal) tells it.
         const bool toldAlready = CMenuManager::Instance()->mNextState == MENU_TYPE_GENERIC_OVERLAY &&
-                                 Online_FailureText(kOnlineRefused) == gGenericOverlay.mainText;
+                                 online_services::TellsAFailure(gGenericOverlay.mainText);
         if (!gCurrentTable && !toldAlready) {
             ShowOnlineFailure(kOnlineRefused);
             // An overlay open already (a retry message) is refreshed in place, its button named anew.

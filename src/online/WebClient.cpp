@@ -79,10 +79,14 @@ struct Headers {
     size_t count;
 };
 
-// Whether the current request (when there is one) may go on: not abandoned, its time not up.
+// Whether the current request (when there is one) may go on: not abandoned, its time not up. The
+// exchange's own time limit ends at the request's deadline and says whether a connection was made
+// (a service that did not answer, or one that could not be reached); this stop, a moment later,
+// only makes sure.
 int KeepGoing(void* context) {
+    constexpr auto kAfterTheLimit = std::chrono::milliseconds(100);
     const OnlineTicket* t = static_cast<const OnlineTicket*>(context);
-    return !t->cancelled && !t->TimeIsUp();
+    return !t->cancelled && OnlineTicket::Clock::now() < t->deadline + kAfterTheLimit;
 }
 
 // What a failed exchange means for the player. One stopped at the request's time limit is a service
