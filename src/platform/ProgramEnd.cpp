@@ -97,6 +97,13 @@ const char* ProgramEnd_CauseText(int cause) {
     }
 }
 
+void ProgramEnd_LogAfresh() {
+    using namespace program_end;
+    if (gCause.load() == kEndNone || gCause.load() == kEndDisplayLost) return;
+    gLogged = 0;
+    ProgramEnd_LogCauseNow();
+}
+
 void ProgramEnd_LogCause(const char* reason) {
     using namespace program_end;
     const int cause = gCause.load();

@@ -54,6 +54,9 @@ void ProgramEnd_LogCause(const char* reason = nullptr);
 // Writes the cause's line now, unless it was written: with system calls alone, to the open log (or
 // appended to the closed log's file). Safe in a signal handler.
 void ProgramEnd_LogCauseNow();
+// The log started afresh (the start opens it a second time): a cause asked for before is written in
+// it again.
+void ProgramEnd_LogAfresh();
 // The work goes on: the end's watchdog gives it kEndStallSeconds more. Safe in a signal handler.
 void ProgramEnd_Progress();
 uint32_t ProgramEnd_ProgressCount();

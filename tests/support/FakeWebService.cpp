@@ -175,18 +175,39 @@ std::string Http(int status, const std::string& body) {
     return head + body;
 }
 
+// A listener on a free loopback port with a queue of the given length (its address in *at); -1 when
+// there is none.
+int ListenOnLoopback(int queue, int flags, sockaddr_in* at) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | flags, 0);
+    *at = sockaddr_in{};
+    at->sin_family = AF_INET;
+    at->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof *at;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(at), sizeof *at) == 0 && listen(fd, queue) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(at), &length) == 0)
+        return fd;
+    if (fd >= 0) close(fd);
+    return -1;
+}
+
+// Settings that point the program at the port, with the fake's token, key and IV.
+OnlineConfig ConfigOf(int port, double timeoutSeconds) {
+    OnlineConfig c;
+    c.serviceAddress = "https://127.0.0.1:" + std::to_string(port);
+    c.accessToken = std::string(64, 'F');
+    c.cipherKey = kKey;
+    c.cipherIv = kIv;
+    c.timeoutSeconds = timeoutSeconds;
+    return c;
+}
+
 } // namespace fake_web_service
 
 UnansweringHost::UnansweringHost() {
-    mListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
     // A queue of one, filled by connections of its own that are never taken.
-    if (mListener < 0 || bind(mListener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        listen(mListener, 0) != 0 || getsockname(mListener, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-        return;
+    sockaddr_in a{};
+    mListener = fake_web_service::ListenOnLoopback(0, 0, &a);
+    if (mListener < 0) return;
     mPort = ntohs(a.sin_port);
     for (int i = 0; i < 4; ++i) {
         const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -205,13 +226,7 @@ UnansweringHost::~UnansweringHost() {
 }
 
 OnlineConfig UnansweringHost::Config(double timeoutSeconds) const {
-    OnlineConfig c;
-    c.serviceAddress = "https://127.0.0.1:" + std::to_string(mPort);
-    c.accessToken = std::string(64, 'F');
-    c.cipherKey = fake_web_service::kKey;
-    c.cipherIv = fake_web_service::kIv;
-    c.timeoutSeconds = timeoutSeconds;
-    return c;
+    return fake_web_service::ConfigOf(mPort, timeoutSeconds);
 }
 
 FakeWebService::FakeWebService() {
@@ -230,14 +245,9 @@ FakeWebService::FakeWebService() {
         return;
     }
     mContext = ctx;
-    mListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    if (mListener < 0 || bind(mListener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        listen(mListener, 64) != 0 || getsockname(mListener, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-        return;
+    mListener = ListenOnLoopback(64, SOCK_NONBLOCK, &a);
+    if (mListener < 0) return;
     mPort = ntohs(a.sin_port);
     mAcceptor = std::thread([this] { Accept(); });
 }
@@ -262,13 +272,8 @@ FakeWebService::~FakeWebService() {
 }
 
 OnlineConfig FakeWebService::Config(double timeoutSeconds) const {
-    OnlineConfig c;
-    c.serviceAddress = "https://127.0.0.1:" + std::to_string(mPort);
-    c.accessToken = std::string(64, 'F');
-    c.cipherKey = fake_web_service::kKey;
-    c.cipherIv = fake_web_service::kIv;
+    OnlineConfig c = fake_web_service::ConfigOf(mPort, timeoutSeconds);
     c.trustedCertificates = mCertificate;
-    c.timeoutSeconds = timeoutSeconds;
     return c;
 }
 
