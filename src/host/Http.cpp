@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -31,27 +32,40 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return 1;
 }
 
+// Whether the TLS library itself found the handshake's bytes wrong (its error queue's "error:"
+// code in the transfer's text), rather than the connection ending under it (the handshake's socket
+// closed or reset, or an end of the stream it did not expect).
+bool HandshakeBytesWrong(const char* detail) {
+    if (std::strstr(detail, "unexpected eof") || std::strstr(detail, "SSL_ERROR_SYSCALL")) return false;
+    return std::strstr(detail, "error:") != nullptr;
+}
+
 // What a failed transfer means: connected tells whether a connection to the server was made
-// (a time limit that ran out before one was is a server that could not be reached).
-int ResultOf(CURLcode code, bool connected, long status) {
+// (a time limit that ran out before one was is a server that could not be reached), osError the
+// system's error of the connection, detail the transfer's own text.
+int ResultOf(CURLcode code, bool connected, long status, long osError, const char* detail) {
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
         return connected ? kHttpTimedOut : kHttpUnreachable;
+    case CURLE_COULDNT_CONNECT:
+        return osError == ECONNREFUSED ? kHttpConnectionRefused : kHttpUnreachable;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
-    case CURLE_SEND_ERROR:
         return kHttpUnreachable;
-    case CURLE_SSL_CONNECT_ERROR: // the server's first bytes were no TLS handshake
+    case CURLE_SSL_CONNECT_ERROR:
+        // The server's first bytes were no TLS handshake; or it closed the connection at once.
+        return HandshakeBytesWrong(detail) ? kHttpGarbled : kHttpCut;
+    case CURLE_SEND_ERROR:   // reset while the request went out
+    case CURLE_GOT_NOTHING:  // closed after the request, before a reply
+    case CURLE_PARTIAL_FILE: // closed in the middle of the reply
+    case CURLE_RECV_ERROR:   // reset in the middle of the reply
+        return kHttpCut;
     case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_RECV_ERROR:
     case CURLE_BAD_CONTENT_ENCODING:
     case CURLE_HTTP2:
     case CURLE_HTTP2_STREAM:
@@ -82,8 +96,8 @@ void SetError(char* out, size_t size, const char* text) {
 
 } // namespace host_http
 
-int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onPiece, void* context, char* errorText,
-                 size_t errorSize) {
+int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onPiece, void* context,
+                 char* errorText, size_t errorSize) {
     using namespace host_http;
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -109,7 +123,7 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (options.caFile && *options.caFile) curl_easy_setopt(curl, CURLOPT_CAINFO, options.caFile);
-    const long limitMs = options.timeoutMs > 0 ? options.timeoutMs
+    const long limitMs = options.timeoutMs > 0        ? options.timeoutMs
                          : options.timeoutSeconds > 0 ? options.timeoutSeconds * 1000L
                                                       : 10000L;
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limitMs);
@@ -123,6 +137,8 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    char detail[CURL_ERROR_SIZE] = "";
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
     curl_slist* headers = nullptr;
     for (size_t i = 0; i < options.headerCount; ++i)
         if (options.headers && options.headers[i]) headers = curl_slist_append(headers, options.headers[i]);
@@ -172,9 +188,15 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
     // A connection was made when the socket has a local port (the TLS handshake may not be done).
     long localPort = 0;
     curl_easy_getinfo(curl, CURLINFO_LOCAL_PORT, &localPort);
+    long osError = 0;
+    curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &osError);
+    curl_off_t connectUs = 0;
+    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectUs);
+    const bool connected = localPort > 0 || connectUs > 0;
     curl_easy_cleanup(curl);
     curl_slist_free_all(headers);
     if (options.status) *options.status = status;
+    if (options.connected) *options.connected = connected;
     if (transfer.stopped) {
         SetError(errorText, errorSize, "transfer stopped");
         return kHttpStopped;
@@ -191,11 +213,11 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
         char text[64];
         std::snprintf(text, sizeof text, "HTTP status %ld", status);
         SetError(errorText, errorSize, text);
-        return ResultOf(code, true, status);
+        return ResultOf(code, true, status, osError, detail);
     }
     if (code != CURLE_OK) {
-        SetError(errorText, errorSize, curl_easy_strerror(code));
-        return ResultOf(code, localPort > 0, status);
+        SetError(errorText, errorSize, *detail ? detail : curl_easy_strerror(code));
+        return ResultOf(code, connected, status, osError, detail);
     }
     return kHttpOk;
 }

@@ -28,6 +28,9 @@ struct HttpGetOptions {
     size_t bodyLength = 0;
     // When given, the HTTP status of the reply (0 when none came).
     long* status = nullptr;
+    // When given, whether a connection to the server was made (also for a transfer stopped before
+    // its end: a stop at the time limit before any connection is a server that could not be reached).
+    bool* connected = nullptr;
 };
 
 // Called for each received piece; answer 0 to stop the transfer.
@@ -35,16 +38,19 @@ using HttpPieceFn = int (*)(const char* piece, size_t length, void* context);
 
 enum HttpResult : int {
     kHttpOk = 1,
-    kHttpFailed = 0,       // anything else (the program's end cut it, no transfer handle)
-    kHttpStopped = -1,     // the piece callback or keepGoing stopped the transfer
-    kHttpTimedOut = -2,    // connected, but no whole reply within the time limit (a silent or slow
-                           // server, a handshake that stalls)
-    kHttpUnreachable = -3, // no connection: the name did not resolve, nothing listens, no route (also
-                           // when that took the whole time limit), or the server's certificate was
-                           // not trusted
-    kHttpRefused = -4,     // the server refused the request: status 401 or 403
-    kHttpServerError = -5, // the server answered with an error status of its own (5xx, other 4xx)
-    kHttpGarbled = -6,     // what came back is not a TLS and HTTP reply (garbage, a cut reply)
+    kHttpFailed = 0,             // anything else (the program's end cut it, no transfer handle)
+    kHttpStopped = -1,           // the piece callback or keepGoing stopped the transfer
+    kHttpTimedOut = -2,          // connected, but no whole reply within the time limit (a silent or slow
+                                 // server, a handshake that stalls)
+    kHttpUnreachable = -3,       // no connection: the name did not resolve, no route, a host that does not
+                                 // answer (also when that took the whole time limit), or the server's
+                                 // certificate was not trusted
+    kHttpRefused = -4,           // the server refused the request: status 401 or 403
+    kHttpServerError = -5,       // the server answered with an error status of its own (5xx, other 4xx)
+    kHttpGarbled = -6,           // what came back is not a TLS and HTTP reply (bytes of another protocol)
+    kHttpConnectionRefused = -7, // the host refused the connection: nothing listens at the port
+    kHttpCut = -8,               // the server closed the connection (or reset it) before its reply
+                                 // was whole: at once, after the request, or in the middle of the reply
 };
 
 // Sends the request and hands each piece of the reply to the callback; errorText (when given) gets

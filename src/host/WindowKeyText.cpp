@@ -82,7 +82,7 @@ struct KeyTextState {
     Display* display = nullptr;
     int wake[2] = {-1, -1};
     std::thread thread;
-    bool stopping = false; // under mutex
+    bool stopping = false;           // under mutex
     std::atomic<bool> closed{false}; // the server closed the connection
 
     int minKeycode = 0, maxKeycode = -1;
@@ -96,9 +96,10 @@ struct KeyTextState {
 };
 KeyTextState* gState = nullptr;
 
-// The letters of a key press by the core protocol's rules for the first group: Shift picks the
-// second symbol, Caps Lock upper-cases a letter; a chord with Ctrl, Alt, AltGr or the logo key
-// types nothing (nor does SDL's lookup for those).
+// The letters of a key press as the desktop's keyboard gives them for the first group: Shift picks
+// the second symbol; a letter is a capital with Shift or Caps Lock, and Shift with Caps Lock on
+// types it small again (as SDL's own text of a press has it); a chord with Ctrl, Alt, AltGr or the
+// logo key types nothing (nor does SDL's lookup for those).
 std::string TextOf(KeyTextState& s, uint32_t keycode, unsigned state) {
     if (state & (ControlMask | Mod1Mask | Mod3Mask | Mod4Mask | Mod5Mask)) return {};
     if (int(keycode) < s.minKeycode || int(keycode) > s.maxKeycode) return {};
@@ -115,8 +116,8 @@ std::string TextOf(KeyTextState& s, uint32_t keycode, unsigned state) {
         first = lower;
         second = upper;
     }
-    KeySym chosen = (state & ShiftMask) ? second : first;
-    if ((state & LockMask) && !(state & ShiftMask) && lower != upper) chosen = upper;
+    KeySym chosen =
+        HostKeyText_Choose(first, second, lower, upper, (state & ShiftMask) != 0, (state & LockMask) != 0);
     if (chosen == NoSymbol) chosen = first;
     const uint32_t cp = HostKeyText_CodePoint(chosen);
     if (!cp) return {};
@@ -175,6 +176,16 @@ void Run(KeyTextState* state) {
 }
 
 } // namespace window_key_text
+
+unsigned long HostKeyText_Choose(unsigned long first, unsigned long second, unsigned long lower,
+                                 unsigned long upper, bool shift, bool capsLock) {
+    // A letter key (its second symbol the capital of its first): Shift and Caps Lock each make the
+    // capital, both together the small letter. On other keys Shift picks the second symbol and
+    // Caps Lock alone makes a letter a capital.
+    if (lower != upper && second == upper) return shift != capsLock ? upper : lower;
+    if (shift) return second;
+    return capsLock && lower != upper ? upper : first;
+}
 
 uint32_t HostKeyText_CodePoint(unsigned long keysym) {
     if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) return uint32_t(keysym);

@@ -30,6 +30,12 @@ std::string HostKeyText_Take(uint32_t serverTime, uint32_t keycode);
 // Whether the thread runs.
 bool HostKeyText_Running();
 
+// The key symbol a press types from the key's first two symbols (the first's small and capital
+// forms beside them) as the desktop's keyboard gives it: on a letter key Shift and Caps Lock each
+// make the capital and both together the small letter; on other keys Shift picks the second symbol
+// and Caps Lock alone makes a letter a capital.
+unsigned long HostKeyText_Choose(unsigned long first, unsigned long second, unsigned long lower,
+                                 unsigned long upper, bool shift, bool capsLock);
 // The Unicode code point of an X key symbol that stands for one printable letter: Latin-1 and the
 // symbols of Unicode code points (0x01000000 + code point); 0 for any other.
 uint32_t HostKeyText_CodePoint(unsigned long keysym);

@@ -15,6 +15,7 @@
 #include "menus/screens/CoinDoor.h"
 #include "menus/screens/ConsoleMainMenu.h"
 #include "menus/screens/OptionScreens.h"
+#include "menus/screens/TableMenuFamily.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
@@ -187,10 +188,15 @@ int MenuGameLayers::SaveWriteProgress() {
     return Save_WriteProgress();
 }
 
-// The progress when it changed, and the emulated machine's memory (its settings, audits and
-// scores) when an operator may have changed it since it was last kept: in operator mode and on
-// the coin-door screens, which keep it when they close.
+// A game at its initials: its scores are entered as they stand (an emulated machine takes them as
+// it does when nobody types, the front end's entry with the initials typed so far), so that the
+// saved high scores hold them and the leaderboards get them (posted, or kept when the end cut the
+// post). Then the progress when it changed, and the emulated machine's memory (its settings,
+// audits and scores) when an operator may have changed it since it was last kept: in operator mode
+// and on the coin-door screens, which keep it when they close.
 void MenuGameLayers::SaveWhatIsOwed() {
+    if (gCurrentTable) gCurrentTable->FinishInitialsAtEnd();
+    EnterName_KeepPending();
     IGameLayers::SaveWhatIsOwed();
     if (!gCurrentTable || !gEmulatedTable) return;
     if (gOperatorMode || dynamic_cast<GUICoinDoorScreen*>(CMenuManager::Instance()->mCurrentUI))

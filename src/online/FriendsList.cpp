@@ -24,6 +24,7 @@
 
 const char* const kFriendErrorNotLoggedIn = "Error: Not logged in";
 const char* const kFriendErrorTooMany = "Error: You cannot have more than 100 Lumenor friends.";
+const char* const kFriendErrorRemoveSelf = "Cannot remove yourself from the friends list.";
 
 std::string FriendsList_NotAnAccountText(const char* name) {
     return std::string("There is no account named \"") + (name ? name : "") + "\".";
@@ -45,6 +46,8 @@ struct Request {
     std::string name;  // the friend's name as the service keeps it
     int64_t userId = 0;
     bool notAnAccount = false;
+    bool notAFriend = false; // the service holds no friendship with that account (Remove Friend)
+    bool self = false;       // the name is the player's own account (Remove Friend)
     bool tooMany = false;
     std::vector<LeaderboardFriendEntry> loaded; // the reload's friends, with their names
 };
@@ -102,17 +105,19 @@ int CommonAdd(CLumenorLeaderboardInterface& lb, Request& r) {
         return kOnlineAnswered;
     }
     // A friendship the service did not take is not reported as added.
-    const int written = Query(lb, SqlStatement("INSERT INTO friends (userid,friendid,marked) VALUES (%lld,%lld,0) "
-                                               "ON DUPLICATE KEY UPDATE marked=0;",
-                                               (long long)r.own, (long long)r.userId));
+    const int written =
+        Query(lb, SqlStatement("INSERT INTO friends (userid,friendid,marked) VALUES (%lld,%lld,0) "
+                               "ON DUPLICATE KEY UPDATE marked=0;",
+                               (long long)r.own, (long long)r.userId));
     mySQLFreeResult();
     return written < 0 ? OnlineRequest_Failure() : kOnlineAnswered;
 }
 
 int AddByNameWork(CLumenorLeaderboardInterface& lb, Request& r) {
     const std::string text = SqlEscape(r.typed.c_str());
-    const char* pattern = r.typed.find('@') != std::string::npos ? "SELECT userid,name FROM users WHERE email='%s';"
-                                                                 : "SELECT userid,name FROM users WHERE name='%s';";
+    const char* pattern = r.typed.find('@') != std::string::npos
+                              ? "SELECT userid,name FROM users WHERE email='%s';"
+                              : "SELECT userid,name FROM users WHERE name='%s';";
     const int found = ReadFriendRow(lb, r, SqlStatement(pattern, text.c_str()));
     const int answer = found < 0 ? OnlineRequest_Failure() : CommonAdd(lb, r);
     lb.ReleaseLeaderboards();
@@ -122,22 +127,42 @@ int AddByNameWork(CLumenorLeaderboardInterface& lb, Request& r) {
 int AddByIdWork(CLumenorLeaderboardInterface& lb, Request& r) {
     const long long id = r.userId;
     r.userId = 0;
-    const int found = ReadFriendRow(lb, r, SqlStatement("SELECT userid,name FROM users WHERE userid='%lld';", id));
+    const int found =
+        ReadFriendRow(lb, r, SqlStatement("SELECT userid,name FROM users WHERE userid='%lld';", id));
     const int answer = found < 0 ? OnlineRequest_Failure() : CommonAdd(lb, r);
     lb.ReleaseLeaderboards();
     return answer;
 }
 
+// Whether the service lists the account among the player's friends; -1 without an answer.
+int OnServiceList(CLumenorLeaderboardInterface& lb, const Request& r) {
+    const int rows = Query(
+        lb, SqlStatement("SELECT friendid FROM friends WHERE userid=%lld AND marked=0;", (long long)r.own));
+    bool listed = false;
+    for (int i = 0; i < rows && !listed; ++i)
+        listed = mySQLColumnCount > 0 && mySQLGetFieldInt64(i, 0) == r.userId;
+    mySQLFreeResult();
+    return rows < 0 ? -1 : listed ? 1 : 0;
+}
+
+// The service is asked, whatever the list here holds (it may be behind the service's: a friend
+// added on another computer): the account, whether it is a friend there, then the removal.
 int RemoveWork(CLumenorLeaderboardInterface& lb, Request& r) {
     int answer = kOnlineAnswered;
-    const int rows =
-        Query(lb, SqlStatement("SELECT userid FROM users WHERE name='%s';", SqlEscape(r.typed.c_str()).c_str()));
+    const int rows = Query(
+        lb, SqlStatement("SELECT userid FROM users WHERE name='%s';", SqlEscape(r.typed.c_str()).c_str()));
     if (rows > 0) r.userId = mySQLGetFieldInt64(0, 0);
     mySQLFreeResult();
     if (rows < 0) {
         answer = OnlineRequest_Failure();
     } else if (r.userId == 0) {
         r.notAnAccount = true;
+    } else if (r.userId == r.own) {
+        r.self = true;
+    } else if (const int listed = OnServiceList(lb, r); listed < 0) {
+        answer = OnlineRequest_Failure();
+    } else if (listed == 0) {
+        r.notAFriend = true;
     } else if (Query(lb, SqlStatement("UPDATE friends SET marked=1 WHERE userid=%lld AND friendid=%lld;",
                                       (long long)r.own, (long long)r.userId)) < 0) {
         answer = OnlineRequest_Failure();
@@ -148,8 +173,8 @@ int RemoveWork(CLumenorLeaderboardInterface& lb, Request& r) {
 }
 
 int LoadWork(CLumenorLeaderboardInterface& lb, Request& r) {
-    const int rows =
-        Query(lb, SqlStatement("SELECT friendid FROM friends WHERE userid=%lld AND marked=0;", (long long)r.own));
+    const int rows = Query(
+        lb, SqlStatement("SELECT friendid FROM friends WHERE userid=%lld AND marked=0;", (long long)r.own));
     for (int i = 0; i < rows && i < kLeaderboardFriendMax; ++i) {
         LeaderboardFriendEntry e{};
         e.userId = mySQLColumnCount > 0 ? mySQLGetFieldInt64(i, 0) : 0;
@@ -201,7 +226,8 @@ RequestPtr NewRequest() {
 
 void FinishAdd(Request& r) {
     if (r.notAnAccount) {
-        ShowOnlineMessage(FriendsList_NotAnAccountText(r.typed.empty() ? r.name.c_str() : r.typed.c_str()).c_str());
+        ShowOnlineMessage(
+            FriendsList_NotAnAccountText(r.typed.empty() ? r.name.c_str() : r.typed.c_str()).c_str());
         return;
     }
     if (r.tooMany) {
@@ -217,8 +243,17 @@ void FinishRemove(Request& r) {
         ShowOnlineMessage(FriendsList_NotAnAccountText(r.typed.c_str()).c_str());
         return;
     }
-    ShowOnlineMessage("Friend Removed");
+    if (r.self) {
+        ShowOnlineMessage(kFriendErrorRemoveSelf);
+        return;
+    }
+    // Not a friend on the service: none here either.
     FriendsList_RemoveLocal(r.typed.c_str());
+    if (r.notAFriend) {
+        ShowOnlineMessage(FriendsList_NotAFriendText(r.typed.c_str()).c_str());
+        return;
+    }
+    ShowOnlineMessage("Friend Removed");
 }
 
 void Save() {
@@ -258,20 +293,10 @@ void AddFriendFromLeaderboard(void*) {
     if (id != 0) AddFriendById(id);
 }
 
-// The text typed in the screen's text entry: the name of a friend to remove.
+// The text typed in the screen's text entry: the name of a friend to remove. The service says
+// whether it is one.
 void RemoveTypedFriend(const char* text) {
     if (!text || !text[0]) return;
-    int found = -1;
-    for (int i = 0; i < LeaderboardFriendCount && found < 0; ++i)
-        if (std::strcmp(LeaderboardFriends[i].name, text) == 0) found = i;
-    if (found < 0) {
-        ShowOnlineMessage(FriendsList_NotAFriendText(text).c_str());
-        return;
-    }
-    if (LeaderboardFriends[found].userId == Leaderboard_UserId()) {
-        ShowOnlineMessage("Cannot remove yourself from the friends list.");
-        return;
-    }
     RemoveFriendByName(text);
 }
 

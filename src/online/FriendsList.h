@@ -14,6 +14,7 @@ constexpr int kFriendsPageSize = 100;
 // requests' (OnlineRequests.h).
 extern const char* const kFriendErrorNotLoggedIn;
 extern const char* const kFriendErrorTooMany;
+extern const char* const kFriendErrorRemoveSelf;
 // "There is no account named "<name>"." and ""<name>" is not on your friends list."
 std::string FriendsList_NotAnAccountText(const char* name);
 std::string FriendsList_NotAFriendText(const char* name);
@@ -27,7 +28,8 @@ int FriendsList_FirstIndex();
 
 // Each asks the service on the online worker, the message overlay connecting meanwhile (its Back
 // abandons the request); the answer shows there once it came, and the local list follows the
-// service: an added friend under the name the service keeps, a removed one gone.
+// service: an added friend under the name the service keeps, a removed one gone (and one the
+// service holds no friendship with, said so, gone from the local list too).
 // text: the name or e-mail typed.
 void AddFriendById(int64_t userId);
 void AddFriendByName(const char* text);

@@ -99,7 +99,9 @@ public:
     virtual int IsPlayerRank(int rank) { return 0; }
     virtual int GetEntry(int row, const char** name, int64_t* score) { return 0; }
     virtual int GetEntryEx(int row, const char** name, int64_t* score, const char** extra) { return 0; }
-    virtual int GetEntryText(int row, const char** name, const char** scoreText, const char** extra) { return 0; }
+    virtual int GetEntryText(int row, const char** name, const char** scoreText, const char** extra) {
+        return 0;
+    }
     virtual int IsOnline() { return 0; }
     virtual int Update() { return 0; }
     virtual int Reserved21() { return 0; }
@@ -130,7 +132,9 @@ struct LeaderboardVariantHooks {
 };
 void Leaderboard_SetVariantHooks(const LeaderboardVariantHooks* hooks);
 
-class CLumenorLeaderboardInterface final : public ILeaderboardInterface, public IAsyncTask, public IMenuLeaderboard {
+class CLumenorLeaderboardInterface final : public ILeaderboardInterface,
+                                           public IAsyncTask,
+                                           public IMenuLeaderboard {
 public:
     CLumenorLeaderboardInterface();
     ~CLumenorLeaderboardInterface() override;
@@ -202,6 +206,10 @@ public:
     // Posts the boards' best scores (taken from the boards at once); without the service held
     // (serviceHeld false) they are kept to be posted later.
     int WriteScore(bool serviceHeld = true);
+    // The program ends: the boards' best scores no post has taken (a game that ended a moment
+    // before, a post the end kept from starting) are kept to be posted later, as a post that failed
+    // keeps them. Call with the worker at rest (or ended). The number kept.
+    int KeepUnpostedScores();
     int ReadScorePage(int firstRow, int lastRow, int board);
     int ReadFriendScores(int board, int allFriends);
     int ReadOwnRankEntry(int board);
@@ -221,6 +229,8 @@ public:
         char name[64];
     };
     std::vector<BoardScore> TakeBestScores(int* game);
+    // Hands the scores from the first on to the keeper (mOnScoreKept).
+    void KeepScores(int64_t userId, const std::vector<BoardScore>& scores, size_t first) const;
     int32_t mBoardSize = 0;
     int32_t mPlayerRank = 0;
     int32_t mTournamentRank = -1;

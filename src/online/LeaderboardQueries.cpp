@@ -88,7 +88,8 @@ int CLumenorLeaderboardInterface::ScoreStatement(char* out, size_t size, const c
                      board, (long long)userId, s, platform.c_str(), s, s, platform.c_str(), s, s);
 }
 
-std::vector<CLumenorLeaderboardInterface::BoardScore> CLumenorLeaderboardInterface::TakeBestScores(int* game) {
+std::vector<CLumenorLeaderboardInterface::BoardScore>
+CLumenorLeaderboardInterface::TakeBestScores(int* game) {
     std::vector<BoardScore> taken;
     std::lock_guard<std::mutex> lock(mBestScoresMutex);
     *game = mBestScoresGame;
@@ -114,10 +115,7 @@ int CLumenorLeaderboardInterface::WriteScore(bool serviceHeld) {
     ScorePostingGame posting(game);
     // The scores the service did not take, from the board at which it failed on, are handed to
     // the keeper (which stores them to post later) rather than dropped.
-    auto keepFrom = [&](size_t first) {
-        for (size_t i = first; i < scores.size(); ++i)
-            if (mOnScoreKept) mOnScoreKept(userId, scores[i].name, scores[i].score);
-    };
+    auto keepFrom = [&](size_t first) { KeepScores(userId, scores, first); };
     // Without the service (another request holds it past this one's time limit) nothing is sent.
     if (!serviceHeld || !ConnectLeaderboards()) {
         mRequestFailed = 1;
@@ -146,6 +144,22 @@ int CLumenorLeaderboardInterface::WriteScore(bool serviceHeld) {
     return 1;
 }
 
+void CLumenorLeaderboardInterface::KeepScores(int64_t userId, const std::vector<BoardScore>& scores,
+                                              size_t first) const {
+    for (size_t i = first; i < scores.size(); ++i)
+        if (mOnScoreKept) mOnScoreKept(userId, scores[i].name, scores[i].score);
+}
+
+int CLumenorLeaderboardInterface::KeepUnpostedScores() {
+    const int64_t userId = leaderboard_queries::PlayerId();
+    if (!mGameKey || userId == 0 || !mBestScores) return 0;
+    int game = 0;
+    const std::vector<BoardScore> scores = TakeBestScores(&game);
+    ScorePostingGame posting(game);
+    KeepScores(userId, scores, 0);
+    return int(scores.size());
+}
+
 int CLumenorLeaderboardInterface::RefreshBoardStats() {
     const int64_t now = leaderboard_queries::SystemTime100ns();
     if (mMode != 0 || now <= mLastRefreshTime + 900000) return 1;
@@ -158,7 +172,8 @@ int CLumenorLeaderboardInterface::RefreshBoardStats() {
     }
     char statement[1024];
     mySQLFreeResult();
-    if (SqlFormat(statement, sizeof statement, "SELECT count(*) FROM %s_fwd;", mBoardName) && mySQLQuery(statement)) {
+    if (SqlFormat(statement, sizeof statement, "SELECT count(*) FROM %s_fwd;", mBoardName) &&
+        mySQLQuery(statement)) {
         mySQLParseResult();
         if (!ReadCount(0, &mBoardSize, "a board's entry count")) mRequestFailed = 1;
     } else {
@@ -199,29 +214,34 @@ int CLumenorLeaderboardInterface::ReadScorePage(int first, int last, int board) 
         TournamentManager* t = TournamentManager::GetInstance();
         t->ConnectToTournamentDb();
         const long long id = t->mTournamentId;
-        const char* overall = t->mShowingFinished ? "TournamentOverallStandingsHistory" : "TournamentOverallStandings";
+        const char* overall =
+            t->mShowingFinished ? "TournamentOverallStandingsHistory" : "TournamentOverallStandings";
         char count[1024], page[1024];
         if (t->mStandingsView == 4) {
             SqlFormat(count, sizeof count, "SELECT count(*) FROM %s WHERE tournamentId=%lld;", overall, id);
             SqlFormat(page, sizeof page,
-                      "SELECT userName, cast(totalPoints as decimal(10,2)) FROM %s WHERE tournamentId=%lld LIMIT %i, %i;",
+                      "SELECT userName, cast(totalPoints as decimal(10,2)) FROM %s WHERE tournamentId=%lld "
+                      "LIMIT %i, %i;",
                       overall, id, first - 1, n);
         } else if (t->mStandingsView == 7) {
             SqlFormat(count, sizeof count, "SELECT count(*) FROM TournamentAllTimeStandings;");
             SqlFormat(page, sizeof page,
-                      "SELECT userName, cast(totalPoints as decimal(10,2)) FROM TournamentAllTimeStandings ORDER BY "
+                      "SELECT userName, cast(totalPoints as decimal(10,2)) FROM TournamentAllTimeStandings "
+                      "ORDER BY "
                       "totalPoints DESC LIMIT %i, %i;",
                       first - 1, n);
         } else {
             const int table = gLeaderboardStandingsTableId;
-            SqlFormat(count, sizeof count,
-                      "SELECT count(*) FROM TournamentEntriesDisplay WHERE tournamentId=%lld AND score > 0 AND "
-                      "tableId=%i;",
-                      id, table);
-            SqlFormat(page, sizeof page,
-                      "SELECT userName,score FROM TournamentEntriesDisplay WHERE tournamentId=%lld AND score>0 AND "
-                      "tableId=%i ORDER BY score DESC LIMIT %i, %i;",
-                      id, table, first - 1, n);
+            SqlFormat(
+                count, sizeof count,
+                "SELECT count(*) FROM TournamentEntriesDisplay WHERE tournamentId=%lld AND score > 0 AND "
+                "tableId=%i;",
+                id, table);
+            SqlFormat(
+                page, sizeof page,
+                "SELECT userName,score FROM TournamentEntriesDisplay WHERE tournamentId=%lld AND score>0 AND "
+                "tableId=%i ORDER BY score DESC LIMIT %i, %i;",
+                id, table, first - 1, n);
         }
         mStandings.clear();
         mySQLFreeResult();
@@ -239,7 +259,8 @@ int CLumenorLeaderboardInterface::ReadScorePage(int first, int last, int board) 
         for (int r = 0; r < mySQLRowCount && r < kLeaderboardPageSize; ++r) {
             StandingsRow row;
             for (int c = 0; c < 3; ++c)
-                if (const char* text = mySQLGetFieldString(r, c)) (c == 0 ? row.name : c == 1 ? row.score : row.extra) = text;
+                if (const char* text = mySQLGetFieldString(r, c))
+                    (c == 0 ? row.name : c == 1 ? row.score : row.extra) = text;
             mStandings.push_back(row);
         }
         mySQLFreeResult();
@@ -322,8 +343,9 @@ int CLumenorLeaderboardInterface::ReadScorePage(int first, int last, int board) 
 namespace leaderboard_queries {
 
 void SortByScore() {
-    std::stable_sort(LeaderboardFriends, LeaderboardFriends + LeaderboardFriendCount,
-                     [](const LeaderboardFriendEntry& a, const LeaderboardFriendEntry& b) { return a.score > b.score; });
+    std::stable_sort(
+        LeaderboardFriends, LeaderboardFriends + LeaderboardFriendCount,
+        [](const LeaderboardFriendEntry& a, const LeaderboardFriendEntry& b) { return a.score > b.score; });
 }
 
 } // namespace leaderboard_queries
@@ -361,8 +383,9 @@ int CLumenorLeaderboardInterface::ReadFriendScores(int board, int allFriends) {
     int64_t userId;
     if (!BeginFriendsRead(board, &userId)) return 0;
     for (int i = 0; i < LeaderboardFriendCount; ++i) LeaderboardFriends[i].score = 0;
-    std::sort(LeaderboardFriends, LeaderboardFriends + LeaderboardFriendCount,
-              [](const LeaderboardFriendEntry& a, const LeaderboardFriendEntry& b) { return a.userId < b.userId; });
+    std::sort(
+        LeaderboardFriends, LeaderboardFriends + LeaderboardFriendCount,
+        [](const LeaderboardFriendEntry& a, const LeaderboardFriendEntry& b) { return a.userId < b.userId; });
     int next = 0;
     while (next < LeaderboardFriendCount) {
         const int batchStart = next;
@@ -372,7 +395,8 @@ int CLumenorLeaderboardInterface::ReadFriendScores(int board, int allFriends) {
             const long long id = LeaderboardFriends[next].userId;
             if (id == 0) continue;
             if (text.empty())
-                std::snprintf(part, sizeof part, "SELECT userid,hiscore FROM %s_fwd WHERE userid=%lld ", mBoardName, id);
+                std::snprintf(part, sizeof part, "SELECT userid,hiscore FROM %s_fwd WHERE userid=%lld ",
+                              mBoardName, id);
             else
                 std::snprintf(part, sizeof part, "or userid=%lld ", id);
             text += part;
@@ -389,7 +413,8 @@ int CLumenorLeaderboardInterface::ReadFriendScores(int board, int allFriends) {
         for (int r = 0; r < mySQLRowCount; ++r) {
             const int64_t id = mySQLGetFieldInt64(r, 0);
             while (e < next && LeaderboardFriends[e].userId < id) ++e;
-            if (e < next && LeaderboardFriends[e].userId == id) LeaderboardFriends[e].score = mySQLGetFieldInt64(r, 1);
+            if (e < next && LeaderboardFriends[e].userId == id)
+                LeaderboardFriends[e].score = mySQLGetFieldInt64(r, 1);
         }
     }
     mySQLFreeResult();
@@ -416,13 +441,16 @@ int CLumenorLeaderboardInterface::ReadTournamentRank() {
     char statement[1024];
     if (t->mStandingsView == 4)
         SqlFormat(statement, sizeof statement, "SELECT rank FROM %s WHERE tournamentId=%lld AND userId=%lld;",
-                  t->mShowingFinished ? "TournamentOverallStandingsHistory" : "TournamentOverallStandings", id, player);
+                  t->mShowingFinished ? "TournamentOverallStandingsHistory" : "TournamentOverallStandings",
+                  id, player);
     else if (t->mStandingsView == 7)
-        SqlFormat(statement, sizeof statement, "SELECT id FROM  TournamentAllTimeStandings WHERE userId=%lld;", player);
+        SqlFormat(statement, sizeof statement,
+                  "SELECT id FROM  TournamentAllTimeStandings WHERE userId=%lld;", player);
     else
         SqlFormat(statement, sizeof statement,
-                  "SELECT rank FROM TournamentEntriesDisplay WHERE tournamentId=%lld AND tableId=%i AND userId=%lld;", id,
-                  gLeaderboardStandingsTableId, player);
+                  "SELECT rank FROM TournamentEntriesDisplay WHERE tournamentId=%lld AND tableId=%i AND "
+                  "userId=%lld;",
+                  id, gLeaderboardStandingsTableId, player);
     mySQLQuery(statement);
     mySQLParseResult();
     int64_t standing = 0;
@@ -473,7 +501,7 @@ int CLumenorLeaderboardInterface::GetEntryEx(int row, const char** name, int64_t
 }
 
 int CLumenorLeaderboardInterface::GetEntryText(int row, const char** name, const char** scoreText,
-                                                const char** extra) {
+                                               const char** extra) {
     if (scoreText) *scoreText = nullptr;
     if (mMode == 1) return row >= 0 && row < LeaderboardFriendCount ? 1 : 0;
     if (leaderboard_queries::TournamentRead()) {

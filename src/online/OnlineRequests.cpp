@@ -76,8 +76,10 @@ void Run(Job& job) {
     if (!t.cancelled) {
         OnlineRequestScope scope(&t);
         std::unique_lock<std::recursive_mutex> lock(Online_ServiceMutex(), std::defer_lock);
-        if (OnlineRequest_LockService(&lock)) answer = job.work ? job.work() : OnlineRequest_Answer();
-        else answer = OnlineRequest_Answer();
+        if (OnlineRequest_LockService(&lock))
+            answer = job.work ? job.work() : OnlineRequest_Answer();
+        else
+            answer = OnlineRequest_Answer();
     }
     // What the work captured goes here, on the worker, when the request ends.
     job.work = nullptr;
@@ -107,6 +109,30 @@ std::string ConfigPath() {
     const size_t n = home ? std::strlen(home) : 0;
     if (n > 1 && path.compare(0, n, home) == 0 && path[n] == '/') path = "~" + path.substr(n);
     return path;
+}
+
+// The message of online play that is not set up: where online.cfg goes, or what is wrong in it
+// (the first few entries; the log names every one).
+std::string OfflineText() {
+    const OnlineConfig& config = OnlineConfig_Get();
+    if (!config.fileFound)
+        return "Online play is not set up on this computer. To play online, name a service in " +
+               ConfigPath() +
+               " as the README's \"Online services\" section shows (tools/onlineservice/service.py starts "
+               "one "
+               "here).";
+    std::string text = "Online play is not set up: " + ConfigPath() + " needs mending.";
+    constexpr size_t kShown = 3;
+    for (size_t i = 0; i < config.problems.size() && i < kShown; ++i) text += " " + config.problems[i] + ".";
+    if (config.problems.size() > kShown) text += " Log.txt names the others.";
+    if (config.problems.empty()) text += " Log.txt says what is wrong.";
+    return text;
+}
+
+// The certificate file that could not be read, said with the message of a failure it may explain.
+std::string FallbackNote() {
+    const OnlineConfig& config = OnlineConfig_Get();
+    return config.certificatesFallback.empty() ? "" : " (online.cfg: " + config.certificatesFallback + ".)";
 }
 
 std::string Seconds(double s) {
@@ -287,25 +313,36 @@ std::string Online_FailureText(int answer) {
     using namespace online_requests;
     const std::string host = OnlineConfig_Host();
     const std::string service = host.empty() ? "The online service" : "The online service at " + host;
+    const std::string readme = "the README's \"Online services\" section";
     switch (answer) {
     case kOnlineOffline:
-        return "Online play is not set up on this computer. To play online, name a service in " + ConfigPath() +
-               " as the README's \"Online services\" section shows (tools/onlineservice/service.py starts one "
-               "here).";
+        return OfflineText();
     case kOnlineUnreachable:
-        return service + " could not be reached. Check that it is running and that ServiceAddress in " +
-               ConfigPath() + " names it (the README's \"Online services\" section tells how).";
+        return service +
+               " could not be reached. Check that this computer is online and that ServiceAddress in " +
+               ConfigPath() + " names the service (" + readme + " tells how)." + FallbackNote();
+    case kOnlineConnectionRefused:
+        return service +
+               " refused the connection: nothing takes connections at that address. It may be stopped "
+               "or restarting: try again in a moment; if it goes on, check that it runs and that "
+               "ServiceAddress in " +
+               ConfigPath() + " names its port (" + readme + ").";
+    case kOnlineCut:
+        return service +
+               " closed the connection before its answer was whole. It may be restarting: try again in "
+               "a moment.";
     case kOnlineNoAnswer:
         return service + " did not answer within " + Seconds(Online_TimeLimitSeconds()) +
-               ". It may be busy or stopped: try again later, or check it as the README's \"Online "
-               "services\" section tells.";
+               ". It may be busy or stopped: try again later, or check it as " + readme + " tells.";
     case kOnlineRefused:
-        return service + " refused the request. If it goes on refusing, log in again.";
+        return service +
+               " refused the request: log in again (Login on the main menu). If it goes on refusing "
+               "after a new login, tell whoever runs the service.";
     case kOnlineUnreadable:
         return service + " answered in a way that could not be read. Check that ServiceAddress in " +
                ConfigPath() +
-               " names the online service and that its CipherKey and CipherIv are the service's own (the "
-               "README's \"Online services\" section).";
+               " names the online service and that its CipherKey and CipherIv are the service's own (" +
+               readme + ")." + FallbackNote();
     case kOnlineServiceFailed:
         return service + " failed: it answered with an error of its own. Try again later; if it goes on "
                          "failing, tell whoever runs the service (its log says what failed).";

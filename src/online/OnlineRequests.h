@@ -16,20 +16,25 @@
 
 // What became of a request.
 enum OnlineAnswer : int {
-    kOnlineWaiting = 0,       // still on its way
-    kOnlineAnswered = 1,      // the service answered (what it said is the request's own business)
-    kOnlineUnreachable = 2,   // no connection: nothing listens there, no route, a name that does not
-                              // resolve, a certificate that is not trusted
-    kOnlineNoAnswer = 3,      // connected, but no whole answer within the time limit
-    kOnlineRefused = 4,       // the service refused the request (HTTP 401 or 403, no session it knows)
-    kOnlineUnreadable = 5,    // what came back cannot be read: no TLS or HTTP reply, or an answer that
-                              // failed its check (the cipher settings differ)
-    kOnlineOffline = 6,       // no service is set up (online.cfg)
-    kOnlineServiceFailed = 7, // the service answered with an error of its own (HTTP 5xx, or its
-                              // "error: ..." reply to a statement)
-    kOnlineNotSent = 8,       // refused here before it reached the service: a fault of the program's
-                              // own (a statement without its database, a result not the request's),
-                              // said in the log
+    kOnlineWaiting = 0,           // still on its way
+    kOnlineAnswered = 1,          // the service answered (what it said is the request's own business)
+    kOnlineUnreachable = 2,       // no connection: no route, a host that does not answer, a name that
+                                  // does not resolve, a certificate that is not trusted
+    kOnlineNoAnswer = 3,          // connected, but no whole answer within the time limit
+    kOnlineRefused = 4,           // the service refused the request (HTTP 401 or 403, no session it knows
+                                  // or one that has expired): the player logs in again
+    kOnlineUnreadable = 5,        // what came back cannot be read: no TLS or HTTP reply, or an answer that
+                                  // failed its check (the cipher settings differ)
+    kOnlineOffline = 6,           // no service is set up (online.cfg missing, or an entry of it wrong)
+    kOnlineServiceFailed = 7,     // the service answered with an error of its own (HTTP 5xx, or its
+                                  // "error: ..." reply to a statement)
+    kOnlineNotSent = 8,           // refused here before it reached the service: a fault of the program's
+                                  // own (a statement without its database, a result not the request's),
+                                  // said in the log
+    kOnlineConnectionRefused = 9, // the host refused the connection: nothing takes connections at
+                                  // the address's port (the service stopped, or another port)
+    kOnlineCut = 10,              // the service closed the connection before its answer was whole (at
+                                  // once, or in the middle of the answer): it may be restarting
 };
 
 // One request's state, shared by the screen that made it and the worker that runs it. Its serial

@@ -88,6 +88,13 @@ Head2HeadFSM* H2h() {
     return Head2HeadFSM::GetInstance();
 }
 
+// Whether the text is the words of a request's failure.
+bool TellsAFailure(const char* text) {
+    for (int kind = kOnlineUnreachable; kind <= kOnlineCut; ++kind)
+        if (Online_FailureText(kind) == text) return true;
+    return false;
+}
+
 // The service did not confirm a log-out: the player is told once the menus are at rest.
 int gLogOutUnconfirmed = 0;
 
@@ -249,16 +256,17 @@ void Online_StepHeadToHead() {
             [h, match] { return h->FindMatch(match.get()) ? int(kOnlineAnswered) : OnlineRequest_Answer(); },
             [h, match](int answer) {
                 h->mPollTicket.reset();
-                const bool queueScreen = CMenuManager::Instance()->mCurrentState == MENU_TYPE_GENERIC_OVERLAY &&
-                                         std::strcmp(gGenericOverlay.title, Head2HeadFSM::kQueueScreenTitle) == 0;
+                const bool queueScreen =
+                    CMenuManager::Instance()->mCurrentState == MENU_TYPE_GENERIC_OVERLAY &&
+                    std::strcmp(gGenericOverlay.title, Head2HeadFSM::kQueueScreenTitle) == 0;
                 // The queue screen says so while the service does not answer its looks.
                 if (answer != kOnlineAnswered && queueScreen) {
                     std::snprintf(gGenericOverlay.mainText, sizeof gGenericOverlay.mainText, "%s",
                                   Online_FailureText(answer).c_str());
                     GenericOverlay_Refresh();
                 }
-                if (answer != kOnlineAnswered || match->opponent == 0 || h->mState != HEAD2HEAD_STATE_IN_QUEUE ||
-                    h->mMatchFoundCount > 0)
+                if (answer != kOnlineAnswered || match->opponent == 0 ||
+                    h->mState != HEAD2HEAD_STATE_IN_QUEUE || h->mMatchFoundCount > 0)
                     return;
                 h->TakeMatch(*match);
                 // A match found while the queue screen shows is told there at once.
@@ -310,9 +318,12 @@ void Online_UpdateFrame() {
         OnlineSession_Forget();
         PlayerData_SetUserID(nullptr);
         MenuPlatform().updateLoginButtonText();
-        // Told where a message can show: in the menus, not during a table's game.
-        if (!gCurrentTable) {
-            ShowOnlineMessage("Please login to play online");
+        // Told where a message can show: in the menus, not during a table's game; a screen that
+        // tells its own request's failure (the refusal, in the words of every refusal) tells it.
+        const bool toldAlready = CMenuManager::Instance()->mNextState == MENU_TYPE_GENERIC_OVERLAY &&
+                                 online_services::TellsAFailure(gGenericOverlay.mainText);
+        if (!gCurrentTable && !toldAlready) {
+            ShowOnlineFailure(kOnlineRefused);
             // An overlay open already (a retry message) is refreshed in place, its button named anew.
             if (CMenuManager::Instance()->mCurrentState == MENU_TYPE_GENERIC_OVERLAY) {
                 GenericOverlay_ForceContinue("Continue");
@@ -334,6 +345,10 @@ void Online_Shutdown() {
     Leaderboard_SetInstance(nullptr);
     const bool cancelled = Host_HttpCancelled(); // the program's end may have cut them already
     Host_HttpCancelAll();
+    // Ended, its worker no longer takes the best scores: those of a game no post took (one that
+    // ended a moment ago, one whose post the end kept from starting) are kept to be posted later.
+    gLeaderboard->StopWorker();
+    gLeaderboard->KeepUnpostedScores();
     delete gLeaderboard;
     gLeaderboard = nullptr;
     if (!cancelled) Host_HttpAllowAgain();

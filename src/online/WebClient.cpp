@@ -10,9 +10,14 @@
 
 #include <openssl/crypto.h>
 
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -74,25 +79,35 @@ struct Headers {
     size_t count;
 };
 
-// Whether the current request (when there is one) may go on: not abandoned, its time not up.
+// Whether the current request (when there is one) may go on: not abandoned, its time not up. The
+// exchange's own time limit ends at the request's deadline and says whether a connection was made
+// (a service that did not answer, or one that could not be reached); this stop, a moment later,
+// only makes sure.
 int KeepGoing(void* context) {
+    constexpr auto kAfterTheLimit = std::chrono::milliseconds(100);
     const OnlineTicket* t = static_cast<const OnlineTicket*>(context);
-    return !t->cancelled && !t->TimeIsUp();
+    return !t->cancelled && OnlineTicket::Clock::now() < t->deadline + kAfterTheLimit;
 }
 
-// What a failed exchange means for the player.
-int AnswerOf(int httpResult, bool tooLong) {
+// What a failed exchange means for the player. One stopped at the request's time limit is a service
+// that did not answer when a connection was made, else one that could not be reached.
+int AnswerOf(int httpResult, bool tooLong, bool connected) {
     if (tooLong) return kOnlineUnreadable;
     switch (httpResult) {
     case kHttpTimedOut:
-    case kHttpStopped:
         return kOnlineNoAnswer;
+    case kHttpStopped:
+        return connected ? kOnlineNoAnswer : kOnlineUnreachable;
     case kHttpRefused:
         return kOnlineRefused;
     case kHttpServerError:
         return kOnlineServiceFailed;
     case kHttpGarbled:
         return kOnlineUnreadable;
+    case kHttpConnectionRefused:
+        return kOnlineConnectionRefused;
+    case kHttpCut:
+        return kOnlineCut;
     default:
         return kOnlineUnreachable;
     }
@@ -109,7 +124,7 @@ int Send(const char* what, const std::string& url, const char* path, WebReply& r
     long limitMs = long(config.timeoutSeconds * 1000.0);
     if (ticket) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(ticket->deadline -
-                                                                              OnlineTicket::Clock::now());
+                                                                                OnlineTicket::Clock::now());
         if (ticket->cancelled || left.count() <= 0) {
             OnlineRequest_NoteFailure(kOnlineNoAnswer);
             reply.text.clear();
@@ -128,6 +143,8 @@ int Send(const char* what, const std::string& url, const char* path, WebReply& r
     options.body = body;
     options.bodyLength = bodyLength;
     Collect collect{&reply};
+    bool connected = false;
+    options.connected = &connected;
     char error[256] = "";
     const int result = Host_HttpGet(url.c_str(), options, AppendPiece, &collect, error, sizeof error);
     if (result == kHttpOk) {
@@ -139,7 +156,7 @@ int Send(const char* what, const std::string& url, const char* path, WebReply& r
         }
         return 1;
     }
-    OnlineRequest_NoteFailure(AnswerOf(result, collect.tooLong));
+    OnlineRequest_NoteFailure(AnswerOf(result, collect.tooLong, connected));
     if (collect.tooLong)
         DebugLog("%s %s: reply longer than %d bytes refused", what, path, int(kWebReplySize - 1));
     else
@@ -167,8 +184,8 @@ const char* PathOf(const char* url) {
 }
 
 bool Unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 // Percent-encodes what may not stand in an address as it is; the query's own separators stay.
@@ -187,47 +204,210 @@ std::string Canonical(const std::string& url) {
     return out;
 }
 
+// The settings file's size that no file of a few settings lines comes near.
+constexpr size_t kConfigMaxBytes = 1024 * 1024;
+// The time limit's range, in seconds.
+constexpr double kTimeoutMin = 0.1, kTimeoutMax = 600.0;
+// The lines that are no entry named one by one; the rest are counted.
+constexpr int kOddLinesShown = 3;
+// The longest host name.
+constexpr size_t kHostMax = 253;
+
+// A value as a message quotes it: in quotes, cut to a few dozen characters, what is no printable
+// letter shown as "?".
+std::string Shown(const std::string& value) {
+    constexpr size_t kShownMax = 40;
+    std::string out = "\"";
+    for (size_t i = 0; i < value.size() && i < kShownMax; ++i) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        out += c >= 0x20 && c < 0x7F ? char(c) : '?';
+    }
+    if (value.size() > kShownMax) out += "...";
+    return out + "\"";
+}
+
+// Letters, digits and signs of ASCII only (no spaces, no control characters).
+bool Printable(const std::string& value) {
+    for (unsigned char c : value)
+        if (c <= 0x20 || c >= 0x7F) return false;
+    return true;
+}
+
+// Whether the bytes are a text: no zero bytes or control characters but tabs and line ends, and
+// UTF-8 where they are not ASCII.
+bool LooksLikeText(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 && c != '\t' && c != '\r' && c != '\n') return false;
+        if (c == 0x7F) return false;
+        if (c < 0x80) continue;
+        const int follow = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c <= 0xDF ? 1 : -1;
+        if (follow < 0 || c > 0xF4) return false;
+        for (int k = 1; k <= follow; ++k)
+            if (i + size_t(k) >= text.size() ||
+                (static_cast<unsigned char>(text[i + size_t(k)]) & 0xC0) != 0x80)
+                return false;
+        i += size_t(follow);
+    }
+    return true;
+}
+
+// What is wrong with the service's address, as the message names it; empty when nothing is.
+std::string AddressProblem(const std::string& address, bool given) {
+    const std::string wanted = ": put the service's https:// address there (https://host:port)";
+    if (!given || address.empty()) return "ServiceAddress is missing" + wanted;
+    std::string scheme =
+        address.substr(0, address.find("://") == std::string::npos ? 0 : address.find("://") + 3);
+    for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme == "http://")
+        return "ServiceAddress is an http:// address, and the service is reached over HTTPS only" + wanted;
+    if (address.rfind("https://", 0) != 0)
+        return "ServiceAddress " + Shown(address) + " is no https:// address" + wanted;
+    const std::string rest = address.substr(8);
+    const std::string hostPort = rest.substr(0, rest.find('/'));
+    std::string host = hostPort, port;
+    if (!hostPort.empty() && hostPort[0] == '[') {
+        const size_t close = hostPort.find(']');
+        if (close == std::string::npos)
+            return "ServiceAddress " + Shown(address) + " opens a \"[\" it never closes" + wanted;
+        host = hostPort.substr(1, close - 1);
+        if (close + 1 < hostPort.size()) {
+            if (hostPort[close + 1] != ':')
+                return "ServiceAddress " + Shown(address) + " has signs after its \"]\"" + wanted;
+            port = hostPort.substr(close + 2);
+        } else {
+            port = "-";
+        }
+    } else if (hostPort.find(':') != std::string::npos) {
+        host = hostPort.substr(0, hostPort.find(':'));
+        port = hostPort.substr(hostPort.find(':') + 1);
+    } else {
+        port = "-";
+    }
+    if (host.empty()) return "ServiceAddress names no host" + wanted;
+    if (host.size() > kHostMax)
+        return "ServiceAddress names a host of " + std::to_string(host.size()) +
+               " characters, more than a host name has (253): put the service's host name or address there";
+    for (unsigned char c : host)
+        if (c <= 0x20 || c == 0x7F || std::strchr("\"<>\\^`{|}@#?%'", c))
+            return "ServiceAddress's host " + Shown(host) + " holds characters no host name has" + wanted;
+    if (port != "-") {
+        char* end = nullptr;
+        const long number = port.empty() || port.size() > 5 ? 0 : std::strtol(port.c_str(), &end, 10);
+        if (port.empty() || !end || *end || number < 1 || number > 65535 ||
+            port.find_first_not_of("0123456789") != std::string::npos)
+            return "ServiceAddress's port " + Shown(port) + " is not a number from 1 to 65535" + wanted;
+    }
+    for (unsigned char c : rest)
+        if (c <= 0x20 || c == 0x7F) return "ServiceAddress holds spaces or control characters" + wanted;
+    return {};
+}
+
 } // namespace web_client
 
 bool OnlineConfig::Complete() const {
     return !serviceAddress.empty() && !accessToken.empty() && cipherKey.size() == 32 && cipherIv.size() == 16;
 }
 
-OnlineConfig OnlineConfig_Parse(const char* text) {
+OnlineConfig OnlineConfig_Parse(const std::string& text) {
+    using namespace web_client;
     OnlineConfig config;
-    if (!text) return config;
-    const char* p = text;
-    while (*p) {
-        const char* end = std::strchr(p, '\n');
-        std::string line(p, end ? size_t(end - p) : std::strlen(p));
-        p = end ? end + 1 : p + line.size();
-        line = web_client::Trim(line);
+    std::string address, timeout, h2h;
+    bool haveAddress = false, haveToken = false, haveKey = false, haveIv = false, haveTimeout = false,
+         haveH2h = false;
+    int odd = 0, oddShown = 0; // lines that are no entry
+    auto oddLine = [&](const std::string& what) {
+        if (++odd <= kOddLinesShown) {
+            ++oddShown;
+            config.fallbacks.push_back(what + ": left out");
+        }
+    };
+    if (!LooksLikeText(text))
+        config.problems.push_back(
+            "The file holds bytes that are no text (a damaged or another file): write it anew "
+            "with the Name=Value lines the README's \"Online services\" section shows");
+    size_t at = 0;
+    for (int number = 1; at < text.size(); ++number) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string line = Trim(text.substr(at, end - at));
+        at = end + 1;
         if (line.empty() || line[0] == '#') continue;
         const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string name = web_client::Trim(line.substr(0, eq));
-        const std::string value = web_client::Trim(line.substr(eq + 1));
+        if (eq == std::string::npos) {
+            oddLine("line " + std::to_string(number) + " is no Name=Value entry");
+            continue;
+        }
+        const std::string name = Trim(line.substr(0, eq));
+        const std::string value = Trim(line.substr(eq + 1));
         if (name == "ServiceAddress") {
-            config.serviceAddress = value;
-            while (!config.serviceAddress.empty() && config.serviceAddress.back() == '/')
-                config.serviceAddress.pop_back();
+            address = value, haveAddress = true;
         } else if (name == "AccessToken") {
-            config.accessToken = value;
+            config.accessToken = value, haveToken = true;
         } else if (name == "CipherKey") {
-            config.cipherKey = value;
+            config.cipherKey = value, haveKey = true;
         } else if (name == "CipherIv") {
-            config.cipherIv = value;
+            config.cipherIv = value, haveIv = true;
         } else if (name == "TrustedCertificates") {
             config.trustedCertificates = value;
         } else if (name == "HeadToHeadAddress") {
-            config.headToHeadAddress = value;
+            h2h = value, haveH2h = true;
         } else if (name == "TimeoutSeconds") {
-            char* end = nullptr;
-            const double t = std::strtod(value.c_str(), &end);
-            if (end != value.c_str() && t >= 0.1 && t <= 600.0) config.timeoutSeconds = t;
+            timeout = value, haveTimeout = true;
+        } else {
+            oddLine("line " + std::to_string(number) + " names " + Shown(name) +
+                    ", which is no setting of the game (ServiceAddress, AccessToken, CipherKey, CipherIv, "
+                    "TrustedCertificates, TimeoutSeconds, HeadToHeadAddress)");
         }
     }
-    if (config.serviceAddress.rfind("https://", 0) != 0) config.serviceAddress.clear();
+    if (odd > oddShown)
+        config.fallbacks.push_back(std::to_string(odd - oddShown) + " more lines are no entry: left out");
+
+    // The service's address: https, a host name (or address) and a port that can be.
+    const std::string why = AddressProblem(address, haveAddress);
+    if (why.empty()) {
+        config.serviceAddress = address;
+        while (!config.serviceAddress.empty() && config.serviceAddress.back() == '/')
+            config.serviceAddress.pop_back();
+    } else {
+        config.problems.push_back(why);
+    }
+    auto secret = [&](std::string& value, bool have, const char* name, size_t length, const char* what) {
+        const std::string wanted = std::string(": put the service's ") + what + " there";
+        if (!have || value.empty()) {
+            config.problems.push_back(std::string(name) + " is missing" + wanted);
+        } else if (!Printable(value)) {
+            config.problems.push_back(std::string(name) +
+                                      " holds characters other than letters, digits and signs" + wanted);
+        } else if (length && value.size() != length) {
+            config.problems.push_back(std::string(name) + " has " + std::to_string(value.size()) +
+                                      (value.size() == 1 ? " character" : " characters") + wanted);
+        } else {
+            return;
+        }
+        value.clear();
+    };
+    secret(config.accessToken, haveToken, "AccessToken", 0, "access token (64 hexadecimal digits)");
+    secret(config.cipherKey, haveKey, "CipherKey", 32, "32-character key");
+    secret(config.cipherIv, haveIv, "CipherIv", 16, "16-character IV");
+
+    if (haveTimeout) {
+        char* end = nullptr;
+        const double t = std::strtod(timeout.c_str(), &end);
+        const bool whole = !timeout.empty() && end && *end == '\0';
+        if (whole && t >= kTimeoutMin && t <= kTimeoutMax)
+            config.timeoutSeconds = t;
+        else
+            config.fallbacks.push_back("TimeoutSeconds " + Shown(timeout) +
+                                       " is not a number of seconds from 0.1 to 600: 10 seconds are used");
+    }
+    if (haveH2h) {
+        in_addr ip{};
+        if (inet_pton(AF_INET, h2h.c_str(), &ip) == 1)
+            config.headToHeadAddress = h2h;
+        else
+            config.fallbacks.push_back("HeadToHeadAddress " + Shown(h2h) +
+                                       " is not an IPv4 address (such as 192.168.1.20): any address is used");
+    }
     return config;
 }
 
@@ -240,12 +420,43 @@ OnlineConfig OnlineConfig_Load() {
     std::string text;
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < 65536) text.append(buffer, n);
+    bool tooLong = false;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        if (text.size() + n > web_client::kConfigMaxBytes) {
+            tooLong = true;
+            break;
+        }
+        text.append(buffer, n);
+    }
     std::fclose(f);
-    OnlineConfig config = OnlineConfig_Parse(text.c_str());
-    if (!config.Complete() && !config.serviceAddress.empty())
-        DebugLog("online.cfg: the service needs ServiceAddress (https), AccessToken, a 32-character CipherKey "
-                 "and a 16-character CipherIv");
+    OnlineConfig config;
+    if (tooLong) {
+        config.problems.push_back(
+            "The file is larger than " + std::to_string(web_client::kConfigMaxBytes / 1024) +
+            " KiB, no settings file of a few lines: write it anew as the README's \"Online "
+            "services\" section shows");
+    } else {
+        config = OnlineConfig_Parse(text);
+    }
+    config.fileFound = true;
+    // A certificate file that cannot be read: the system's certificates alone are trusted.
+    if (!config.trustedCertificates.empty()) {
+        FILE* pem = std::fopen(config.trustedCertificates.c_str(), "rb");
+        if (pem) {
+            std::fclose(pem);
+        } else {
+            config.certificatesFallback = "TrustedCertificates names " +
+                                          web_client::Shown(config.trustedCertificates) +
+                                          ", which cannot be read (" + std::strerror(errno) +
+                                          "): only the system's certificates are trusted";
+            config.fallbacks.push_back(config.certificatesFallback);
+            config.trustedCertificates.clear();
+        }
+    }
+    for (const std::string& problem : config.problems)
+        DebugLog("Online settings %s: %s; online play is off", path.c_str(), problem.c_str());
+    for (const std::string& fallback : config.fallbacks)
+        DebugLog("Online settings %s: %s", path.c_str(), fallback.c_str());
     return config;
 }
 
@@ -297,10 +508,14 @@ int WebReply_ErrorAnswer(const std::string& reply) {
 std::string UrlEscape(const char* source) {
     std::string out;
     for (const char* p = source ? source : ""; *p; ++p) {
-        if (*p == ' ') out += "%20";
-        else if (*p == '+') out += "%2B";
-        else if (*p == '%') out += "%25";
-        else out += *p;
+        if (*p == ' ')
+            out += "%20";
+        else if (*p == '+')
+            out += "%2B";
+        else if (*p == '%')
+            out += "%25";
+        else
+            out += *p;
     }
     return out;
 }
@@ -363,7 +578,8 @@ int WebPostRequest(const char* endpointUrl, const char* payload) {
         gWebReply.text = std::move(text);
         gWebReply.length = int32_t(gWebReply.text.size());
     } else if (gWebReply.state == kWebReplyUnverified) {
-        DebugLog("WebPostRequest %s: the reply failed its check and is not used", web_client::PathOf(endpointUrl));
+        DebugLog("WebPostRequest %s: the reply failed its check and is not used",
+                 web_client::PathOf(endpointUrl));
     }
     return 1;
 }
@@ -379,12 +595,14 @@ int WebPostScrambled(const char* endpointUrl, const char* payload) {
     static const char kHex[] = "0123456789abcdef";
     std::string hex;
     for (size_t i = 0; payload[i]; ++i) {
-        const uint8_t b = uint8_t(payload[i]) ^ uint8_t(config.cipherIv[i % 15]) ^ uint8_t(config.cipherKey[i % 15]);
+        const uint8_t b =
+            uint8_t(payload[i]) ^ uint8_t(config.cipherIv[i % 15]) ^ uint8_t(config.cipherKey[i % 15]);
         hex += kHex[b >> 4];
         hex += kHex[b & 15];
     }
     const std::string url = web_client::Canonical(std::string(endpointUrl) + "?postValue1=" + hex);
-    if (!web_client::Exchange("WebPostScrambled", url, web_client::PathOf(endpointUrl), gScrambledReply)) return 0;
+    if (!web_client::Exchange("WebPostScrambled", url, web_client::PathOf(endpointUrl), gScrambledReply))
+        return 0;
     gScrambledReply.state = kWebReplyUnverified;
     return 1;
 }
@@ -397,7 +615,9 @@ int WebGetRequest(const char* query) {
         return 0;
     }
     const char* path = "/ranking/rank_game_entry.php";
-    if (!web_client::Exchange("WebGetRequest", web_client::Canonical(OnlineConfig_Url(path) + "?" + query), path, gGetReply)) return 0;
+    if (!web_client::Exchange("WebGetRequest", web_client::Canonical(OnlineConfig_Url(path) + "?" + query),
+                              path, gGetReply))
+        return 0;
     gGetReply.state = kWebReplyUnverified;
     return 1;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // The web client of the online services: every exchange with the web service is one HTTPS GET.
 // WebPostRequest carries a text (in practice an SQL statement) encrypted with AES-256-CBC with a
@@ -20,9 +21,14 @@
 // "Name=Value" a line ("#" starts a comment). ServiceAddress (https://host[:port], no trailing
 // "/"), AccessToken (64 hexadecimal digits), CipherKey (32 characters), CipherIv (16 characters),
 // TrustedCertificates (a PEM file; empty: the system's), TimeoutSeconds (the time limit of a
-// request, all its exchanges together; default 10, fractions allowed),
+// request, all its exchanges together; default 10, fractions allowed, 0.1 to 600),
 // HeadToHeadAddress (the local IPv4 address the head-to-head socket binds to; default any).
 // Without an address, token, key and IV the services are offline.
+//
+// The file is read entry by entry: an entry that is missing or wrong is named, with what to put
+// there, among the problems (the entry is left empty: online play stays off), one whose default is
+// taken in its place among the fallbacks; the log has every one, the message of online play that
+// is not set up the first few.
 struct OnlineConfig {
     std::string serviceAddress;
     std::string accessToken;
@@ -32,12 +38,21 @@ struct OnlineConfig {
     double timeoutSeconds = 10;
     std::string headToHeadAddress = "0.0.0.0";
 
+    bool fileFound = false;             // a settings file was there (OnlineConfig_Load)
+    std::vector<std::string> problems;  // "CipherKey has 5 characters: put the service's ..."
+    std::vector<std::string> fallbacks; // "TimeoutSeconds \"abc\" is not ...: 10 seconds are used"
+    std::string certificatesFallback;   // the fallback of a TrustedCertificates file not read
+
     bool Complete() const;
 };
 
-// Parses the text of a settings file; unknown names are ignored.
-OnlineConfig OnlineConfig_Parse(const char* text);
-// Reads the settings file (a missing file gives empty settings).
+// Parses the text of a settings file, entry by entry.
+OnlineConfig OnlineConfig_Parse(const std::string& text);
+inline OnlineConfig OnlineConfig_Parse(const char* text) {
+    return OnlineConfig_Parse(std::string(text ? text : ""));
+}
+// Reads the settings file (a missing file gives empty settings, without problems) and logs what
+// is wrong in it; a TrustedCertificates file that cannot be read is left out (a fallback).
 OnlineConfig OnlineConfig_Load();
 // The settings in use; tests and the program's start-up install them.
 const OnlineConfig& OnlineConfig_Get();

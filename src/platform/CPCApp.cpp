@@ -22,6 +22,7 @@
 #include "platform/GameLayers.h"
 #include "platform/GpuProfiler.h"
 #include "platform/KeyValueFile.h"
+#include "platform/ProgramEnd.h"
 #include "platform/RendererApi.h"
 #include "platform/ResourcePackages.h"
 #include "platform/SaveFiles.h"
@@ -198,6 +199,7 @@ int CPCApp::Init() {
     CloseLogFile();
     if (!OpenLogFile("Log.txt")) return 0;
     SaveDirectory_LogClaim();
+    ProgramEnd_LogAfresh();
     // 6 - 9.
     if (!InitResourceTables()) return 0;
     Input_Init();

@@ -165,9 +165,10 @@ CRASH_PATH void NoteQuitRequest(int signal) {
     const int cause = ProgramEnd_CauseOfSignal(signal);
     if (ProgramEnd_Request(cause) || ProgramEnd_Signal() == 0) return;
     // Asked again by a signal while a signal's end runs (the main thread may be blocked and never
-    // reach its end): end now, as the uncaught signal does. After a request of the player's or the
-    // desktop's (the window closed, a desktop that sends SIGTERM while the program already ends),
-    // the end goes on to save what is owed.
+    // reach its end): end now, as the uncaught signal does, the first cause's line in the log
+    // first. After a request of the player's or the desktop's (the window closed, a desktop that
+    // sends SIGTERM while the program already ends), the end goes on to save what is owed.
+    ProgramEnd_LogCauseNow();
     HandleAndUnblock(signal, SIG_DFL, 0);
     raise(signal);
     _exit(128 + signal);
@@ -179,15 +180,12 @@ volatile sig_atomic_t gLogIsAnothers = 0;
 
 // Writes a line to the log with system calls alone: to the open log; once the program has closed
 // its log, appended to "Log.txt"; when no log was opened yet, into "Log.txt" made afresh with the
-// version line and "Crashed before Log started" first, unless that file is a running copy's.
-// False when the line went nowhere.
-bool WriteLogLine(const char* text) {
-    if (GetLogStream()) {
-        DebugLog_SignalSafe(text);
-        return true;
-    }
+// version line and "Crashed before Log started" first (unless that file is a running copy's, or
+// fresh is false). False when the line went nowhere.
+bool WriteLogLine(const char* text, bool fresh = true) {
+    if (GetLogStream()) return DebugLog_SignalSafe(text) != 0;
     const bool opened = Log_WasOpened();
-    if (!opened && gLogIsAnothers) return false;
+    if (!opened && (gLogIsAnothers || !fresh)) return false;
     const int fd = open("Log.txt", O_WRONLY | O_CREAT | O_CLOEXEC | (opened ? O_APPEND : O_TRUNC), 0644);
     if (fd < 0) return false;
     if (!opened) {
@@ -220,6 +218,9 @@ CRASH_PATH void OnWatchdog(int) {
             return;
         }
         line = elapsedMs < int64_t(kShutdownSeconds) * 1000 ? kEndStalledLine : kEndTooLongLine;
+        // The end's cause comes before the line that cuts it (its line may not be written yet: a
+        // request before the log was open).
+        ProgramEnd_LogCauseNow();
     }
     WriteLogLine(line);
     WriteAll(2, line);
@@ -381,6 +382,10 @@ void CrashHandlers_SetDumpFolder(const char* folder) {
     if (!separator) gDumpPath[length++] = '/';
     gDumpFolderLength = length;
     std::memcpy(gDumpPath + length, kDumpFile, sizeof kDumpFile);
+}
+
+int CrashHandlers_LogLine(const char* text) {
+    return crash_handlers::WriteLogLine(text ? text : "", false) ? 1 : 0;
 }
 
 int CrashLog(const char* text) {

@@ -74,6 +74,9 @@ void CrashHandlers_SetDumpFolder(const char* folder);
 // program has closed its log), or, when no log was opened yet, into "Log.txt" made afresh with the
 // version line and "Crashed before Log started" first. Returns 1.
 int CrashLog(const char* text);
+// Writes a line with system calls alone: to the open log, or appended to "Log.txt" once the program
+// has closed its log; nowhere before a log was opened. 1 when written. Signal-safe.
+int CrashHandlers_LogLine(const char* text);
 // This copy was refused, as another one runs with the save folder: the working folder's "Log.txt"
 // is that copy's, and the crash and watchdog lines of this one go to the standard error alone.
 void CrashHandlers_LeaveTheLogFile();

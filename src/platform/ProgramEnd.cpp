@@ -25,11 +25,23 @@ int ProgramEnd_Request(int cause) {
     if (cause <= kEndNone || cause > kEndDisplayLost) return 0;
     int none = kEndNone;
     if (!gCause.compare_exchange_strong(none, cause)) return 0;
+    // The cause is in the log at once: a second request (a second Ctrl-C) or the watchdog may end
+    // the process before the end path comes to log it. A lost display's line carries its reason:
+    // the end path, which runs at once on the thread that found the loss, writes it.
+    if (cause != kEndDisplayLost) ProgramEnd_LogCauseNow();
     // From here the program ends within the watchdog's time, wherever it is: the requests under
     // way are cut, so that no answer is waited for.
     Host_HttpCancelAll();
     EndWatchdog_Start();
     return 1;
+}
+
+void ProgramEnd_LogCauseNow() {
+    using namespace program_end;
+    const int cause = gCause.load();
+    if (cause == kEndNone || gLogged.exchange(1)) return;
+    // Not written (no log open yet): the end path writes it once the log is there.
+    if (!CrashHandlers_LogLine(ProgramEnd_CauseText(cause))) gLogged = 0;
 }
 
 int ProgramEnd_Cause() {
@@ -83,6 +95,13 @@ const char* ProgramEnd_CauseText(int cause) {
     default:
         return "";
     }
+}
+
+void ProgramEnd_LogAfresh() {
+    using namespace program_end;
+    if (gCause.load() == kEndNone || gCause.load() == kEndDisplayLost) return;
+    gLogged = 0;
+    ProgramEnd_LogCauseNow();
 }
 
 void ProgramEnd_LogCause(const char* reason) {

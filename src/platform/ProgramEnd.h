@@ -49,7 +49,14 @@ int ProgramEnd_CauseOfSignal(int signal);
 // display's line carries its reason, which the end path gives.
 const char* ProgramEnd_CauseText(int cause);
 // Logs the cause's line, once however often it is called (a lost display's with its reason).
+// A request's line is written when it is made (a lost display's waits for its reason).
 void ProgramEnd_LogCause(const char* reason = nullptr);
+// Writes the cause's line now, unless it was written: with system calls alone, to the open log (or
+// appended to the closed log's file). Safe in a signal handler.
+void ProgramEnd_LogCauseNow();
+// The log started afresh (the start opens it a second time): a cause asked for before is written in
+// it again.
+void ProgramEnd_LogAfresh();
 // The work goes on: the end's watchdog gives it kEndStallSeconds more. Safe in a signal handler.
 void ProgramEnd_Progress();
 uint32_t ProgramEnd_ProgressCount();

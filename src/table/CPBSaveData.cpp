@@ -217,9 +217,12 @@ void CPBSaveData::StoreMachineHighScores(int tableId) {
     if (!EmulatedHighScoreTable() || !ValidTable(tableId)) return;
     if (EmuHW.ReadGameStatus) EmuHW.ReadGameStatus();
     PBHighScoreRecord& record = Image()->highScores[tableId];
+    const PBHighScoreRecord before = record;
     FromMachine(record.entries[0], EMUIO.ChampionInitials, EMUIO.ChampionScore, tableId);
     for (int i = 0; i < 4; ++i)
         FromMachine(record.entries[i + 1], EMUIO.HighScoreInitials[i], EMUIO.HighScores[i], tableId);
+    // The progress owes the table: the program's end writes it, whenever the player leaves.
+    if (std::memcmp(&before, &record, sizeof record) != 0) gSaveDirty = 1;
 }
 
 void CPBSaveData::WriteHighScoresToMachine(int) {

@@ -90,7 +90,7 @@ enum : int {
 constexpr RSID kGenTableSoundsFirst = 0x96, kGenTableSoundsLast = 0x99;
 constexpr RSID kGenTableSounds2First = 0x2139, kGenTableSounds2Last = 0x213A;
 constexpr RSID kGenericEnvFirst = 0x5DC, kGenericEnvLast = 0x5DF;
-constexpr RSID kGenericEnvPackage = 1502;   // 0x5DE: "EnvironmentModel"
+constexpr RSID kGenericEnvPackage = 1502; // 0x5DE: "EnvironmentModel"
 constexpr RSID kEnvMapOverridePackage = 1503;
 constexpr RSID kEnvShaderRsid = 0x5DF << 16;
 // The object whose environment map lights and is mirrored by the table's scene.
@@ -213,7 +213,7 @@ struct PBTableDefinition {
     float mEjectVibration[2];
     int32_t mEjectVibrationOn;
     int32_t mFlipperSteps;
-    float mFlipperCradlePerc; // 0.2
+    float mFlipperCradlePerc;     // 0.2
     int32_t mEmuSoundFadeRestore; // 1000 ms
     int32_t mPlungeOnFlipper;
     int32_t mFlipOnlyOnSwitches;
@@ -697,6 +697,14 @@ public:
     // first update in which the machine's game-over flag is set while the game's end is pending
     // (a new game makes it pending, EndGame ends it). 1 when GameOver ran.
     int FollowMachineGameOver();
+    // The program ends while the emulated machine asks for initials: the machine runs on without
+    // drawing, sound or input, as when nobody types, until its entry ends by itself with the
+    // initials as they stand; the game's end then follows as at any game over (the machine's table
+    // into the saved high scores, the score to the leaderboards). At most kEndInitialsMachineSeconds of
+    // the machine's time: 1 when the game's end ran, 0 when there was no entry, -1 when the machine
+    // still asked at that bound (logged).
+    int FinishInitialsAtEnd();
+    static constexpr int kEndInitialsMachineSeconds = 120;
     uint64_t GetPlayerScore(int player);
     int CountHeldBalls();
     void CollideBallWithFlippers(CPBBallBase* ball, float timeStep);

@@ -6,10 +6,14 @@
 #include "emu/core/EmuHW.h"
 #include "emu/core/SoundChannels.h"
 #include "emu/core/SoundCommands.h"
+#include "engine/Log.h"
+#include "platform/AudioVoices.h"
 #include "platform/CInputInterface.h"
 #include "platform/CPCApp.h"
 #include "platform/CSoundManager.h"
 #include "platform/FrameTiming.h"
+#include "platform/ProgramEnd.h"
+#include "platform/SaveFiles.h"
 #include "scene/SceneCamera.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBSaveData.h"
@@ -537,6 +541,33 @@ int CPBTable::EndGame(int quiet) {
     return 1;
 }
 
+int CPBTable::FinishInitialsAtEnd() {
+    if (!mEmulated || !mGameEndPending || !EmuHW.MachineEnterInitials) return 0;
+    DebugLog("Table %d: the program ends while the machine asks for initials: it takes them as they stand",
+             mTableId);
+    // A pause over the entry does not hold the machine; nothing it plays is heard.
+    gGamePaused = 0;
+    Audio_StopAllVoices();
+    Audio_HoldStarts(1);
+    // A table frame steps the machine by one display frame, about 1/60 s of its time.
+    constexpr int kFramesPerSecond = 60;
+    int frame = 0;
+    for (; frame < kEndInitialsMachineSeconds * kFramesPerSecond && mGameEndPending; ++frame) {
+        Update();
+        if (frame % kFramesPerSecond == 0) ProgramEnd_Progress();
+    }
+    Audio_HoldStarts(0);
+    if (mGameEndPending) {
+        DebugLog(
+            "Table %d: the machine still asks for initials after %d s of its time: its score is not entered",
+            mTableId, kEndInitialsMachineSeconds);
+        return -1;
+    }
+    DebugLog("Table %d: the machine ended its entry after %.1f s of its time", mTableId,
+             frame / double(kFramesPerSecond));
+    return 1;
+}
+
 int CPBTable::ProcessHighScores() {
     using namespace pb_table_game;
     if (gGameMode == 5) return 0;
@@ -578,6 +609,7 @@ int CPBTable::ProcessHighScores() {
         if (largest > best[tableId]) {
             best[tableId] = largest;
             gProgressChanged = 1;
+            gSaveDirty = 1;
         }
     } else {
         TableMenu_SetHallOfFameRaised(0);

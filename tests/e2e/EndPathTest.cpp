@@ -7,11 +7,13 @@
 // Each time the program ends within five seconds of its own time (the time its main thread did
 // not wait for a processor), with exit code 0 (1 for the lost display), the cause's line once in
 // its log, its progress on disk (in play, what it owes: the table's history seen, the table last
-// played), no sanitizer report, and its save folder free.
+// played; at the machine's initials, the game's score in the high scores, and kept for the
+// leaderboards), no sanitizer report, and its save folder free.
 //
 // Before, the close message to one of its windows was lost, SIGHUP ended it on the spot with
-// nothing saved, a lost display during a table's load was noticed only at the load's end, and an
-// end on a busy machine was cut by a watchdog with exit code 1.
+// nothing saved, a lost display during a table's load was noticed only at the load's end, an end
+// on a busy machine was cut by a watchdog with exit code 1, and an end at the initials lost the
+// game's score.
 //
 // One test per state, each a shard of its own that runs beside the others; the causes one after
 // the other, each with a start of its own. The test goes on when the program says it is there (the
@@ -50,8 +52,7 @@ namespace end_path_test {
 using namespace x_session;
 
 constexpr int kTitle = 3, kMainMenu = 74, kTableSelect = 76, kTableOverlay = 115, kTableMenu = 18,
-              kTableHistory = 28, kPlay = 129, kPause = 40, kEnterName = 35, kGameOverScores = 36,
-              kNotice = 41;
+              kTableHistory = 28, kPlay = 129, kPause = 40, kEnterName = 35, kNotice = 41;
 constexpr int kBelvardine = 61;                           // the first demo table, on which the grid opens
 constexpr const char* kProgress = "736176652E646174.dat"; // "save.dat" hex-encoded
 
@@ -63,7 +64,7 @@ enum class State {
     kLoad,
     kPlay,
     kPause,
-    kGameOver,
+    kInitials,
     kMessageBox,
     kOnlineWait,
     kTestMode
@@ -76,8 +77,10 @@ struct CauseCase {
     int exitCode;
 };
 const CauseCase kCauses[] = {
-    {Cause::kClose, "the close message", 0, 0},      {Cause::kSigterm, "SIGTERM", SIGTERM, 0},
-    {Cause::kSigint, "SIGINT", SIGINT, 0},           {Cause::kSighup, "SIGHUP", SIGHUP, 0},
+    {Cause::kClose, "the close message", 0, 0},
+    {Cause::kSigterm, "SIGTERM", SIGTERM, 0},
+    {Cause::kSigint, "SIGINT", SIGINT, 0},
+    {Cause::kSighup, "SIGHUP", SIGHUP, 0},
     {Cause::kServerEnd, "the X server's end", 0, 1},
     // What a tool that walks the windows of the program's process, or a desktop's log-out, may
     // send first: the close to its hidden window (the one that carries the GL context). From the
@@ -141,14 +144,19 @@ protected:
 
     std::string Save(const std::string& name) const { return mFolder + "/data/Silverdrome/" + name; }
 
-    // A progress block the game takes, with a high score of its own and one ball a game (a game
-    // ends at the first ball lost).
+    // A progress block the game takes, with a high score of its own, one ball a game (a game ends
+    // at the first ball lost) and high scores of Belvardine that any score beats (its machine asks
+    // for initials at every game's end).
     static std::string Progress() {
         CPBSaveData::Reset();
         PBSaveImage* s = CPBSaveData::Image();
         s->ballsPerGame = 1;
         s->highScores[100].entries[0].score = 424242424ull;
         std::memcpy(s->highScores[100].entries[0].initials, "QAZ", 3);
+        for (int i = 0; i < kHighScoreEntries; ++i) {
+            s->highScores[kBelvardine].entries[i].score = uint64_t(5 - i);
+            std::memcpy(s->highScores[kBelvardine].entries[i].initials, "OLD", 3);
+        }
         return std::string(reinterpret_cast<const char*>(SaveBlock_Data()), kSaveBlockSize);
     }
 
@@ -173,7 +181,7 @@ protected:
         } else {
             WriteFile(Save(kProgress), mProgress);
         }
-        if (state == State::kOnlineWait) {
+        if (state == State::kOnlineWait || state == State::kInitials) {
             // A stored session (the player counts as logged in) and a service that takes the
             // connection and never answers within the request's long time limit.
             const OnlineConfig c = service.Config(100);
@@ -297,11 +305,8 @@ protected:
                 p.Key(i % 2 ? "a" : "d", 150), p.WaitGameTime(100);
             p.WaitGameTime(200);
         }
-        const auto ended = Clock::now() + std::chrono::seconds(60);
-        while (Clock::now() < ended && p.Running() && p.Menu() != kEnterName && p.Menu() != kGameOverScores)
-            Sleep(20);
-        ASSERT_TRUE(p.Menu() == kEnterName || p.Menu() == kGameOverScores)
-            << "the game did not end (menu " << p.Menu() << ")";
+        ASSERT_TRUE(p.WaitForMenu(kEnterName, 60))
+            << "the game did not end at the initials (menu " << p.Menu() << ")";
     }
 
     // Sends the cause; the program goes on where it was stopped.
@@ -318,8 +323,9 @@ protected:
             ASSERT_FALSE(targets.empty()) << "no window of the program takes the close message";
             ASSERT_TRUE(targets.front().shown);
             const bool hidden = c.cause == Cause::kCloseHidden;
-            const auto target = std::find_if(targets.begin(), targets.end(),
-                                             [&](const window_close::Target& t) { return t.shown != hidden; });
+            const auto target =
+                std::find_if(targets.begin(), targets.end(),
+                             [&](const window_close::Target& t) { return t.shown != hidden; });
             ASSERT_NE(target, targets.end()) << "no hidden window of the program takes the close message";
             ASSERT_TRUE(window_close::Send(server.Display(), target->window));
         }
@@ -393,7 +399,8 @@ protected:
             for (size_t at = kept.find("\nA\t"); at != std::string::npos; at = kept.find("\nA\t", at + 1)) {
                 const size_t flag = kept.find('\t', at + 3);
                 EXPECT_TRUE(flag != std::string::npos && kept.compare(flag, 3, "\t1\t") == 0)
-                    << "a table is kept as refused: " << kept.substr(at + 1, kept.find('\n', at + 1) - at - 1);
+                    << "a table is kept as refused: "
+                    << kept.substr(at + 1, kept.find('\n', at + 1) - at - 1);
             }
         }
 
@@ -405,11 +412,24 @@ protected:
         std::memcpy(held.get(), progress.data(), sizeof(PBSaveImage));
         EXPECT_EQ(held->highScores[100].entries[0].score, 424242424ull) << "the progress it held was lost";
         EXPECT_EQ(held->ballsPerGame, 1);
-        if (state == State::kPlay || state == State::kPause || state == State::kGameOver) {
+        if (state == State::kPlay || state == State::kPause || state == State::kInitials) {
             EXPECT_EQ(uint8_t(progress[kSaveHistorySeen + kBelvardine]), 1)
                 << "the history seen was not saved";
             EXPECT_EQ(uint8_t(progress[kSaveLastPlayedTable]), kBelvardine)
                 << "the table last played was not saved";
+        }
+        if (state == State::kInitials) {
+            // The game's score, entered as the machine enters it when nobody types (the letters as
+            // they stand: "A" and two blanks), is in the saved high scores, and kept for the
+            // leaderboards (the service does not answer) to be posted later.
+            const PBHighScoreRecord& record = held->highScores[kBelvardine];
+            uint64_t score = 0;
+            for (const PBHighScoreEntry& e : record.entries)
+                if (std::memcmp(e.initials, "A  ", 3) == 0) score = e.score;
+            EXPECT_GT(score, 5u) << "the game's score is not in the high scores";
+            const std::string kept = ReadFile(Save("OnlineScores.txt"));
+            EXPECT_EQ(Count(kept, "7171 sdm_"), 3u) << "not kept for the leaderboards: " << kept;
+            EXPECT_NE(kept.find(" " + std::to_string(score) + "\n"), std::string::npos) << kept;
         }
         int owner = 0;
         EXPECT_EQ(Host_LockFolder(Save("").c_str(), kSaveFolderLockName, &owner), HostFolderLock::kTaken)
@@ -452,8 +472,8 @@ TEST_F(EndPathTest, InThePause) {
     EveryCause(State::kPause);
 }
 
-TEST_F(EndPathTest, AtTheGamesEnd) {
-    EveryCause(State::kGameOver);
+TEST_F(EndPathTest, AtTheInitials) {
+    EveryCause(State::kInitials);
 }
 
 TEST_F(EndPathTest, OverAMessageBox) {

@@ -31,10 +31,12 @@ using namespace x_session;
 
 using typing_window::Pump;
 
-// In the child: a window on the display, focused; the text typed by xdotool while the window
-// layer reads nothing; then its input read. The field's text goes to the file; the exit code says
-// how far it came.
-int TypeIntoAWindowReadLate(const std::string& display, const std::string& text, const std::string& out) {
+// In the child: a window on the display, focused; the keys pressed by xdotool (each list its
+// arguments) while the window layer reads nothing; then its input read until the field holds the
+// text (or half a minute passed). The field's text goes to the file; the exit code says how far it
+// came.
+int TypeIntoAWindowReadLate(const std::string& display, const std::vector<std::vector<std::string>>& keys,
+                            const std::string& text, const std::string& out) {
     // (The parent's video, when a test before this one started it, is the offscreen driver's.)
     Host_QuitVideo();
     setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -65,7 +67,11 @@ int TypeIntoAWindowReadLate(const std::string& display, const std::string& text,
     if (SDL_GetKeyboardFocus() != sdl) return 14;
     Pump();
     // Typed while nothing is read: every binding is undone before the window layer looks.
-    if (Run({"xdotool", "type", "--delay", "30", text}, &env) != 0) return 15;
+    for (const std::vector<std::string>& args : keys) {
+        std::vector<std::string> command = {"xdotool"};
+        command.insert(command.end(), args.begin(), args.end());
+        if (Run(command, &env) != 0) return 15;
+    }
     const auto until = Clock::now() + std::chrono::seconds(30);
     while (field.GetText() != text && Clock::now() < until) {
         Pump();
@@ -81,27 +87,77 @@ int TypeIntoAWindowReadLate(const std::string& display, const std::string& text,
     return 0;
 }
 
+// The text the field holds once xdotool pressed the keys on a window of a display of the test's own
+// that reads its input late; empty (with a failure) when the child did not come through.
+std::string TypedIntoAWindow(const std::vector<std::vector<std::string>>& keys, const std::string& text) {
+    XServer server;
+    if (!server.Start(640, 480)) {
+        ADD_FAILURE() << "Xvfb did not start";
+        return {};
+    }
+    char folder[] = "/tmp/pb-keytext-XXXXXX";
+    if (!mkdtemp(folder)) return {};
+    const std::string out = std::string(folder) + "/typed.txt";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return {};
+    if (child == 0) _exit(TypeIntoAWindowReadLate(server.Display(), keys, text, out));
+    int status = 0;
+    EXPECT_TRUE(child_wait::WaitForChild(child, 120, &status)) << "the child did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    const std::string typed = ReadFile(out);
+    std::remove(out.c_str());
+    rmdir(folder);
+    return typed;
+}
+
 TEST(WindowKeyText, LettersOfAKeyBoundForAMomentReachTheFieldWhenReadLate) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool missing: run scripts/setup.sh";
-    XServer server;
-    ASSERT_TRUE(server.Start(640, 480)) << "Xvfb did not start";
-    char folder[] = "/tmp/pb-keytext-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string out = std::string(folder) + "/typed.txt";
     // Letters of the US layout, one it lacks (ü), and two of a script it has none of.
     const std::string text = "J\xC3\xBCrgen 5 \xE6\x97\xA5\xE6\x9C\xAC";
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(TypeIntoAWindowReadLate(server.Display(), text, out));
-    int status = 0;
-    ASSERT_TRUE(child_wait::WaitForChild(child, 120, &status)) << "the child did not end";
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadFile(out), text) << "the field holds what was typed, every letter once";
-    std::remove(out.c_str());
-    rmdir(folder);
+    EXPECT_EQ(TypedIntoAWindow({{"type", "--delay", "30", text}}, text), text)
+        << "the field holds what was typed, every letter once";
+}
+
+// With Caps Lock on, a letter is a capital and Shift makes it small again, as the desktop types it,
+// for the letters of the layout (SDL's text) and for a letter the layout lacks (a key bound for a
+// moment): a name or a password is typed as on any other program. Caps Lock is put back off.
+TEST(WindowKeyText, WithCapsLockOnShiftTypesTheSmallLetter) {
+    if (!OnPath("Xvfb") || !OnPath("xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool missing: run scripts/setup.sh";
+    const std::string text = "Aa\xC3\x9C\xC3\xBC"; // "AaÜü"
+    EXPECT_EQ(TypedIntoAWindow({{"key", "Caps_Lock"},
+                                {"key", "--delay", "30", "a", "shift+a", "udiaeresis", "shift+udiaeresis"},
+                                {"key", "Caps_Lock"}},
+                               text),
+              text);
+}
+
+// The symbol of a press by Shift and Caps Lock: a letter key ("a" and "A"), a key an input tool bound
+// to one letter for a moment ("ü" on both), a digit key ("1" and "!").
+TEST(WindowKeyText, ShiftAndCapsLockChooseTheSymbolAsTheDesktopDoes) {
+    constexpr unsigned long a = 0x61, A = 0x41, u = 0xFC, U = 0xDC, one = 0x31, bang = 0x21;
+    const struct {
+        unsigned long first, second, lower, upper;
+        bool shift, capsLock;
+        unsigned long typed;
+    } cases[] = {
+        {a, A, a, A, false, false, a},
+        {a, A, a, A, true, false, A},
+        {a, A, a, A, false, true, A},
+        {a, A, a, A, true, true, a},
+        {u, u, u, U, false, false, u},
+        {u, u, u, U, true, false, u},
+        {u, u, u, U, false, true, U},
+        {u, u, u, U, true, true, u},
+        {one, bang, one, one, true, false, bang},
+        {one, bang, one, one, false, true, one},
+        {one, bang, one, one, true, true, bang},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HostKeyText_Choose(c.first, c.second, c.lower, c.upper, c.shift, c.capsLock), c.typed)
+            << std::hex << c.first << " shift " << c.shift << " caps lock " << c.capsLock;
 }
 
 // The key symbols that stand for one letter: Latin-1 and Unicode's; none for the others.

@@ -13,11 +13,15 @@
 #include "table/CPBSaveData.h"
 #include "table/TableIdRules.h"
 #include "platform/CabinetSettings.h"
+#include "menus/MenuLayers.h"
+#include "platform/SaveFiles.h"
 #include "platform/Direct3DBase.h"
 #include "platform/LumenorRenderer.h"
 #include "platform/WindowPlacement.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace table_menu_family_test {
 
@@ -201,6 +205,49 @@ TEST_F(TableMenuFamilyTest, TheQueueKeepsEveryScoreAndTakesFourAtMost) {
     EnterName_Reset();
     EXPECT_EQ(QueueHighScoreEntry(0, 5, 1), 1);
     EXPECT_EQ(gNameEntry.queued, 0);
+}
+
+// The program ends at the name entry (the window closed, a signal, a lost display: the one end path
+// saves what is owed): every score waiting for initials goes into the table's list at its rank, the
+// one being typed with the letters typed so far, the next player's with the entry's starting
+// letters, and the progress on disk holds them. Before, the scores were lost.
+TEST_F(TableMenuFamilyTest, TheProgramsEndAtTheEntryKeepsEveryScoreWithTheInitialsTypedSoFar) {
+    OpenTableMenu(kTable);
+    for (int i = 0; i < 5; ++i) SetEntry(kTable, i, 1000 - 100 * i, "OLD");
+    ASSERT_EQ(QueueHighScoreEntry(0, 0, 5000), 1);
+    ASSERT_EQ(QueueHighScoreEntry(1, 2, 850), 1);
+    Go(MENU_TYPE_ENTER_NAME);
+    ASSERT_EQ(Current(), MENU_TYPE_ENTER_NAME);
+    // "C" taken, the second letter on "D", the third not reached.
+    Click("ENMRightButton");
+    Click("ENMRightButton");
+    Click("ENMSelectButton");
+    Click("ENMRightButton");
+    ASSERT_EQ(TextOf("letter2"), "D");
+    gSaveDirty = 0;
+    MenuGameLayers layers; // the program's, as its end path calls them
+    layers.SaveWhatIsOwed();
+    EXPECT_EQ(gNameEntry.queued, 0);
+    EXPECT_EQ(Initials(kTable, 0), "CD ");
+    EXPECT_EQ(Save_HighScores(kTable)[0].score, 5000u);
+    EXPECT_EQ(Save_HighScores(kTable)[1].score, 1000u);
+    EXPECT_EQ(Initials(kTable, 2), "A  ") << "the entry's starting letters";
+    EXPECT_EQ(Save_HighScores(kTable)[2].score, 850u);
+    EXPECT_EQ(Save_HighScores(kTable)[4].score, 800u);
+    EXPECT_EQ(gSaveDirty, 0) << "the progress was not written";
+    char folder[1024];
+    std::FILE* f = std::fopen(
+        (std::string(GetSaveDirectory(folder, sizeof folder)) + "736176652E646174.dat").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    PBHighScoreRecord record{};
+    std::fseek(f, long(8 + sizeof(PBHighScoreRecord) * kTable), SEEK_SET);
+    ASSERT_EQ(std::fread(&record, sizeof record, 1, f), 1u);
+    std::fclose(f);
+    EXPECT_EQ(record.entries[0].score, 5000u);
+    EXPECT_EQ(std::string(record.entries[0].initials, 3), "CD ");
+    EXPECT_EQ(record.entries[2].score, 850u);
+    // Nothing waits any more: a second end enters nothing.
+    EXPECT_EQ(EnterName_KeepPending(), 0);
 }
 
 TEST_F(TableMenuFamilyTest, SkippingTheEntryShowsTheHighScores) {

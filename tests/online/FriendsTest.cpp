@@ -118,16 +118,16 @@ TEST(Friends, LimitsAndAccountAreChecked) {
     EXPECT_STREQ(gGenericOverlay.mainText, "Error: Not logged in");
 }
 
-// The service down: Add Friend says it could not be reached (never that the name is no account),
+// The service down: Add Friend says it refused the connection (never that the name is no account),
 // and the list stays as it was.
-TEST(Friends, WithTheServiceDownAddFriendSaysItCouldNotBeReached) {
+TEST(Friends, WithTheServiceDownAddFriendSaysItRefusedTheConnection) {
     const OnlineConfig saved = OnlineConfig_Get();
     OnlineConfig_Set(ClosedServiceConfig(5));
     {
         Friends f(1);
         AddFriendByName("Bo");
         OnlineJobs_Finish();
-        EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineUnreachable));
+        EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineConnectionRefused));
         EXPECT_EQ(LeaderboardFriendCount, 0);
     }
     OnlineConfig_Set(saved);
@@ -206,7 +206,6 @@ TEST(Friends, AddFriendTakesTheTypedTextAndNothingAfterIt) {
     EXPECT_EQ(service->Sql("leaderboards", "SELECT friendid FROM friends WHERE userid=1 AND marked=0"), "3");
 }
 
-
 namespace friends_typed_test {
 
 using typing_window::Pump;
@@ -282,22 +281,33 @@ TEST(Friends, NamesInAnyScriptTypedThroughSdlTextEventsAreAdded) {
         ASSERT_EQ(LeaderboardFriendCount, 3);
         for (int i = 0; i < 3; ++i) {
             bool listed = false;
-            for (int k = 0; k < LeaderboardFriendCount; ++k) listed |= std::strcmp(LeaderboardFriends[k].name, names[i]) == 0;
+            for (int k = 0; k < LeaderboardFriendCount; ++k)
+                listed |= std::strcmp(LeaderboardFriends[k].name, names[i]) == 0;
             EXPECT_TRUE(listed) << names[i];
         }
-        EXPECT_EQ(service->Sql("leaderboards",
-                               "SELECT GROUP_CONCAT(friendid ORDER BY friendid) FROM friends WHERE userid=1 AND "
-                               "marked=0"),
-                  "10,11,12");
+        EXPECT_EQ(
+            service->Sql("leaderboards",
+                         "SELECT GROUP_CONCAT(friendid ORDER BY friendid) FROM friends WHERE userid=1 AND "
+                         "marked=0"),
+            "10,11,12");
     }
     Host_DestroyWindow(window);
     Host_UnregisterWindowClass("FriendsTyping");
     Pump();
 }
 
-// Remove Friend of a name that is no friend says so (and asks nothing of the service).
-TEST(Friends, RemovingANameThatIsNoFriendSaysSo) {
+// Remove Friend asks the service whatever the list here holds: a friend the list here lacks (added
+// on another computer) is removed there; a name the service holds no friendship with is said to be
+// none, after the service said so; the player's own name is refused. Before, a name missing from the
+// list here was said to be no friend without a word to the service.
+TEST(Friends, RemoveFriendAsksTheServiceWhateverTheListHereHolds) {
+    REQUIRE_STANDIN(service);
+    service->Sql("leaderboards", "DELETE FROM users");
+    service->Sql("leaderboards", "DELETE FROM friends");
+    service->Sql("leaderboards", "INSERT INTO users (userid,name) VALUES (1,'Me'),(2,'Zed'),(3,'Cat')");
+    service->Sql("leaderboards", "INSERT INTO friends (userid,friendid,marked) VALUES (1,2,0)");
     Friends f(1);
+    ASSERT_TRUE(service->LogIn(1));
     LeaderboardFriendCount = 1;
     LeaderboardFriends[0] = {1, "Me", 0};
     auto* screen = new GUIScreen();
@@ -306,15 +316,24 @@ TEST(Friends, RemovingANameThatIsNoFriendSaysSo) {
     screen->AddChild(field);
     GUIManager::Instance()->PushUI(screen);
     RegisterFriendsCallbacks();
-    gGenericOverlay.mainText[0] = '\0';
-    GUIManager::Instance()->FindPressCallback("RmvFriendCB").CallPress();
-    for (const char* c = "Zed"; *c; ++c) FocusedTextField->HandleChar(*c);
-    FocusedTextField->HandleChar(13);
-    TextEntry_Step();
+    auto remove = [](const char* name) {
+        gGenericOverlay.mainText[0] = '\0';
+        GUIManager::Instance()->FindPressCallback("RmvFriendCB").CallPress();
+        for (const char* c = name; *c; ++c) FocusedTextField->HandleChar(*c);
+        FocusedTextField->HandleChar(13);
+        TextEntry_Step();
+        OnlineJobs_Finish();
+        return std::string(gGenericOverlay.mainText);
+    };
+    EXPECT_EQ(remove("Zed"), "Friend Removed");
+    EXPECT_EQ(service->Sql("leaderboards", "SELECT marked FROM friends WHERE userid=1 AND friendid=2"), "1");
+    EXPECT_EQ(remove("Cat"), FriendsList_NotAFriendText("Cat"));
+    EXPECT_EQ(remove("Nobody"), FriendsList_NotAnAccountText("Nobody"));
+    EXPECT_EQ(remove("Me"), kFriendErrorRemoveSelf);
+    EXPECT_EQ(LeaderboardFriendCount, 1) << "the list here changed";
+    EXPECT_EQ(service->Sql("leaderboards", "SELECT COUNT(*) FROM friends WHERE marked=0"), "0");
     GUIManager::Instance()->RemoveAllUIs();
     GUIManager::Shutdown();
-    EXPECT_FALSE(OnlineJobs_Pending());
-    EXPECT_EQ(std::string(gGenericOverlay.mainText), FriendsList_NotAFriendText("Zed"));
 }
 
 } // namespace friends_test

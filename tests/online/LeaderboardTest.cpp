@@ -36,7 +36,8 @@ struct Board : InstalledLeaderboard {
     Board() : InstalledLeaderboard(TestUserId) { gUserId = 1001; }
     // Until the request is done and the worker takes the next one (it says done a moment before).
     bool Wait() {
-        for (int i = 0; i < 20000 && !(lb.IsRequestDone() && lb.mWorkerState != IAsyncTask::kWorkerRunning); ++i)
+        for (int i = 0; i < 20000 && !(lb.IsRequestDone() && lb.mWorkerState != IAsyncTask::kWorkerRunning);
+             ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return lb.IsRequestDone();
     }
@@ -122,22 +123,26 @@ TEST(Leaderboard, PostsKeepTheBestScoreAndRankTiesByTime) {
     ASSERT_TRUE(service->LogIn(1001));
     Post(b, 5000);
     EXPECT_EQ(b.lb.mRequestFailed, 0);
-    EXPECT_EQ(service->Sql("leaderboards", "SELECT hiscore FROM sdm_Stourvale_all_fwd WHERE userid=1001"), "5000");
+    EXPECT_EQ(service->Sql("leaderboards", "SELECT hiscore FROM sdm_Stourvale_all_fwd WHERE userid=1001"),
+              "5000");
     EXPECT_EQ(service->Sql("leaderboards", "SELECT count(*) FROM sdm_Stourvale_month_fwd"), "1");
     EXPECT_EQ(b.lb.mBestScores[66], 0) << "the posted scores stay waiting";
 
     // A lower score changes nothing: score, platform and time stay.
-    service->Sql("leaderboards", "UPDATE sdm_Stourvale_all_fwd SET platform='ps', time='2020-01-01 00:00:00'");
+    service->Sql("leaderboards",
+                 "UPDATE sdm_Stourvale_all_fwd SET platform='ps', time='2020-01-01 00:00:00'");
     b.lb.mPlatform = "pc";
     Post(b, 10);
-    EXPECT_EQ(service->Sql("leaderboards", "SELECT concat(hiscore,' ',platform,' ',time) FROM sdm_Stourvale_all_fwd"),
+    EXPECT_EQ(service->Sql("leaderboards",
+                           "SELECT concat(hiscore,' ',platform,' ',time) FROM sdm_Stourvale_all_fwd"),
               "5000 ps 2020-01-01 00:00:00");
 
     // A second player with the same score, posted later, ranks second; alone, the first ranked 1.
     gUserId = 1002;
     ASSERT_TRUE(service->LogIn(1002));
     Post(b, 5000);
-    service->Sql("leaderboards", "UPDATE sdm_Stourvale_all_fwd SET time='2021-01-01 00:00:00' WHERE userid=1002");
+    service->Sql("leaderboards",
+                 "UPDATE sdm_Stourvale_all_fwd SET time='2021-01-01 00:00:00' WHERE userid=1002");
     ASSERT_TRUE(b.lb.RequestScoresAroundPlayer(66));
     ASSERT_TRUE(b.Wait());
     EXPECT_EQ(b.lb.mPlayerRank, 2);
@@ -163,11 +168,12 @@ TEST(Leaderboard, PagesComeInScoreOrderWithNames) {
     for (int i = 1; i <= 12; ++i) {
         char statement[256];
         std::snprintf(statement, sizeof statement,
-                      "INSERT INTO sdm_Stourvale_all_fwd VALUES (%d, %d, '2022-01-01 00:00:00', 'pc', -1)", 2000 + i,
-                      i * 100);
+                      "INSERT INTO sdm_Stourvale_all_fwd VALUES (%d, %d, '2022-01-01 00:00:00', 'pc', -1)",
+                      2000 + i, i * 100);
         service->Sql("leaderboards", statement);
         if (i != 12) {
-            std::snprintf(statement, sizeof statement, "INSERT INTO users (userid, name) VALUES (%d, 'P%d')", 2000 + i, i);
+            std::snprintf(statement, sizeof statement, "INSERT INTO users (userid, name) VALUES (%d, 'P%d')",
+                          2000 + i, i);
             service->Sql("leaderboards", statement);
         }
     }
@@ -252,7 +258,8 @@ TEST(Leaderboard, AGameScoreIsPostedOverThreeFrames) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(LeaderboardPostState, 0);
-    EXPECT_EQ(service->Sql("leaderboards", "SELECT hiscore FROM sdm_Stourvale_week_fwd WHERE userid=1001"), "200000");
+    EXPECT_EQ(service->Sql("leaderboards", "SELECT hiscore FROM sdm_Stourvale_week_fwd WHERE userid=1001"),
+              "200000");
 
     // A page request through the menus' entry ends with the reply flag.
     EXPECT_EQ(LeaderboardRequestOpen(0, 11, 1, 10, 0, 0, 0), 1);
@@ -336,6 +343,32 @@ TEST(Leaderboard, AScoreTheServiceDidNotTakeIsKeptAndPostedLater) {
     EXPECT_EQ(ScorePost_Outcome(), kScorePostPosted);
     KeptScores_Write({});
     EXPECT_FALSE(KeptScores_Any());
+    ScorePost_SetOutcome(kScorePostNone);
+}
+
+// The program ends a moment after a game ended (or while its score waits for initials): the best
+// scores no post has taken are kept to be posted later, for the account that played them, as a
+// post that failed keeps them; without an account nothing is kept, and a score a post took is not
+// kept again.
+TEST(Leaderboard, AScoreNoPostTookIsKeptWhenTheProgramEnds) {
+    KeptScores_Write({});
+    Board b;
+    b.lb.mOnScoreKept = KeptScores_Keep;
+    const int board = CLumenorLeaderboardInterface::GetLeaderboardId(11, 0);
+    b.lb.SetTableLeaderboards(board, board + 1, board + 2);
+    const int64_t scores[8] = {2468};
+    gUserId = 0;
+    b.lb.UpdateBestScores(scores);
+    EXPECT_EQ(b.lb.KeepUnpostedScores(), 0) << "no account played it";
+    gUserId = 1001;
+    EXPECT_EQ(b.lb.KeepUnpostedScores(), 3);
+    std::vector<KeptScore> kept = KeptScores_Read();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].userId, 1001);
+    EXPECT_EQ(kept[0].board, "sdm_Stourvale_all");
+    EXPECT_EQ(kept[0].score, 2468);
+    EXPECT_EQ(b.lb.KeepUnpostedScores(), 0) << "kept twice";
+    KeptScores_Write({});
     ScorePost_SetOutcome(kScorePostNone);
 }
 

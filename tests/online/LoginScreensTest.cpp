@@ -38,7 +38,8 @@ void Settle() {
 
 // Waits for the leaderboard interface's request.
 void WaitDone(CLumenorLeaderboardInterface& lb) {
-    for (int i = 0; i < 20000 && !lb.IsRequestDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 20000 && !lb.IsRequestDone(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // The e-mail login screen: its two fields and the status label.
@@ -186,7 +187,7 @@ TEST(LoginScreens, ALoginStoresTheAccountWhoseScoresArePostedAndLogOutForgetsIt)
     EXPECT_EQ(PlayerData_GetUserID(nullptr, 0), 0);
     EXPECT_EQ(OnlineSession_UserId(), 0);
     EXPECT_NE(stat(path.c_str(), &st), 0);
-    EXPECT_STREQ(gGenericOverlay.mainText, "Please login to play online");
+    EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineRefused));
     Settle();
     Leaderboard_SetInstance(nullptr);
 }

@@ -104,6 +104,7 @@ std::string Reply(const std::string& path, const std::string& s) {
                                      : std::string("1,1,\"") + id + "\",";
     }
     if (Has(s, "COUNT(*) FROM friends")) return "1,1,\"0\",";
+    if (Has(s, "SELECT friendid FROM friends")) return "1,2,\"7172\",\"7173\",";
     if (Has(s, "VESK_Tournaments.Tournament"))
         return "6,1,\"8\",\"Spring Cup\",\"1,2,3,4,5,6\",\"Dec 1st\",\"Dec 22nd\",\"0\",";
     if (Has(s, "SearchQueue WHERE ready=0")) return "3";
@@ -111,25 +112,41 @@ std::string Reply(const std::string& path, const std::string& s) {
     return "0,0,";
 }
 
-// What each kind of failure says, on every screen.
+// What each kind of failure says, on every screen: the kind's own words, whole.
 struct Failure {
     const char* what;
-    FakeWebService::Mode mode; // the fake's way to fail (unused for the two addresses below)
-    int address;               // 0: the fake; 1: a port where nothing listens; 2: a name no server has
+    FakeWebService::Mode mode; // the fake's way to fail (unused for the addresses below)
+    int address;               // 0: the fake; 1: a port where nothing listens; 2: a name no server has;
+                               // 3: a host that takes no connection
     double limit;
-    const char* words;
+    int kind;          // the answer whose words the screen says
+    const char* words; // a part of them that names the kind
 };
 const Failure kFailures[] = {
-    {"a silent service", FakeWebService::kSilent, 0, kLimit, "did not answer within 1 second"},
-    {"a closed port", FakeWebService::kAnswer, 1, kLongLimit, "could not be reached"},
-    {"an unknown host", FakeWebService::kAnswer, 2, kLongLimit, "could not be reached"},
-    {"garbage", FakeWebService::kGarbage, 0, kLongLimit, "answered in a way that could not be read"},
-    {"an answer that is no answer", FakeWebService::kGarbled, 0, kLongLimit,
+    {"a silent service", FakeWebService::kSilent, 0, kLimit, kOnlineNoAnswer,
+     "did not answer within 1 second"},
+    {"a closed port", FakeWebService::kAnswer, 1, kLongLimit, kOnlineConnectionRefused,
+     "refused the connection"},
+    {"an unknown host", FakeWebService::kAnswer, 2, kLongLimit, kOnlineUnreachable, "could not be reached"},
+    {"a host that takes no connection", FakeWebService::kAnswer, 3, kLimit, kOnlineUnreachable,
+     "could not be reached"},
+    {"a service that closes at once", FakeWebService::kCloseAtOnce, 0, kLongLimit, kOnlineCut,
+     "closed the connection before its answer was whole. It may be restarting: try again"},
+    {"an answer cut in the middle", FakeWebService::kCutAnswer, 0, kLongLimit, kOnlineCut,
+     "closed the connection before its answer was whole. It may be restarting: try again"},
+    {"garbage", FakeWebService::kGarbage, 0, kLongLimit, kOnlineUnreadable,
      "answered in a way that could not be read"},
-    {"HTTP 500", FakeWebService::kStatus500, 0, kLongLimit, "failed: it answered with an error of its own"},
-    {"HTTP 401", FakeWebService::kStatus401, 0, kLongLimit, "refused the request"},
-    {"one byte a second", FakeWebService::kTrickle, 0, kLimit, "did not answer within 1 second"},
-    {"a TLS handshake that stalls", FakeWebService::kStallHandshake, 0, kLimit,
+    {"an answer that is no answer", FakeWebService::kGarbled, 0, kLongLimit, kOnlineUnreadable,
+     "answered in a way that could not be read"},
+    {"HTTP 500", FakeWebService::kStatus500, 0, kLongLimit, kOnlineServiceFailed,
+     "failed: it answered with an error of its own"},
+    {"HTTP 401", FakeWebService::kStatus401, 0, kLongLimit, kOnlineRefused,
+     "refused the request: log in again"},
+    {"an expired session", FakeWebService::kSessionExpired, 0, kLongLimit, kOnlineRefused,
+     "refused the request: log in again"},
+    {"one byte a second", FakeWebService::kTrickle, 0, kLimit, kOnlineNoAnswer,
+     "did not answer within 1 second"},
+    {"a TLS handshake that stalls", FakeWebService::kStallHandshake, 0, kLimit, kOnlineNoAnswer,
      "did not answer within 1 second"},
 };
 
@@ -342,6 +359,7 @@ protected:
     }
 
     FakeWebService mService;
+    UnansweringHost mUnanswering;
     OnlineConfig mSaved;
     double mLongestPass = 0;
     int mBacks = 0;
@@ -376,6 +394,7 @@ TEST_F(OnlineOutcomesTest, EveryScreenSaysWhatHappenedKeepsDrawingAndLeaves) {
             OnlineConfig c = mService.Config(f.limit);
             if (f.address == 1) c = ClosedServiceConfig(f.limit);
             if (f.address == 2) c.serviceAddress = "https://no-such-host.invalid";
+            if (f.address == 3) c = mUnanswering.Config(f.limit);
             OnlineConfig_Set(c);
             mService.SetMode(f.mode);
             mLongestPass = 0;
@@ -383,8 +402,14 @@ TEST_F(OnlineOutcomesTest, EveryScreenSaysWhatHappenedKeepsDrawingAndLeaves) {
             const std::string told = WaitForTold(s);
             EXPECT_TRUE(Has(told, f.words)) << "told: " << told << " (menu " << Current() << ", next "
                                             << Next() << ", overlay: " << gGenericOverlay.mainText << ")";
+            EXPECT_EQ(told, Online_FailureText(f.kind)) << "not the kind's own words";
             EXPECT_LT(mLongestPass, kLimit / 2) << "a frame waited " << mLongestPass << " s for the service";
             EXPECT_TRUE(BackToMainMenu()) << "Back did not lead out (menu " << Current() << ")";
+            // A session the service no longer knows logged the player out: in again for the next.
+            if (f.mode == FakeWebService::kSessionExpired) {
+                EXPECT_EQ(PlayerData_GetUserID(nullptr, 0), 0) << "still logged in with an expired session";
+                PlayerData_SetUserID(kAccount);
+            }
         }
         OnlineConfig_Set(mService.Config(kLimit));
     }
@@ -462,18 +487,21 @@ TEST_F(OnlineOutcomesTest, ALeftRequestNeverReachesTheScreenOfTheNextOne) {
                 if (bAnswered)
                     EXPECT_EQ(told, Success(b));
                 else
-                    EXPECT_TRUE(Has(told, "failed: it answered with an error of its own")) << "told: " << told;
+                    EXPECT_TRUE(Has(told, "failed: it answered with an error of its own"))
+                        << "told: " << told;
                 EXPECT_LT(std::chrono::duration<double>(Clock::now() - askedA).count(), kLongLimit)
                     << "B waited for A's time limit";
                 if (b == kAddFriend) {
                     // (A's friend is on the list when A was her removal, which never happened.)
                     const bool annKept = a == kRemoveFriend;
                     EXPECT_EQ(OnFriendsList("Bo"), bAnswered) << "B's friend added: " << OnFriendsList("Bo");
-                    EXPECT_EQ(OnFriendsList("Ann"), annKept) << "A's friend on the list: " << OnFriendsList("Ann");
+                    EXPECT_EQ(OnFriendsList("Ann"), annKept)
+                        << "A's friend on the list: " << OnFriendsList("Ann");
                     EXPECT_EQ(LeaderboardFriendCount, int(bAnswered) + int(annKept));
                 }
                 if (b == kRemoveFriend) {
-                    EXPECT_EQ(OnFriendsList("Bo"), !bAnswered) << "B's friend on the list: " << OnFriendsList("Bo");
+                    EXPECT_EQ(OnFriendsList("Bo"), !bAnswered)
+                        << "B's friend on the list: " << OnFriendsList("Bo");
                     EXPECT_TRUE(OnFriendsList("Ann")) << "A's friend was removed";
                 }
                 ASSERT_TRUE(BackToMainMenu()) << "menu " << Current();

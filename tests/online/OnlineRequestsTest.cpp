@@ -9,10 +9,16 @@
 #include "online/OnlineRequests.h"
 #include "online/RemoteSql.h"
 #include "online/WebClient.h"
+#include "engine/Log.h"
+#include "host/Registry.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,7 +97,8 @@ TEST(OnlineRequests, AnAbandonedRequestStopsItsExchangeAndIsNeverAnswered) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     OnlineJobs_Abandon(first);
     // The worker's next request does not wait for the first one's time limit.
-    OnlineJobs_Start("next", [] { return int(kOnlineAnswered); }, [&](int) { secondDone = true; });
+    OnlineJobs_Start(
+        "next", [] { return int(kOnlineAnswered); }, [&](int) { secondDone = true; });
     StepUntil(secondDone, 10);
     EXPECT_TRUE(secondDone);
     EXPECT_LT(Since(start), 3.0) << "the abandoned exchange held the worker";
@@ -106,7 +113,7 @@ TEST(OnlineRequests, EachFailureIsToldForWhatItIs) {
         OnlineConfig config;
         int answer;
     } cases[] = {
-        {"nothing listens", ClosedServiceConfig(5), kOnlineUnreachable},
+        {"nothing listens", ClosedServiceConfig(5), kOnlineConnectionRefused},
         {"no service set up", OnlineConfig{}, kOnlineOffline},
     };
     for (const Case& c : cases) {
@@ -221,6 +228,138 @@ TEST(OnlineRequests, TheTimeLimitTakesFractions) {
         const std::string text = std::string("TimeoutSeconds=") + c.text + "\n";
         EXPECT_DOUBLE_EQ(OnlineConfig_Parse(text.c_str()).timeoutSeconds, c.seconds) << c.text;
     }
+}
+
+// online.cfg read entry by entry: a file with one entry wrong (or missing) in turn keeps online play
+// off, and both the message of online play not set up and the log name that entry with what to put
+// there; an entry whose default is taken in its place (a time limit, a certificate file, the
+// head-to-head address, a line that is no setting) leaves online play on and is said in the log.
+// Before, any wrong entry gave "Online play is not set up on this computer" alone, and a time limit
+// of -5, abc, 1e12 or 0 became 10 seconds without a word.
+TEST(OnlineSettings, EachWrongEntryIsNamedWithWhatToPutThere) {
+    Settings s;
+    char folder[1024];
+    ASSERT_TRUE(Host_RegStoreFolder(folder, sizeof folder));
+    std::filesystem::create_directories(folder);
+    const std::string path = std::string(folder) + "/online.cfg";
+    const std::map<std::string, std::string> good = {{"ServiceAddress", "https://127.0.0.1:8443"},
+                                                     {"AccessToken", std::string(64, 'A')},
+                                                     {"CipherKey", "0123456789abcdefghijklmnopqrstuv"},
+                                                     {"CipherIv", "IVIVIVIVIVIVIVIV"}};
+    // The settings with the entry set (an empty value: the line left out).
+    auto write = [&](const std::string& name, const std::string& value) {
+        std::string text = "# online settings\n";
+        std::map<std::string, std::string> entries = good;
+        entries[name] = value;
+        for (const auto& [n, v] : entries)
+            if (!v.empty()) text += n + "=" + v + "\n";
+        std::ofstream(path, std::ios::binary) << text;
+    };
+    // Loads the file with a log of the test's own; the log's text.
+    auto load = [](OnlineConfig* config) {
+        std::FILE* log = std::tmpfile();
+        std::FILE* before = GetLogStream();
+        SetLogStream(log);
+        *config = OnlineConfig_Load();
+        SetLogStream(before);
+        std::string text;
+        std::rewind(log);
+        for (int c; (c = std::fgetc(log)) != EOF;) text += char(c);
+        std::fclose(log);
+        return text;
+    };
+    auto has = [](const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    };
+
+    // Wrong: online play stays off, the message and the log name the entry and what goes there.
+    const struct {
+        const char* name;
+        std::string value;
+        const char* said;
+        const char* wanted;
+    } wrong[] = {
+        {"ServiceAddress", "http://127.0.0.1:8443", "ServiceAddress is an http:// address",
+         "https://host:port"},
+        {"ServiceAddress", "https://" + std::string(100000, 'h'),
+         "ServiceAddress names a host of 100000 characters", "host name or address"},
+        {"ServiceAddress", "https://127.0.0.1:99999", "ServiceAddress's port \"99999\"", "https://host:port"},
+        {"ServiceAddress", "", "ServiceAddress is missing", "https://host:port"},
+        {"AccessToken", "", "AccessToken is missing", "64 hexadecimal digits"},
+        {"AccessToken", "two words", "AccessToken holds characters", "64 hexadecimal digits"},
+        {"CipherKey", "short", "CipherKey has 5 characters", "32-character key"},
+        {"CipherIv", "IVIVIVIVIVIVIVIVI", "CipherIv has 17 characters", "16-character IV"},
+    };
+    for (const auto& w : wrong) {
+        SCOPED_TRACE(w.said);
+        write(w.name, w.value);
+        OnlineConfig config;
+        const std::string log = load(&config);
+        EXPECT_FALSE(config.Complete());
+        OnlineConfig_Set(config);
+        const std::string message = Online_FailureText(kOnlineOffline);
+        for (const std::string& text : {message, log}) {
+            EXPECT_TRUE(has(text, w.said)) << text;
+            EXPECT_TRUE(has(text, w.wanted)) << text;
+        }
+        EXPECT_TRUE(has(message, "online.cfg")) << message;
+        EXPECT_LT(message.size(), 1000u) << "longer than the message box holds";
+    }
+    // Binary junk in place of the file: said, with the entries that are then missing.
+    {
+        std::string junk;
+        for (int i = 0; i < 3000; ++i) junk += char((i * 7919) % 256);
+        std::ofstream(path, std::ios::binary) << junk;
+        OnlineConfig config;
+        const std::string log = load(&config);
+        EXPECT_FALSE(config.Complete());
+        OnlineConfig_Set(config);
+        const std::string message = Online_FailureText(kOnlineOffline);
+        EXPECT_TRUE(has(message, "holds bytes that are no text")) << message;
+        EXPECT_TRUE(has(log, "ServiceAddress is missing")) << log;
+    }
+
+    // Taken in place of what stands there: online play goes on, the log says which and what is used.
+    const struct {
+        const char* name;
+        const char* value;
+        const char* said;
+    } fallback[] = {
+        {"TimeoutSeconds", "-5",
+         "TimeoutSeconds \"-5\" is not a number of seconds from 0.1 to 600: 10 seconds are used"},
+        {"TimeoutSeconds", "abc", "TimeoutSeconds \"abc\" is not"},
+        {"TimeoutSeconds", "1e12", "TimeoutSeconds \"1e12\" is not"},
+        {"TimeoutSeconds", "0", "TimeoutSeconds \"0\" is not"},
+        {"TimeoutSeconds", "7 s", "TimeoutSeconds \"7 s\" is not"},
+        {"TrustedCertificates", "/no/such/folder/service.pem",
+         "TrustedCertificates names \"/no/such/folder/service.pem\", which cannot be read"},
+        {"HeadToHeadAddress", "my-computer", "HeadToHeadAddress \"my-computer\" is not an IPv4 address"},
+        {"ServiceAdress", "https://127.0.0.1:8443",
+         "names \"ServiceAdress\", which is no setting of the game"},
+    };
+    for (const auto& f : fallback) {
+        SCOPED_TRACE(f.said);
+        write(f.name, f.value);
+        OnlineConfig config;
+        const std::string log = load(&config);
+        EXPECT_TRUE(config.Complete()) << log;
+        EXPECT_TRUE(has(log, f.said)) << log;
+        EXPECT_DOUBLE_EQ(config.timeoutSeconds, 10);
+        EXPECT_EQ(config.trustedCertificates, "");
+        EXPECT_EQ(config.headToHeadAddress, "0.0.0.0");
+    }
+    // The certificate file that could not be read is named where a connection fails for it.
+    write("TrustedCertificates", "/no/such/folder/service.pem");
+    OnlineConfig config;
+    load(&config);
+    OnlineConfig_Set(config);
+    EXPECT_TRUE(has(Online_FailureText(kOnlineUnreachable), "/no/such/folder/service.pem"));
+    // Every entry right: nothing said.
+    write("TimeoutSeconds", "2.5");
+    EXPECT_EQ(load(&config), "");
+    EXPECT_TRUE(config.Complete());
+    EXPECT_DOUBLE_EQ(config.timeoutSeconds, 2.5);
+    std::filesystem::remove(path);
 }
 
 } // namespace online_requests_test

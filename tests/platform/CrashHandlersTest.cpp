@@ -314,18 +314,26 @@ TEST_F(CrashHandlersTest, TerminationInterruptAndHangUpAreRequestsToEnd) {
               }),
               0);
     // A second signal after a signal's request ends the process at once, as the uncaught signal
-    // does, even while the main thread is blocked and never comes back to its end.
-    for (int first : {SIGINT, SIGTERM, SIGHUP}) {
-        for (int second : {SIGINT, SIGTERM, SIGHUP}) {
+    // does, even while the main thread is blocked and never comes back to its end; the first
+    // one's cause is in the log all the same (before, two quick Ctrl-C left no line).
+    const std::pair<int, const char*> signals[] = {{SIGINT, "Quit requested by SIGINT"},
+                                                   {SIGTERM, "Quit requested by SIGTERM"},
+                                                   {SIGHUP, "Quit requested by SIGHUP"}};
+    for (const auto& [first, line] : signals) {
+        for (const auto& [second, unused] : signals) {
             EXPECT_EQ(InChild([&] {
+                          OpenLogFile("Log.txt");
+                          DebugLog("Main Start");
                           InstallCrashHandlers();
                           raise(first);
                           std::thread([second] { kill(getpid(), second); }).detach();
                           for (;;) pause(); // the main thread blocked
                       }),
                       128 + second);
+            EXPECT_EQ(Log(), std::string("Main Start\r\n") + line + "\r\n");
         }
     }
+    std::remove("Log.txt");
     // After a closed window (a desktop's log-out sends SIGTERM after its close), the signal lets the
     // end go on to save what is owed: the first cause stays.
     EXPECT_EQ(InChild([] {
@@ -435,7 +443,9 @@ TEST_F(CrashHandlersTest, TheEndsWatchdogEndsAStalledEndAndGivesOneThatGoesOnIts
         const std::string line = places[i] == kGoesOnForEver ? tooLong : stalled;
         EXPECT_EQ(child_wait::ExitCodeWithin(children[i], kDeadline), 1);
         EXPECT_THAT(mDir.Read(folder + "/stderr.txt"), HasSubstr(line));
-        EXPECT_EQ(mDir.Read(folder + "/Log.txt"), "Main End\r\n" + line + "\r\n");
+        // The cause's line (the log closed: appended to its file) comes before the watchdog's.
+        EXPECT_EQ(mDir.Read(folder + "/Log.txt"),
+                  "Main End\r\nQuit requested by SIGTERM\r\n" + line + "\r\n");
         // The end that went on was not cut while it went on.
         if (places[i] == kGoesOnThenStops || places[i] == kWorksThenWaits || places[i] == kWaitsInAStep) {
             EXPECT_TRUE(std::filesystem::exists(mDir.File(folder + "/progress-stopped")));

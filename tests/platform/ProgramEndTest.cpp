@@ -27,9 +27,9 @@ std::string LogText(std::FILE* f) {
     return text;
 }
 
-// The first cause is the end's: a later one changes nothing, and the cause's line is logged once
-// however often the end path asks. A request cuts the online requests under way; the window system
-// is asked between the steps of long work only while no end was asked for.
+// The first cause is the end's: a later one changes nothing, and the cause's line is logged once,
+// when it is asked for, however often the end path asks. A request cuts the online requests under way; the
+// window system is asked between the steps of long work only while no end was asked for.
 TEST(ProgramEndTest, TheFirstCauseIsTheEndsAndItsLineIsLoggedOnce) {
     ProgramEnd_Reset();
     std::FILE* log = std::tmpfile();
@@ -44,6 +44,8 @@ TEST(ProgramEndTest, TheFirstCauseIsTheEndsAndItsLineIsLoggedOnce) {
     EXPECT_FALSE(Host_HttpCancelled());
 
     EXPECT_EQ(ProgramEnd_Request(kEndSighup), 1);
+    // In the log at once: a second request may end the process before the end path logs it.
+    EXPECT_EQ(LogText(log), "Quit requested by SIGHUP\r\n");
     EXPECT_EQ(ProgramEnd_Request(kEndWindowClosed), 0);
     EXPECT_EQ(ProgramEnd_Request(kEndDisplayLost), 0);
     EXPECT_EQ(ProgramEnd_Cause(), kEndSighup);

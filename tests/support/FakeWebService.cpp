@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -174,7 +175,59 @@ std::string Http(int status, const std::string& body) {
     return head + body;
 }
 
+// A listener on a free loopback port with a queue of the given length (its address in *at); -1 when
+// there is none.
+int ListenOnLoopback(int queue, int flags, sockaddr_in* at) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | flags, 0);
+    *at = sockaddr_in{};
+    at->sin_family = AF_INET;
+    at->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof *at;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(at), sizeof *at) == 0 && listen(fd, queue) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(at), &length) == 0)
+        return fd;
+    if (fd >= 0) close(fd);
+    return -1;
+}
+
+// Settings that point the program at the port, with the fake's token, key and IV.
+OnlineConfig ConfigOf(int port, double timeoutSeconds) {
+    OnlineConfig c;
+    c.serviceAddress = "https://127.0.0.1:" + std::to_string(port);
+    c.accessToken = std::string(64, 'F');
+    c.cipherKey = kKey;
+    c.cipherIv = kIv;
+    c.timeoutSeconds = timeoutSeconds;
+    return c;
+}
+
 } // namespace fake_web_service
+
+UnansweringHost::UnansweringHost() {
+    // A queue of one, filled by connections of its own that are never taken.
+    sockaddr_in a{};
+    mListener = fake_web_service::ListenOnLoopback(0, 0, &a);
+    if (mListener < 0) return;
+    mPort = ntohs(a.sin_port);
+    for (int i = 0; i < 4; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) break;
+        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
+            close(fd);
+            break;
+        }
+        mQueued.push_back(fd);
+    }
+}
+
+UnansweringHost::~UnansweringHost() {
+    for (int fd : mQueued) close(fd);
+    if (mListener >= 0) close(mListener);
+}
+
+OnlineConfig UnansweringHost::Config(double timeoutSeconds) const {
+    return fake_web_service::ConfigOf(mPort, timeoutSeconds);
+}
 
 FakeWebService::FakeWebService() {
     using namespace fake_web_service;
@@ -192,14 +245,9 @@ FakeWebService::FakeWebService() {
         return;
     }
     mContext = ctx;
-    mListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    if (mListener < 0 || bind(mListener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        listen(mListener, 64) != 0 || getsockname(mListener, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-        return;
+    mListener = ListenOnLoopback(64, SOCK_NONBLOCK, &a);
+    if (mListener < 0) return;
     mPort = ntohs(a.sin_port);
     mAcceptor = std::thread([this] { Accept(); });
 }
@@ -224,13 +272,8 @@ FakeWebService::~FakeWebService() {
 }
 
 OnlineConfig FakeWebService::Config(double timeoutSeconds) const {
-    OnlineConfig c;
-    c.serviceAddress = "https://127.0.0.1:" + std::to_string(mPort);
-    c.accessToken = std::string(64, 'F');
-    c.cipherKey = fake_web_service::kKey;
-    c.cipherIv = fake_web_service::kIv;
+    OnlineConfig c = fake_web_service::ConfigOf(mPort, timeoutSeconds);
     c.trustedCertificates = mCertificate;
-    c.timeoutSeconds = timeoutSeconds;
     return c;
 }
 
@@ -356,6 +399,15 @@ void FakeWebService::Respond(void* handle, int fd, Mode mode, const std::string&
     case kStatus401:
         send(Http(401, "unauthorized"));
         break;
+    case kCutAnswer: {
+        // The head promises the whole answer; half of it comes, then the connection closes.
+        const std::string whole = Http(200, Answer(request));
+        send(whole.substr(0, whole.find("\r\n\r\n") + 4 + (whole.size() - whole.find("\r\n\r\n") - 4) / 2));
+        break;
+    }
+    case kSessionExpired:
+        send(Http(200, "error: session required"));
+        break;
     case kTrickle: {
         const std::string reply = Http(200, Answer(request));
         for (size_t i = 0; i < reply.size() && !mStop; ++i) {
@@ -380,6 +432,8 @@ void FakeWebService::Serve(int fd, Mode mode) {
     };
     if (mode == kStallHandshake) {
         quietUntilClosed();
+    } else if (mode == kCloseAtOnce) {
+        // Closed below, before a byte of the handshake.
     } else if (mode == kGarbage) {
         const char text[] = "This is no TLS handshake: 0123456789 abcdefghijklmnopqrstuvwxyz\r\n";
         if (Ready(fd, POLLOUT, mStop) && write(fd, text, sizeof text - 1) < 0) {

@@ -18,6 +18,24 @@
 #include <thread>
 #include <vector>
 
+// A host that takes no connection and refuses none: its connections never come about (a host
+// that is down behind a router that drops what is sent to it). A listener of the test's own on a
+// loopback port whose queue of connections is full and never taken: the system drops the
+// connections that come then. Settings that point the program at it.
+class UnansweringHost {
+public:
+    UnansweringHost();
+    ~UnansweringHost();
+    UnansweringHost(const UnansweringHost&) = delete;
+    UnansweringHost& operator=(const UnansweringHost&) = delete;
+    OnlineConfig Config(double timeoutSeconds) const;
+
+private:
+    int mListener = -1;
+    int mPort = 0;
+    std::vector<int> mQueued;
+};
+
 class FakeWebService {
 public:
     enum Mode : int {
@@ -31,6 +49,9 @@ public:
         kStatus500,      // answers HTTP 500 (the service failed)
         kStatus401,      // answers HTTP 401 (the request refused)
         kTrickle,        // answers one byte a second
+        kCloseAtOnce,    // takes the connection and closes it at once (a service going down)
+        kCutAnswer,      // answers HTTP 200 and closes the connection in the middle of the answer
+        kSessionExpired, // answers as the service answers a request whose session has expired
     };
 
     FakeWebService();

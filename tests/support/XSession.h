@@ -238,6 +238,11 @@ public:
     }
     ~XServer() { EndGroup(mPid); }
     const std::string& Display() const { return mDisplay; }
+    // Stops the server (SIGSTOP: it takes connections and answers nothing, as a hung or remote
+    // display does) or lets it go on.
+    void Pause(bool paused) {
+        if (mPid > 0) kill(-mPid, paused ? SIGSTOP : SIGCONT);
+    }
     // Ends the server under its clients, as a crash (SIGKILL) or a session's end (SIGTERM) does,
     // and waits until it has gone.
     void Stop(int signal) {

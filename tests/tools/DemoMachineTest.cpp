@@ -17,6 +17,7 @@
 #include "platform/CInputInterface.h"
 #include "platform/ControllerState.h"
 #include "platform/ProgramEntry.h"
+#include "platform/SaveFiles.h"
 #include "support/DotText.h"
 #include "table/CabinetButtons.h"
 #include "table/CPBSaveData.h"
@@ -90,7 +91,8 @@ protected:
         std::vector<int> dots(dot_text::kWidth * dot_text::kHeight);
         for (size_t i = 0; i < dots.size(); ++i) {
             const uint8_t* group = &EMUIO.DmdShades[3 * (i / 8)];
-            const int planes = ((group[0] >> (i % 8)) & 1) + ((group[1] >> (i % 8)) & 1) + ((group[2] >> (i % 8)) & 1);
+            const int planes =
+                ((group[0] >> (i % 8)) & 1) + ((group[1] >> (i % 8)) & 1) + ((group[2] >> (i % 8)) & 1);
             if (planes != 0 && planes != 3) return {};
             dots[i] = planes == 3;
         }
@@ -103,13 +105,15 @@ protected:
         mLastDots = dots;
         const dot_text::Page page = dot_text::Read(dots, mFonts);
         std::string text;
-        for (const dot_text::Line& l : page.lines) text += (text.empty() ? "" : " / ") + dot_text::Words(l.text);
+        for (const dot_text::Line& l : page.lines)
+            text += (text.empty() ? "" : " / ") + dot_text::Words(l.text);
         if (mPages.count(text)) return;
         mPages[text] = dot_text::Faults(page);
         if (mPages[text].empty()) return;
         std::string picture;
         for (int y = 0; y < dot_text::kHeight; ++y) {
-            for (int x = 0; x < dot_text::kWidth; ++x) picture += dots[size_t(y * dot_text::kWidth + x)] ? '#' : '.';
+            for (int x = 0; x < dot_text::kWidth; ++x)
+                picture += dots[size_t(y * dot_text::kWidth + x)] ? '#' : '.';
             picture += '\n';
         }
         ADD_FAILURE() << "the page \"" << text << "\": " << mPages[text] << "\n" << picture;
@@ -164,6 +168,25 @@ protected:
         Start();
         Button(3);
         Start();
+    }
+    // A game of one player to its initials: a target and the kick-out hole (15,000), three balls
+    // drained (3,000 of bonus): 18,000, above high score 4.
+    void PlayToTheInitials() {
+        ASSERT_EQ(mTable->StartNewGame(1), 1);
+        gTableMenuStub.state = kMenuInGame;
+        Frames(10);
+        Close(41);
+        mTable->SetSwitch(44, 1);
+        Frames(90);
+        mTable->SetSwitch(44, 0);
+        Frames(2);
+        for (int ball = 1; ball <= 3; ++ball) {
+            Drain();
+            Frames(150);
+        }
+        ASSERT_EQ(Status(), "ENTER INITIALS");
+        ASSERT_EQ(EmuHW.MachineEnterInitials, 1);
+        gTableMenuStub.state = kMenuEnterInitials;
     }
     static std::string Status() { return reinterpret_cast<const char*>(&WpcAddressSpace[kStatus]); }
     static uint64_t Score() { return EMUIO.PlayerScores[0].Value(); }
@@ -267,6 +290,35 @@ TEST_F(DemoMachineTest, TheProgramPlaysAGameOnTheMachine) {
         }));
 }
 
+// The program ends while the machine asks for initials ("B" on its first letter, nothing taken): as
+// when nobody types, the machine runs on until its entry ends by itself and enters the score with
+// the letters as they stand ("B" and two blanks) into its table; the game's end follows as at any
+// game over: the save's high scores hold the machine's table (the progress owes it), and the score
+// goes to the leaderboards. Before, the end left the entry as it was and the score was lost.
+TEST_F(DemoMachineTest, AnEndAtTheInitialsEntersTheScoreAsTheMachineDoesWhenNobodyTypes) {
+    LoadMachine();
+    Frames(30);
+    ASSERT_NO_FATAL_FAILURE(PlayToTheInitials());
+    Button(3);
+    static uint64_t submitted;
+    submitted = 0;
+    gTableOnlineLink.submitScore = [](int, uint64_t score) { submitted = score; };
+    gSaveDirty = 0;
+    EXPECT_EQ(mTable->FinishInitialsAtEnd(), 1);
+    gTableOnlineLink.submitScore = nullptr;
+    EXPECT_EQ(Status(), "GAME OVER");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&WpcAddressSpace[kHighScores + 24]), 3), "B  ");
+    EXPECT_TRUE(HighScoreSumHolds());
+    EXPECT_EQ(mTable->mGameState, kPBGameNone);
+    const PBHighScoreRecord& saved = CPBSaveData::Image()->highScores[kTableId];
+    EXPECT_EQ(saved.entries[4].score, 18000u);
+    EXPECT_EQ(std::string(saved.entries[4].initials, 3), "B  ");
+    EXPECT_EQ(gSaveDirty, 1) << "the progress does not owe the table";
+    EXPECT_EQ(submitted, 18000u) << "the score did not go to the leaderboards";
+    // Nothing asks any more: a second end runs nothing.
+    EXPECT_EQ(mTable->FinishInitialsAtEnd(), 0);
+}
+
 TEST_F(DemoMachineTest, TheNvramKeepsAHighScoreTableWhoseChecksumHoldsAndResetsOneThatFails) {
     LoadMachine();
     Frames(10);
@@ -296,25 +348,13 @@ TEST_F(DemoMachineTest, EveryPageOfTheDisplayReadsAsWholeLinesInsideItsFrame) {
                                         WpcAddressSpace);
     ASSERT_TRUE(mFonts.Ok()) << "the program's listing names no fonts";
     Frames(1300); // the attract pages, each once
-    for (const char* page : {"BELVARDINE / FREE PLAY / PRESS START", "GRAND CHAMPION / 500,000 / GCH",
-                             "HIGH SCORES / 1 AAA 250,000 / 2 BBB 100,000",
-                             "HIGH SCORES / 3 CCC 50,000 / 4 DDD 10,000"})
+    for (const char* page :
+         {"BELVARDINE / FREE PLAY / PRESS START", "GRAND CHAMPION / 500,000 / GCH",
+          "HIGH SCORES / 1 AAA 250,000 / 2 BBB 100,000", "HIGH SCORES / 3 CCC 50,000 / 4 DDD 10,000"})
         EXPECT_TRUE(Seen(page)) << page << " was not shown; the pages:\n" << PagesSeen();
 
     // A game: the play page, a message under the score, the bonus.
-    ASSERT_EQ(mTable->StartNewGame(1), 1);
-    gTableMenuStub.state = kMenuInGame;
-    Frames(10);
-    Close(41);
-    mTable->SetSwitch(44, 1);
-    Frames(90);
-    mTable->SetSwitch(44, 0);
-    Frames(2);
-    for (int ball = 1; ball <= 3; ++ball) {
-        Drain();
-        Frames(150);
-    }
-    ASSERT_EQ(Status(), "ENTER INITIALS");
+    ASSERT_NO_FATAL_FAILURE(PlayToTheInitials());
     EnterCab();
     Frames(2000); // the last game's scores, then round the attract pages again
     for (const char* page :

@@ -6,6 +6,7 @@
 #include "emu/core/EmuHW.h"
 #include "emu/core/EmuHooks.h"
 #include "emu/core/EmuSwitches.h"
+#include "engine/Log.h"
 #include "engine/Str.h"
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIControllerInterface.h"
@@ -21,6 +22,7 @@
 #include "menus/screens/ScreenSupport.h"
 #include "menus/screens/TableMenuFamily.h"
 #include "platform/FrameTiming.h"
+#include "platform/SaveFiles.h"
 #include "table/CPBTable.h"
 #include "table/HighScores.h"
 #include "table/TableGlobals.h"
@@ -256,7 +258,43 @@ void StepLetter(bool left) {
     gNameEntry.initials[position] = c;
 }
 
+// The pending score of the place into the table's saved list (index 0 in the challenge case), at
+// its rank, with the initials; the place is no longer pending. The progress owes the list.
+void Store(int place, const char* initials) {
+    NameEntryState& s = gNameEntry;
+    if (PBHighScoreEntry* saved = Save_HighScores(ChallengeCase() ? 0 : gCurrentTableId)) {
+        for (int i = kHighScoreEntries - 1; i > place; --i) saved[i] = saved[i - 1];
+        saved[place].score = s.places[place].score;
+        // Only blanks and the letters A to Z are stored.
+        for (int i = 0; i < kMaxInitials; ++i)
+            saved[place].initials[i] = Allowed(initials[i]) ? initials[i] : ' ';
+        std::memset(saved[place].reserved, 0, sizeof saved[place].reserved);
+        gSaveDirty = 1;
+    }
+    if (s.queued > 0) --s.queued;
+    s.places[place] = PendingHighScoreEntry{};
+}
+
 } // namespace name_entry
+
+int EnterName_KeepPending() {
+    using namespace name_entry;
+    NameEntryState& s = gNameEntry;
+    int kept = 0;
+    // Best first, as the entry takes them: each one's place is its rank once the ones above it are in.
+    for (int place = FirstUsedPlace(); place >= 0; place = FirstUsedPlace()) {
+        Store(place, place == s.currentPlace ? s.initials : "A  ");
+        ++kept;
+    }
+    s.queued = 0;
+    s.currentPlace = -1;
+    std::memcpy(s.initials, "A  ", kMaxInitials);
+    if (kept)
+        DebugLog("High scores: the program ends at the initials: %d score%s entered with the initials typed "
+                 "so far",
+                 kept, kept == 1 ? "" : "s");
+    return kept;
+}
 
 // The letters of the initials run from "A" to "Z" and round again: no blank is offered (three
 // blanks made a high-score row without a name). A character outside the letters (a blank left by an
@@ -386,16 +424,7 @@ void EnterName_CommitEntry() {
     const bool challenge = ChallengeCase();
     const int place = s.currentPlace;
     if (place < 0 || place >= kPendingPlaces) return;
-    if (PBHighScoreEntry* saved = Save_HighScores(challenge ? 0 : gCurrentTableId)) {
-        for (int i = kHighScoreEntries - 1; i > place; --i) saved[i] = saved[i - 1];
-        saved[place].score = s.places[place].score;
-        // Only blanks and the letters A to Z are stored.
-        for (int i = 0; i < kMaxInitials; ++i)
-            saved[place].initials[i] = Allowed(s.initials[i]) ? s.initials[i] : ' ';
-        std::memset(saved[place].reserved, 0, sizeof saved[place].reserved);
-    }
-    if (s.queued > 0) --s.queued;
-    s.places[place] = PendingHighScoreEntry{};
+    Store(place, s.initials);
     s.currentPlace = -1;
     std::memcpy(s.initials, "A  ", kMaxInitials);
     if (s.queued == 0) {

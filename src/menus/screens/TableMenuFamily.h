@@ -67,6 +67,10 @@ void EnterName_Right();
 void EnterName_Select();
 void EnterName_Skip();
 void EnterName_CommitEntry();
+// The program ends with scores waiting for initials: each goes into the table's saved list as an
+// entry does, the one being typed with the initials typed so far, the others with the entry's
+// starting initials ("A" and two blanks); nothing is shown. The number of scores entered.
+int EnterName_KeepPending();
 // Back to the start: nothing queued, no current place, "A" and two blanks.
 void EnterName_Reset();
 // The letter cycle of the initials: "A" to "Z" and round again; any other character steps to "A"
