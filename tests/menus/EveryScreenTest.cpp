@@ -263,13 +263,13 @@ protected:
         t += 101;
         for (int h : held) events.push_back({t++, kKey, h, false});
         Play(events, kEvery16Ms);
-        Step(8); // a button's release flash
+        Settle();
     }
     // A click on a control, at its middle.
     void ClickOn(const GUIControlBase* c) {
         const int x = int((c->mLeft + c->mRight) / 2), y = int((c->mTop + c->mBottom) / 2);
         TimedInputTest::Click(x, y, 100, kEvery16Ms);
-        Step(8);
+        Settle();
     }
 
     // ---- Getting somewhere ----
@@ -326,8 +326,9 @@ protected:
                 ADD_FAILURE() << r.Text() << ": no " << name << " on menu " << Where();
                 return false;
             }
+            b->PressNow(); // pressed and let go, as a click does
             b->ReleaseNow();
-            Step(8);
+            Settle();
         }
         return true;
     }
@@ -337,6 +338,16 @@ protected:
         for (GUIButtonBase* b : buttons)
             if (b->mName == name) return b;
         return nullptr;
+    }
+
+    // Passes until the menus rest (a button's release flash, a screen's change and its transition,
+    // a table menu's hold on play), 70 at most.
+    void Settle() {
+        CMenuManager* menus = Menus();
+        for (int pass = 0; pass < 70; ++pass) {
+            Step();
+            if (pass >= 8 && menus->mNextState == menus->mCurrentState && !menus->mTransitionActive) return;
+        }
     }
 
     // The menu on show, or kQuitCode once the program was asked to end.
@@ -443,8 +454,9 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
             GUIButtonBase* b = Find(name);
             if (!b) continue;
             const std::string label = Label(b);
+            b->PressNow(); // pressed and let go, as a click does
             b->ReleaseNow();
-            Step(8);
+            Settle();
             const int to = Where();
             map.clicks[screen].push_back({label, to});
             if (to == kQuitCode || map.routes.count(to)) continue;
@@ -502,14 +514,22 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
             return std::string(f ? f->mName : "");
         };
 
-        // The arrows move the focus, on the screen; wherever it goes, it shows.
+        // The arrows move the focus, on the screen; wherever it goes, it shows, and Enter there leads
+        // to a screen of the walk (a screen only the keys reach, behind a list's other entries, is
+        // walked too).
         for (const int arrow : {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT}) {
+            const char* name = SDL_GetScancodeName(SDL_Scancode(arrow));
             ASSERT_TRUE(Reach(route));
             Tap(arrow);
-            EXPECT_EQ(Where(), screen) << SDL_GetScancodeName(SDL_Scancode(arrow)) << " left the screen";
-            if (GUIButtonBase* moved = FocusOf(Menus()->mCurrentUI); moved && !focusName.empty())
-                EXPECT_TRUE(ShowsFocus(moved)) << "after " << SDL_GetScancodeName(SDL_Scancode(arrow))
-                                               << ", the focus on " << Label(moved) << " does not show";
+            EXPECT_EQ(Where(), screen) << name << " left the screen";
+            GUIButtonBase* moved = FocusOf(Menus()->mCurrentUI);
+            if (!moved || moved->mName == focusName) continue;
+            EXPECT_TRUE(ShowsFocus(moved))
+                << "after " << name << ", the focus on " << Label(moved) << " does not show";
+            Tap(SDL_SCANCODE_RETURN);
+            const int to = Where();
+            EXPECT_TRUE(to == kQuitCode || map.routes.count(to))
+                << name << " then Enter reached menu " << to << ", which no click reaches";
         }
         // Keys and chords that are no menu's: nothing changes.
         for (const auto& [what, key, held] : std::vector<std::tuple<const char*, int, std::vector<int>>>{
@@ -552,8 +572,8 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
                 GUIControlBase* letter = GUIManager::Instance()->FindControlByName("letter1");
                 const char* text = letter ? letter->GetText() : nullptr;
                 EXPECT_TRUE(text && text[0] >= 'A' && text[0] <= 'Z')
-                    << SDL_GetScancodeName(SDL_Scancode(arrow)) << " on the first letter gave \"" << (text ? text : "")
-                    << "\"";
+                    << SDL_GetScancodeName(SDL_Scancode(arrow)) << " on the first letter gave \""
+                    << (text ? text : "") << "\"";
             }
 
         // Backspace goes back.
@@ -567,16 +587,21 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         // resized under the resting mouse, the same.
         ASSERT_TRUE(Reach(route));
         Tap(SDL_SCANCODE_RETURN);
-        Step(70); // a table menu holds Play a moment
         const int entered = Where();
         ASSERT_TRUE(Reach(route));
         Host_MoveWindowClient(mWindow, 0, 0, 1280, 720);
         Step(4);
         Tap(SDL_SCANCODE_RETURN);
-        Step(70);
         EXPECT_EQ(Where(), entered) << "Enter after a resize did something else";
         Host_MoveWindowClient(mWindow, 0, 0, 1920, 1080);
         if (!focus) {
+            // A screen without a focus of the keys: each of its buttons has a key of its own.
+            ASSERT_TRUE(Reach(route));
+            std::vector<GUIButtonBase*> buttons;
+            Buttons(Menus()->mCurrentUI, &buttons);
+            for (GUIButtonBase* b : buttons)
+                EXPECT_NE(b->mControllerButtons, 0)
+                    << "only the mouse reaches " << Label(b) << ": the screen shows no focus";
             EXPECT_EQ(entered, screen) << "Enter acted on a screen without a focus";
             continue;
         }
@@ -585,7 +610,6 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         ASSERT_NE(clicked, nullptr);
         const std::string label = Label(clicked);
         ClickOn(clicked);
-        Step(70);
         EXPECT_EQ(entered, Where()) << "Enter did not do what a click on " << label << " does";
     }
 }
