@@ -25,6 +25,7 @@
 #include "menus/MenuLayers.h"
 #include "menus/screens/Challenge.h"
 #include "online/LoginScreens.h"
+#include "online/TournamentSetupScreens.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "menus/components/GUISelectionComponent.h"
 #include "menus/screens/GenericOverlay.h"
@@ -292,6 +293,7 @@ protected:
         gOptionsChangedFlag = gGraphicsChangedFlag = gTableOptionsChangedFlag = 0;
         EnterName_Reset();
         Challenge_ResetRunState();
+        gTournamentSetup = TournamentSetupSettings{}; // a tournament's kind decides where its Play leads
         if (mRenderer->IsFullscreen()) mRenderer->SetFullscreen(0);
         delete gCurrentTable;
         gCurrentTable = nullptr;
@@ -347,6 +349,24 @@ protected:
         for (int pass = 0; pass < 70; ++pass) {
             Step();
             if (pass >= 8 && menus->mNextState == menus->mCurrentState && !menus->mTransitionActive) return;
+        }
+    }
+
+    // The mouse moved, a few passes, to a corner of the screen where no button is.
+    void MoveMouseOffTheButtons() {
+        std::vector<GUIButtonBase*> buttons;
+        Buttons(Menus()->mCurrentUI, &buttons);
+        for (const auto& [x, y] : {std::pair{8, 1072}, {1912, 1072}, {8, 8}, {1912, 8}, {960, 1072}}) {
+            bool onOne = false;
+            for (GUIButtonBase* b : buttons)
+                onOne = onOne || (x >= b->mLeft - 16 && x <= b->mRight + 16 && y >= b->mTop - 16 &&
+                                  y <= b->mBottom + 16);
+            if (onOne) continue;
+            SDL_WarpMouseInWindow(Native(), x - 40, y);
+            Step(2);
+            SDL_WarpMouseInWindow(Native(), x, y);
+            Step(2);
+            return;
         }
     }
 
@@ -544,8 +564,12 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         }
         EXPECT_EQ(sQuits, 0) << "a key asked the program to end";
 
-        // Alt+Enter: full screen and back to the window at its place and size, nothing else.
+        // Alt+Enter: full screen and back to the window at its place and size, nothing else. The
+        // window is smaller than the full screen's mode and away from the corner, so that a window
+        // left at the mode's size or place shows.
         ASSERT_TRUE(Reach(route));
+        Host_MoveWindowClient(mWindow, 40, 30, 1280, 720);
+        Step(4);
         HostRect window{};
         Host_GetClientRect(mWindow, &window);
         Host_ClientToScreen(mWindow, &window.left, &window.top);
@@ -563,6 +587,7 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
             << "the window came back at " << again.left << "," << again.top << " " << again.right << " x "
             << again.bottom << ", not " << window.left << "," << window.top << " " << window.right << " x "
             << window.bottom;
+        Host_MoveWindowClient(mWindow, 0, 0, 1920, 1080);
 
         // The initials are letters: the arrows step the letter round the alphabet, never to a blank.
         if (screen == MENU_TYPE_ENTER_NAME)
@@ -594,6 +619,15 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         Tap(SDL_SCANCODE_RETURN);
         EXPECT_EQ(Where(), entered) << "Enter after a resize did something else";
         Host_MoveWindowClient(mWindow, 0, 0, 1920, 1080);
+        // And after the mouse moved to a place off every button (the highlight follows the mouse):
+        // Enter still acts on what the highlight shows.
+        ASSERT_TRUE(Reach(route));
+        int mouseX = 0, mouseY = 0;
+        SDL_GetMouseState(&mouseX, &mouseY);
+        MoveMouseOffTheButtons();
+        Tap(SDL_SCANCODE_RETURN);
+        EXPECT_EQ(Where(), entered) << "Enter after the mouse moved did something else";
+        SDL_WarpMouseInWindow(Native(), mouseX, mouseY);
         if (!focus) {
             // A screen without a focus of the keys: each of its buttons has a key of its own.
             ASSERT_TRUE(Reach(route));
