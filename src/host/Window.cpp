@@ -46,6 +46,9 @@ struct HostWindow {
     // Children: rectangle in parent client coordinates. Top level: client position on the
     // desktop and client size, as last reported to the procedure.
     int32_t x = 0, y = 0, w = 0, h = 0;
+    // A top level's frame (a window manager's title bar and borders) as last known: a window back
+    // from full screen has none to SDL until the window manager frames it again.
+    int32_t frameTop = 0, frameLeft = 0;
     std::vector<HostWindow*> children;
 };
 
@@ -286,6 +289,14 @@ void Borders(const HostWindow* w, int* top, int* left, int* bottom, int* right) 
     *top = *left = *bottom = *right = 0;
     if (!w->sdl || (w->style & kStylePopup)) return;
     if (SDL_GetWindowBordersSize(w->sdl, top, left, bottom, right) != 0) *top = *left = *bottom = *right = 0;
+}
+
+// The window's frame as SDL knows it now, kept when it has one (full screen and a window just back
+// from it have none).
+void NoteFrame(HostWindow* w) {
+    int t, l, b, r;
+    Borders(w, &t, &l, &b, &r);
+    if (t != 0 || l != 0) w->frameTop = t, w->frameLeft = l;
 }
 
 // The window a child control sits in (owned top-level windows are their own).
@@ -1136,7 +1147,17 @@ int Host_MoveWindowClient(HostWindow* w, int32_t x, int32_t y, int32_t width, in
     uint32_t flags = 0;
     if (x == w->x && y == w->y) flags |= kPosNoMove;
     if (width == w->w && height == w->h) flags |= kPosNoSize;
-    SDL_SetWindowPosition(w->sdl, x, y);
+    // SDL places the client area where its frame is known, else the window, which a window manager
+    // then frames there: just back from full screen the frame is not known yet, and the client area
+    // came back lower and to the right by the frame at every switch. The frame last known is
+    // allowed for instead.
+    int t, l, b, r;
+    Borders(w, &t, &l, &b, &r);
+    NoteFrame(w);
+    if (t == 0 && l == 0 && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN))
+        SDL_SetWindowPosition(w->sdl, x - w->frameLeft, y - w->frameTop);
+    else
+        SDL_SetWindowPosition(w->sdl, x, y);
     SDL_SetWindowSize(w->sdl, width, height);
     ReportPosChange(w, x, y, width, height, flags);
     return 1;
@@ -1234,6 +1255,7 @@ int Host_SetWindowFullscreen(HostWindow* w, int32_t fullscreen, int32_t width, i
                 mode = want;
         }
         if (!was) {
+            NoteFrame(w); // the frame the window comes back to
             // A window manager makes a full-screen window cover its display; without one nobody
             // does, and the window would stay as it was, drawn at the mode's size (a corner of the
             // picture). So the window covers the display at the mode's size before it goes full

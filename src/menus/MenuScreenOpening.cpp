@@ -453,7 +453,9 @@ int CMenuManager::SetupMenuScreen(int id, int rebuilding, int restoring) {
     case MENU_TYPE_VIDEOS_SUB_B:
         return 1;
     case MENU_TYPE_VIDEO_CHAPTERS: {
-        const int mode = previous == MENU_TYPE_VIDEO_CHAPTERS ? -2 : previous == MENU_TYPE_VIDEOS_SUB_B ? 1 : 0;
+        const int mode = previous == MENU_TYPE_VIDEO_CHAPTERS ? -2
+                         : previous == MENU_TYPE_VIDEOS_SUB_B ? 1
+                                                              : 0;
         StartVideoChapterMenu(mode);
         return 1;
     }
@@ -579,7 +581,8 @@ int CMenuManager::RebuildScreens() {
     for (int i = 0; i < mHistoryCount; ++i) OpenMenu(mHistory[i], 1, 1);
     OpenMenu(mCurrentState, 1, 0);
     const int current = mCurrentState;
-    if (current == MENU_TYPE_CREDITS || (current >= MENU_TYPE_CREDITS_TABLE_1 && current <= MENU_TYPE_CREDITS_TABLE_5)) {
+    if (current == MENU_TYPE_CREDITS ||
+        (current >= MENU_TYPE_CREDITS_TABLE_1 && current <= MENU_TYPE_CREDITS_TABLE_5)) {
         uint16_t width = 0, height = 0;
         GuiPlatform::ScreenSize(&width, &height);
         Credits_Relayout(height);

@@ -44,6 +44,8 @@ bool OfTheChord(const HostInputEvent& e) {
                             KeyProvider_AltEnterIsChord();
     const bool chord = gState.chordEnter;
     if (e.kind == kHostInputUp) gState.chordEnter = false;
+    // Taken all the same (by the window switch): what was taken is what a frame says it drew.
+    if (chord && e.kind != kHostInputRepeat) ++gState.taken;
     return chord;
 }
 

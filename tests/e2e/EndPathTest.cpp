@@ -258,7 +258,7 @@ protected:
         if (state == State::kOnlineWait) {
             // Leaderboards, in the menu's column (the upright layout of a small window), drawn
             // while the service is asked.
-            p.Click(480, 424);
+            p.Click(480, 412);
             ASSERT_TRUE(WaitForLog(p, "a leaderboard page asks", 60)) << "nothing was asked: " << p.Log();
             ASSERT_TRUE(p.WaitFrames(2, 60));
             return;

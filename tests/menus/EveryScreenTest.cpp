@@ -25,6 +25,7 @@
 #include "menus/MenuLayers.h"
 #include "menus/screens/Challenge.h"
 #include "online/LoginScreens.h"
+#include "online/TournamentSetupScreens.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "menus/components/GUISelectionComponent.h"
 #include "menus/screens/GenericOverlay.h"
@@ -263,13 +264,13 @@ protected:
         t += 101;
         for (int h : held) events.push_back({t++, kKey, h, false});
         Play(events, kEvery16Ms);
-        Step(8); // a button's release flash
+        Settle();
     }
     // A click on a control, at its middle.
     void ClickOn(const GUIControlBase* c) {
         const int x = int((c->mLeft + c->mRight) / 2), y = int((c->mTop + c->mBottom) / 2);
         TimedInputTest::Click(x, y, 100, kEvery16Ms);
-        Step(8);
+        Settle();
     }
 
     // ---- Getting somewhere ----
@@ -292,6 +293,7 @@ protected:
         gOptionsChangedFlag = gGraphicsChangedFlag = gTableOptionsChangedFlag = 0;
         EnterName_Reset();
         Challenge_ResetRunState();
+        gTournamentSetup = TournamentSetupSettings{}; // a tournament's kind decides where its Play leads
         if (mRenderer->IsFullscreen()) mRenderer->SetFullscreen(0);
         delete gCurrentTable;
         gCurrentTable = nullptr;
@@ -326,8 +328,9 @@ protected:
                 ADD_FAILURE() << r.Text() << ": no " << name << " on menu " << Where();
                 return false;
             }
+            b->PressNow(); // pressed and let go, as a click does
             b->ReleaseNow();
-            Step(8);
+            Settle();
         }
         return true;
     }
@@ -337,6 +340,34 @@ protected:
         for (GUIButtonBase* b : buttons)
             if (b->mName == name) return b;
         return nullptr;
+    }
+
+    // Passes until the menus rest (a button's release flash, a screen's change and its transition,
+    // a table menu's hold on play), 70 at most.
+    void Settle() {
+        CMenuManager* menus = Menus();
+        for (int pass = 0; pass < 70; ++pass) {
+            Step();
+            if (pass >= 8 && menus->mNextState == menus->mCurrentState && !menus->mTransitionActive) return;
+        }
+    }
+
+    // The mouse moved, a few passes, to a corner of the screen where no button is.
+    void MoveMouseOffTheButtons() {
+        std::vector<GUIButtonBase*> buttons;
+        Buttons(Menus()->mCurrentUI, &buttons);
+        for (const auto& [x, y] : {std::pair{8, 1072}, {1912, 1072}, {8, 8}, {1912, 8}, {960, 1072}}) {
+            bool onOne = false;
+            for (GUIButtonBase* b : buttons)
+                onOne = onOne || (x >= b->mLeft - 16 && x <= b->mRight + 16 && y >= b->mTop - 16 &&
+                                  y <= b->mBottom + 16);
+            if (onOne) continue;
+            SDL_WarpMouseInWindow(Native(), x - 40, y);
+            Step(2);
+            SDL_WarpMouseInWindow(Native(), x, y);
+            Step(2);
+            return;
+        }
     }
 
     // The menu on show, or kQuitCode once the program was asked to end.
@@ -443,8 +474,9 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
             GUIButtonBase* b = Find(name);
             if (!b) continue;
             const std::string label = Label(b);
+            b->PressNow(); // pressed and let go, as a click does
             b->ReleaseNow();
-            Step(8);
+            Settle();
             const int to = Where();
             map.clicks[screen].push_back({label, to});
             if (to == kQuitCode || map.routes.count(to)) continue;
@@ -502,14 +534,22 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
             return std::string(f ? f->mName : "");
         };
 
-        // The arrows move the focus, on the screen; wherever it goes, it shows.
+        // The arrows move the focus, on the screen; wherever it goes, it shows, and Enter there leads
+        // to a screen of the walk (a screen only the keys reach, behind a list's other entries, is
+        // walked too).
         for (const int arrow : {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT}) {
+            const char* name = SDL_GetScancodeName(SDL_Scancode(arrow));
             ASSERT_TRUE(Reach(route));
             Tap(arrow);
-            EXPECT_EQ(Where(), screen) << SDL_GetScancodeName(SDL_Scancode(arrow)) << " left the screen";
-            if (GUIButtonBase* moved = FocusOf(Menus()->mCurrentUI); moved && !focusName.empty())
-                EXPECT_TRUE(ShowsFocus(moved)) << "after " << SDL_GetScancodeName(SDL_Scancode(arrow))
-                                               << ", the focus on " << Label(moved) << " does not show";
+            EXPECT_EQ(Where(), screen) << name << " left the screen";
+            GUIButtonBase* moved = FocusOf(Menus()->mCurrentUI);
+            if (!moved || moved->mName == focusName) continue;
+            EXPECT_TRUE(ShowsFocus(moved))
+                << "after " << name << ", the focus on " << Label(moved) << " does not show";
+            Tap(SDL_SCANCODE_RETURN);
+            const int to = Where();
+            EXPECT_TRUE(to == kQuitCode || map.routes.count(to))
+                << name << " then Enter reached menu " << to << ", which no click reaches";
         }
         // Keys and chords that are no menu's: nothing changes.
         for (const auto& [what, key, held] : std::vector<std::tuple<const char*, int, std::vector<int>>>{
@@ -524,8 +564,12 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         }
         EXPECT_EQ(sQuits, 0) << "a key asked the program to end";
 
-        // Alt+Enter: full screen and back to the window at its place and size, nothing else.
+        // Alt+Enter: full screen and back to the window at its place and size, nothing else. The
+        // window is smaller than the full screen's mode and away from the corner, so that a window
+        // left at the mode's size or place shows.
         ASSERT_TRUE(Reach(route));
+        Host_MoveWindowClient(mWindow, 40, 30, 1280, 720);
+        Step(4);
         HostRect window{};
         Host_GetClientRect(mWindow, &window);
         Host_ClientToScreen(mWindow, &window.left, &window.top);
@@ -543,6 +587,7 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
             << "the window came back at " << again.left << "," << again.top << " " << again.right << " x "
             << again.bottom << ", not " << window.left << "," << window.top << " " << window.right << " x "
             << window.bottom;
+        Host_MoveWindowClient(mWindow, 0, 0, 1920, 1080);
 
         // The initials are letters: the arrows step the letter round the alphabet, never to a blank.
         if (screen == MENU_TYPE_ENTER_NAME)
@@ -552,8 +597,8 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
                 GUIControlBase* letter = GUIManager::Instance()->FindControlByName("letter1");
                 const char* text = letter ? letter->GetText() : nullptr;
                 EXPECT_TRUE(text && text[0] >= 'A' && text[0] <= 'Z')
-                    << SDL_GetScancodeName(SDL_Scancode(arrow)) << " on the first letter gave \"" << (text ? text : "")
-                    << "\"";
+                    << SDL_GetScancodeName(SDL_Scancode(arrow)) << " on the first letter gave \""
+                    << (text ? text : "") << "\"";
             }
 
         // Backspace goes back.
@@ -567,16 +612,30 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         // resized under the resting mouse, the same.
         ASSERT_TRUE(Reach(route));
         Tap(SDL_SCANCODE_RETURN);
-        Step(70); // a table menu holds Play a moment
         const int entered = Where();
         ASSERT_TRUE(Reach(route));
         Host_MoveWindowClient(mWindow, 0, 0, 1280, 720);
         Step(4);
         Tap(SDL_SCANCODE_RETURN);
-        Step(70);
         EXPECT_EQ(Where(), entered) << "Enter after a resize did something else";
         Host_MoveWindowClient(mWindow, 0, 0, 1920, 1080);
+        // And after the mouse moved to a place off every button (the highlight follows the mouse):
+        // Enter still acts on what the highlight shows.
+        ASSERT_TRUE(Reach(route));
+        int mouseX = 0, mouseY = 0;
+        SDL_GetMouseState(&mouseX, &mouseY);
+        MoveMouseOffTheButtons();
+        Tap(SDL_SCANCODE_RETURN);
+        EXPECT_EQ(Where(), entered) << "Enter after the mouse moved did something else";
+        SDL_WarpMouseInWindow(Native(), mouseX, mouseY);
         if (!focus) {
+            // A screen without a focus of the keys: each of its buttons has a key of its own.
+            ASSERT_TRUE(Reach(route));
+            std::vector<GUIButtonBase*> buttons;
+            Buttons(Menus()->mCurrentUI, &buttons);
+            for (GUIButtonBase* b : buttons)
+                EXPECT_NE(b->mControllerButtons, 0)
+                    << "only the mouse reaches " << Label(b) << ": the screen shows no focus";
             EXPECT_EQ(entered, screen) << "Enter acted on a screen without a focus";
             continue;
         }
@@ -585,7 +644,6 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         ASSERT_NE(clicked, nullptr);
         const std::string label = Label(clicked);
         ClickOn(clicked);
-        Step(70);
         EXPECT_EQ(entered, Where()) << "Enter did not do what a click on " << label << " does";
     }
 }

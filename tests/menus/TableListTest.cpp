@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 #include <algorithm>
+#include <cstring>
+#include <unistd.h>
 
 namespace table_list_test {
 
@@ -77,7 +79,9 @@ TEST_F(TableListTest, WhatEachTableNeedsLiesInItsOwnPackageFile) {
             if (n.kind == TableNeedKind::CpuRom && n.required) {
                 rom = true;
                 const EmuFamily family = EmuSetup_FamilyOf(id);
-                if (family != EmuFamily::None) { EXPECT_GT(n.size, 0u) << "the board's size is known"; }
+                if (family != EmuFamily::None) {
+                    EXPECT_GT(n.size, 0u) << "the board's size is known";
+                }
             }
             if (n.kind == TableNeedKind::ReferencePicture || n.kind == TableNeedKind::DisplayPage) {
                 EXPECT_EQ(int32_t(uint32_t(n.rsid) >> 16), own) << n.name;
@@ -88,6 +92,30 @@ TEST_F(TableListTest, WhatEachTableNeedsLiesInItsOwnPackageFile) {
         machines += rom ? 1 : 0;
     }
     EXPECT_GE(machines, 80) << "the machine tables name their ROM images";
+}
+
+// The demo tables are the program's own, in the catalogue's places of machines: their facts name
+// their own maker (their definitions' Maker row) and none of the machine's history, while a
+// catalogue table keeps the machine's.
+TEST_F(TableListTest, TheDemoTablesFactsSayTheyAreOurs) {
+    char here[1024];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir((std::string(PB_BINARY_DIR) + "/data").c_str()), 0);
+    int demos = 0;
+    for (int id = kFirstMachineId; id <= kLastMachineId; ++id) {
+        const char* title = GetTableTitle(id);
+        if (!title || (std::strcmp(title, "Belvardine") && std::strcmp(title, "Estrovel") &&
+                       std::strcmp(title, "Penhallow")))
+            continue;
+        ++demos;
+        EXPECT_STREQ(TableCheck_OwnMaker(id), "Silverdrome") << title;
+        const std::string history = GetTableHistoryText(id);
+        EXPECT_NE(history.find("Silverdrome"), std::string::npos) << title << ": " << history;
+        EXPECT_EQ(history.find_first_of("0123456789"), std::string::npos) << title << ": " << history;
+    }
+    EXPECT_EQ(demos, 3);
+    EXPECT_STREQ(TableCheck_OwnMaker(80), "") << "a table without its package has the machine's facts";
+    ASSERT_EQ(chdir(here), 0);
 }
 
 // The game opens all its own archives at its start and a table's package when the table loads: an

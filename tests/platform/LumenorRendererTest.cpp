@@ -139,6 +139,30 @@ TEST_F(LumenorRendererGlTest, AFrameReachesTheMainWindowLetterboxed) {
     EXPECT_EQ(At(px, 64, 32, 32)[2], 0);
 }
 
+// Alt+Enter's switch, there and back twice: the full screen is drawn at its mode's size from the
+// first frame after the switch, and back in a window the window takes exactly its place and size
+// again (not the mode's, nor a size that grows at each round).
+TEST_F(LumenorRendererGlTest, TheWindowSwitchComesBackToTheWindowsPlaceAndSize) {
+    HostWindow* main = mRenderer->MainWindow();
+    mRenderer->SetFullscreenModeSize(128, 96);
+    ASSERT_EQ(Host_MoveWindowClient(main, 40, 30, 80, 48), 1);
+    for (int round = 0; round < 2; ++round) {
+        mRenderer->SetFullscreen(1);
+        EXPECT_EQ(mRenderer->WindowWidth(), 128) << "round " << round;
+        EXPECT_EQ(mRenderer->WindowHeight(), 96) << "round " << round;
+        mRenderer->SetFullscreen(0);
+        HostRect client{};
+        int32_t x = 0, y = 0;
+        ASSERT_EQ(Host_GetClientRect(main, &client), 1);
+        ASSERT_EQ(Host_ClientToScreen(main, &x, &y), 1);
+        EXPECT_EQ(x, 40) << "round " << round;
+        EXPECT_EQ(y, 30) << "round " << round;
+        EXPECT_EQ(client.right, 80) << "round " << round;
+        EXPECT_EQ(client.bottom, 48) << "round " << round;
+        EXPECT_EQ(mRenderer->WindowWidth(), 80) << "round " << round;
+    }
+}
+
 // A context the backend refuses as unusable: creation fails with its result, nothing crashes and
 // frames report failure.
 TEST(LumenorRendererNoGl, AnUnusableContextFailsRendererCreation) {

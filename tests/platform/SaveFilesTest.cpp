@@ -254,7 +254,13 @@ TEST_F(SaveFilesTest, AClaimRefusedLeavesTheRunningCopysLogToIt) {
                   60, mDir.File("stderr.txt")),
               1);
     EXPECT_EQ(mDir.Read("Log.txt"), log);
-    EXPECT_NE(mDir.Read("stderr.txt").find("Crash: SigsegvHandler()"), std::string::npos);
+    const std::string err = mDir.Read("stderr.txt");
+    EXPECT_NE(err.find("Crash: SigsegvHandler()"), std::string::npos);
+    // The refusal's line stands on a line of its own (it ran into the next message).
+    const size_t refused = err.find("is in use by process ");
+    ASSERT_NE(refused, std::string::npos) << err;
+    const size_t end = err.find_first_not_of("0123456789", refused + std::strlen("is in use by process "));
+    EXPECT_TRUE(end != std::string::npos && err[end] == '\n') << err;
     kill(running, SIGKILL);
     child_wait::WaitForChild(running, 60);
 }
