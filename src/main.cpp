@@ -17,6 +17,7 @@
 #include "menus/TableCheck.h"
 #include "objects/BallPhysics.h"
 #include "online/OnlineServices.h"
+#include "online/WebClient.h"
 #include "platform/AudioVoices.h"
 #include "platform/BitmapHeader.h"
 #include "platform/CPCApp.h"
@@ -84,6 +85,7 @@ public:
 
     // Online services.
     void OnlineCreateLeaderboard() override { Online_Install(); }
+    void OnlineLogSettings() override { OnlineConfig_LogWhatIsWrong(); }
     void OnlineUpdateFrame() override { Online_UpdateFrame(); }
     void OnlineStepHeadToHead() override { Online_StepHeadToHead(); }
     void OnlineLogOut() override { Online_LogOut(); }

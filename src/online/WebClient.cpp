@@ -303,6 +303,17 @@ std::string AddressProblem(const std::string& address, bool given) {
     return {};
 }
 
+// The problems and fallbacks of the settings, a line each in the log.
+void LogWhatIsWrong(const OnlineConfig& config) {
+    char folder[1024];
+    const std::string path =
+        Host_RegStoreFolder(folder, sizeof folder) ? std::string(folder) + "/online.cfg" : "online.cfg";
+    for (const std::string& problem : config.problems)
+        DebugLog("Online settings %s: %s; online play is off", path.c_str(), problem.c_str());
+    for (const std::string& fallback : config.fallbacks)
+        DebugLog("Online settings %s: %s", path.c_str(), fallback.c_str());
+}
+
 } // namespace web_client
 
 bool OnlineConfig::Complete() const {
@@ -453,11 +464,12 @@ OnlineConfig OnlineConfig_Load() {
             config.trustedCertificates.clear();
         }
     }
-    for (const std::string& problem : config.problems)
-        DebugLog("Online settings %s: %s; online play is off", path.c_str(), problem.c_str());
-    for (const std::string& fallback : config.fallbacks)
-        DebugLog("Online settings %s: %s", path.c_str(), fallback.c_str());
+    web_client::LogWhatIsWrong(config);
     return config;
+}
+
+void OnlineConfig_LogWhatIsWrong() {
+    web_client::LogWhatIsWrong(OnlineConfig_Get());
 }
 
 const OnlineConfig& OnlineConfig_Get() {

@@ -54,6 +54,9 @@ inline OnlineConfig OnlineConfig_Parse(const char* text) {
 // Reads the settings file (a missing file gives empty settings, without problems) and logs what
 // is wrong in it; a TrustedCertificates file that cannot be read is left out (a fallback).
 OnlineConfig OnlineConfig_Load();
+// Logs what is wrong in the settings in use (as OnlineConfig_Load did when it read them): the log
+// that the start opens afresh says it too.
+void OnlineConfig_LogWhatIsWrong();
 // The settings in use; tests and the program's start-up install them.
 const OnlineConfig& OnlineConfig_Get();
 void OnlineConfig_Set(const OnlineConfig& config);

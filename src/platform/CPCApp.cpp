@@ -200,6 +200,7 @@ int CPCApp::Init() {
     if (!OpenLogFile("Log.txt")) return 0;
     SaveDirectory_LogClaim();
     ProgramEnd_LogAfresh();
+    GameLayers()->OnlineLogSettings();
     // 6 - 9.
     if (!InitResourceTables()) return 0;
     Input_Init();

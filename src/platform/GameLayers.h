@@ -56,8 +56,8 @@ public:
     virtual void SceneEnsureActorManager() {}
     // Hands the scene the services it draws through (render state, rendering interface,
     // lighting, model factory); called with nulls before they are destroyed.
-    virtual void SceneInstallServices(IRenderState* state, IRenderingInterface* rendering, ILighting* lighting,
-                                      IFactory* factory) {}
+    virtual void SceneInstallServices(IRenderState* state, IRenderingInterface* rendering,
+                                      ILighting* lighting, IFactory* factory) {}
     virtual void SceneSetDefaultView(const DefaultViewSetup& view) {}
     // 0 when the camera's work buffer cannot be had.
     virtual int SceneCameraInitDefaults() { return 1; }
@@ -173,7 +173,9 @@ public:
     // ScreenRestTrace_FrameWouldRepeat); with `driftOverShare` (the idle frames drawn have used
     // more than their share of a core) the drift, however far, asks for no frame, and the longest
     // quiet time is longer. Never with a table.
-    virtual bool MenusFrameWouldRepeat(int64_t nowUs, float panTolerance, bool driftOverShare) { return false; }
+    virtual bool MenusFrameWouldRepeat(int64_t nowUs, float panTolerance, bool driftOverShare) {
+        return false;
+    }
     virtual void MenusSetQuitting() {}
     virtual int MenusTableChosen() { return 0; }
     virtual void MenusUpdateLoginButton() {}
@@ -183,6 +185,8 @@ public:
 
     // ---- Online services ----
     virtual void OnlineCreateLeaderboard() {}
+    // The log started afresh: what is wrong in the online settings is said in it again.
+    virtual void OnlineLogSettings() {}
     virtual void OnlineInitLeaderboard() {}
     virtual void OnlineUpdateFrame() {}
     virtual void OnlineStepHeadToHead() {}

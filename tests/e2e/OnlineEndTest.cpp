@@ -273,6 +273,10 @@ void LogIn(Player& p) {
     while (Clock::now() < answered && p.Log().find("Online message: Login Completed.") == std::string::npos) Sleep(100);
     ASSERT_TRUE(Reach(p, kMessage)) << "no answer to the login (menu " << p.Menu() << ")";
     ClickOn(p, kContinue);
+    // The overlay was the connecting one's: on a busy machine the click can come before the
+    // answer's button is drawn, and is lost (the overlay still on show at rest after the click):
+    // once more, on the button now drawn.
+    if (p.Menu() == kMessage) ClickOn(p, kContinue);
     ASSERT_TRUE(Reach(p, kMainMenu)) << "not back on the main menu (menu " << p.Menu() << ")";
 }
 

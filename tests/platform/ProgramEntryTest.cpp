@@ -302,8 +302,17 @@ TEST_F(ProgramTest, WithoutADisplayItSaysWhichAndEndsBeforeTakingTheSaveFolder) 
 
 TEST_F(ProgramTest, RunsPassesUntilTheWindowIsClosed) {
     CopyDemoData();
+    // Online settings with a key too short: online play stays off.
+    mDir.Write("config/Silverdrome/online.cfg",
+               "ServiceAddress=https://127.0.0.1:8443\nAccessToken=" + std::string(64, 'a') +
+                   "\nCipherKey=short\nCipherIv=" + std::string(16, 'i') + "\n");
     EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=3"}, {"fps"}), 0);
     const std::string log = Log();
+    // The settings are read before the log starts afresh: the wrong entry is said in it all the
+    // same, once (before, the player's log did not name it).
+    const size_t said = log.find("CipherKey has 5 characters");
+    ASSERT_NE(said, std::string::npos) << log;
+    EXPECT_EQ(log.find("CipherKey has 5 characters", said + 1), std::string::npos) << log;
     // The close took the end's way, its cause logged, to the end's last line (before, it ended the
     // process on the spot).
     EXPECT_THAT(log, HasSubstr("Quit requested by the window's close\r\n"));
