@@ -1071,8 +1071,6 @@ TEST(DemoPlayTest, TheDemoTablesArePlayedFromTheFrontEndToTheEndOfTheGame) {
     ASSERT_TRUE(std::filesystem::exists(data / "PC11" / "Resource" / "TEstrovel.rez"))
         << "build the target demo_data";
     std::filesystem::copy(data, folder, std::filesystem::copy_options::recursive);
-    ASSERT_EQ(chdir(folder.c_str()), 0);
-    program_driver::UseFolder(folder);
     // A small window without multisampling and extra screens keeps the software renderer quick.
     // PB_DEMO_MACHINE_ONLY (scripts/screenshots.sh): the machine table alone, its pictures drawn at
     // the window's full pixels.
@@ -1087,18 +1085,21 @@ TEST(DemoPlayTest, TheDemoTablesArePlayedFromTheFrontEndToTheEndOfTheGame) {
     };
     writeDisplay(display, windows);
     // Objects of the program may outlive its shut-down: each run ends its process with the
-    // result. The games run in children, one table each; the last run, in this process, starts
-    // the program again on the save folder they left.
-    std::atexit(ExitWithTheResult);
+    // result. Every run is a child of its own in the folder, one table each; the last starts the
+    // program again on the save folder the others left. This process goes on with the tests after
+    // this one (a program run whole, or repeated).
     std::vector<int> games = {kEstrovel, kBelvardine};
     if (machineOnly) games = {kBelvardine};
-    auto runChild = [](int id, bool portrait) {
+    auto runChild = [&folder](int id, bool restart, bool portrait) {
         std::fflush(stdout);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            std::atexit(ExitWithTheResult);
             gKeepFolder = true;
-            RunProgram(id, false, portrait);
+            if (chdir(folder.c_str()) != 0) std::_Exit(2);
+            program_driver::UseFolder(folder);
+            RunProgram(id, restart, portrait);
             ADD_FAILURE() << "the program ended without closing its window";
             std::exit(1);
         }
@@ -1106,20 +1107,23 @@ TEST(DemoPlayTest, TheDemoTablesArePlayedFromTheFrontEndToTheEndOfTheGame) {
         ASSERT_TRUE(child_wait::WaitForChild(child, 1500, &status))
             << "table " << id << " still played after 25 minutes";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << (portrait ? "the portrait look of table " : "the game of table ") << id << " failed (status "
-            << status << ")";
+            << (restart    ? "the restart on table "
+                : portrait ? "the portrait look of table "
+                           : "the game of table ")
+            << id << " failed (status " << status << ")";
     };
-    for (int id : games) runChild(id, false);
+    for (int id : games) runChild(id, false, false);
     if (!machineOnly) {
         // A portrait window (9:16, within the offscreen display's 1024 x 768) with the render size
         // left to it, drawn at a quarter of its pixels each way to keep the software renderer quick.
         const float tall[12] = {0, 0, 405, 720, 0, 0, 320, 200, 0, 0, 320, 200};
         writeDisplay({{"MSAAS", 1}, {"MultiScreen", 1}, {"RenderScale", 25}}, tall);
-        runChild(kEstrovel, true);
+        runChild(kEstrovel, false, true);
         writeDisplay(display, windows);
     }
-    RunProgram(kBelvardine, true);
-    ADD_FAILURE() << "the program ended without closing its window";
+    runChild(kBelvardine, true, false);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 } // namespace demo_play_test

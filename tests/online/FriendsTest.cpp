@@ -39,6 +39,7 @@ struct Friends {
     ~Friends() {
         OnlineJobs_Finish(); // the requests on their way end before the interface they use
         OnlineSession_Forget();
+        OnlineSession_TakeRefusal(); // a request the service refused asks no later test to log in
         Leaderboard_SetInstance(nullptr);
         Leaderboard_SetUserIdSource(nullptr);
         LeaderboardFriendCount = 0;

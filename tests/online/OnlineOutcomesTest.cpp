@@ -171,7 +171,9 @@ protected:
         OnlineConfig_Set(mService.Config(kLimit));
         mService.SetReplies(Reply);
         Online_Install();
-        // The account logged in (its session is the service's business here).
+        // The account logged in (its session is the service's business here), with no refusal of
+        // the service's that an earlier test's request left to end it.
+        OnlineSession_TakeRefusal();
         PlayerData_SetUserID(nullptr);
         PlayerData_SetUserID(kAccount);
         MenuPlatformHooks account{}; // the menus read the stored account as the program's do

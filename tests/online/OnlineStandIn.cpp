@@ -30,7 +30,7 @@ namespace online_standin {
 
 std::string gError;
 std::unique_ptr<OnlineStandIn> gService;
-bool gTried = false;
+bool gFailed = false; // a start that failed is not tried again
 
 int Collect(const char* piece, size_t length, void* context) {
     static_cast<std::string*>(context)->append(piece, length);
@@ -72,10 +72,14 @@ const std::string& OnlineStandIn::Error() {
 }
 
 OnlineStandIn* OnlineStandIn::Get() {
-    if (!online_standin::gTried) {
-        online_standin::gTried = true;
+    // Started at its first use, and afresh after a test stopped it (to see the program without its
+    // service), so that the tests after that one find it running in whatever order they run.
+    if (!online_standin::gService && !online_standin::gFailed) {
         std::unique_ptr<OnlineStandIn> service(new OnlineStandIn());
-        if (service->Start()) online_standin::gService = std::move(service);
+        if (service->Start())
+            online_standin::gService = std::move(service);
+        else
+            online_standin::gFailed = true;
     }
     return online_standin::gService.get();
 }

@@ -15,7 +15,8 @@
 // its control.key, which no install has.
 class OnlineStandIn {
 public:
-    // The running service; null (and a reason in Error) when it could not start.
+    // The running service, started when none runs (at the first use, or after a test stopped it);
+    // null (and a reason in Error) when it could not start.
     static OnlineStandIn* Get();
     static const std::string& Error();
 

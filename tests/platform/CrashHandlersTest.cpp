@@ -70,9 +70,22 @@ protected:
     }
 
     // The exit code of the body run in a child (-1: killed at the deadline); its standard error
-    // goes to Errors().
+    // goes to Errors(). The child meets the requests to end at their defaults and unblocked, as a
+    // program started from a terminal does, whatever this test program was started with (nohup
+    // ignores SIGHUP, a background job of a script SIGINT).
     template <class Body> int InChild(Body body) {
-        return child_wait::RunInChild(body, kDeadline, mDir.File("stderr.txt"));
+        return child_wait::RunInChild(
+            [&] {
+                sigset_t ends;
+                sigemptyset(&ends);
+                for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+                    signal(s, SIG_DFL);
+                    sigaddset(&ends, s);
+                }
+                sigprocmask(SIG_UNBLOCK, &ends, nullptr);
+                body();
+            },
+            kDeadline, mDir.File("stderr.txt"));
     }
     std::string Errors() const { return mDir.Read("stderr.txt"); }
 

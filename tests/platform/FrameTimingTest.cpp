@@ -42,6 +42,7 @@ protected:
         gDraw2D.clipMode = 0;
     }
     void TearDown() override {
+        gShowFps = 0; // a test that shows the frame rate leaves it off for the tests after it
         FrameTiming_SetHooks(nullptr);
         Layout_SetHooks(nullptr);
         RendererFixture::TearDown();

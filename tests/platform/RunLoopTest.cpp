@@ -153,8 +153,10 @@ int PrintFps(int, int, double) {
 
 class RunLoopTest : public renderer_test::RendererFixture {
 protected:
-    // The runs keep the program's saves, in a save folder of the test's own.
+    // The runs keep the program's saves, in a save folder of the test's own. The frame-rate text
+    // is off, as on a player's desktop: with it every pass draws.
     void SetUp() override {
+        gShowFps = 0;
         setenv("HOME", mDir.Path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", mDir.File("config").c_str(), 1);
         setenv("XDG_DATA_HOME", mDir.File("data").c_str(), 1);
