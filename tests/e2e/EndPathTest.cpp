@@ -52,7 +52,8 @@ namespace end_path_test {
 using namespace x_session;
 
 constexpr int kTitle = 3, kMainMenu = 74, kTableSelect = 76, kTableOverlay = 115, kTableMenu = 18,
-              kTableHistory = 28, kPlay = 129, kPause = 40, kEnterName = 35, kNotice = 41;
+              kTableHistory = 28, kPlay = 129, kPause = 40, kEnterName = 35, kNotice = 41,
+              kGameOverScores = 36;
 constexpr int kBelvardine = 61;                           // the first demo table, on which the grid opens
 constexpr const char* kProgress = "736176652E646174.dat"; // "save.dat" hex-encoded
 
@@ -297,13 +298,27 @@ protected:
             return;
         }
         // The game's one ball: launched and nudged, a nudge every few frames, until the table tilts
-        // and it drains.
-        const auto gameEnd = Clock::now() + std::chrono::seconds(300);
-        while (Clock::now() < gameEnd && p.Running() && p.Menu() == kPlay) {
-            p.Hold("space", 1200);
-            for (int i = 0; i < 12 && p.Menu() == kPlay; ++i)
-                p.Key(i % 2 ? "a" : "d", 150), p.WaitGameTime(100);
-            p.WaitGameTime(200);
+        // and it drains. A ball that drained before it scored ends at the final scores, with no
+        // high score to enter: Continue leads back to the table menu, and the next game is played.
+        for (int game = 0; game < 3; ++game) {
+            const auto gameEnd = Clock::now() + std::chrono::seconds(300);
+            while (Clock::now() < gameEnd && p.Running() && p.Menu() == kPlay) {
+                p.Hold("space", 1200);
+                for (int i = 0; i < 12 && p.Menu() == kPlay; ++i)
+                    p.Key(i % 2 ? "a" : "d", 150), p.WaitGameTime(100);
+                p.WaitGameTime(200);
+            }
+            const auto ended = Clock::now() + std::chrono::seconds(60);
+            while (Clock::now() < ended && p.Running() && p.Menu() != kEnterName &&
+                   p.Menu() != kGameOverScores)
+                Sleep(20);
+            if (p.Menu() != kGameOverScores) break;
+            ASSERT_TRUE(p.WaitForMenuDrawn(kGameOverScores, 60));
+            p.Key("Return"); // Continue
+            ASSERT_TRUE(p.WaitForMenuDrawn(kTableMenu, 60)) << "Continue did not lead to the table menu";
+            p.Key("Return"); // Play
+            ASSERT_TRUE(p.WaitForMenuDrawn(kPlay, 120)) << "Play did not start the next game";
+            p.Hold("space", 800);
         }
         ASSERT_TRUE(p.WaitForMenu(kEnterName, 60))
             << "the game did not end at the initials (menu " << p.Menu() << ")";
