@@ -164,10 +164,13 @@ int64_t MainCpuMs() {
 CRASH_PATH void NoteQuitRequest(int signal) {
     const int cause = ProgramEnd_CauseOfSignal(signal);
     if (ProgramEnd_Request(cause) || ProgramEnd_Signal() == 0) return;
-    // Asked again by a signal while a signal's end runs (the main thread may be blocked and never
-    // reach its end): end now, as the uncaught signal does, the first cause's line in the log
-    // first. After a request of the player's or the desktop's (the window closed, a desktop that
-    // sends SIGTERM while the program already ends), the end goes on to save what is owed.
+    // Another signal than the first is the same end (a desktop's log-out sends SIGTERM and SIGHUP
+    // at once): the end goes on to save what is owed, as after a request of the player's or the
+    // desktop's (the window closed, a desktop that sends SIGTERM while the program already ends).
+    if (ProgramEnd_Signal() != signal) return;
+    // Asked again by the same signal while its end runs (a second Ctrl-C; the main thread may be
+    // blocked and never reach its end): end now, as the uncaught signal does, the first cause's line
+    // in the log first.
     ProgramEnd_LogCauseNow();
     HandleAndUnblock(signal, SIG_DFL, 0);
     raise(signal);

@@ -326,14 +326,27 @@ TEST_F(CrashHandlersTest, TerminationInterruptAndHangUpAreRequestsToEnd) {
                   ProgramEnd_Reset();
               }),
               0);
-    // A second signal after a signal's request ends the process at once, as the uncaught signal
-    // does, even while the main thread is blocked and never comes back to its end; the first
-    // one's cause is in the log all the same (before, two quick Ctrl-C left no line).
+    // The same signal again after a signal's request ends the process at once, as the uncaught
+    // signal does, even while the main thread is blocked and never comes back to its end; the first
+    // one's cause is in the log all the same (before, two quick Ctrl-C left no line). Another
+    // signal is the same end, which goes on (a desktop's log-out sends SIGTERM and SIGHUP at once,
+    // and the end cut by the second lost the game's score and the progress).
     const std::pair<int, const char*> signals[] = {{SIGINT, "Quit requested by SIGINT"},
                                                    {SIGTERM, "Quit requested by SIGTERM"},
                                                    {SIGHUP, "Quit requested by SIGHUP"}};
     for (const auto& [first, line] : signals) {
         for (const auto& [second, unused] : signals) {
+            if (second != first) {
+                EXPECT_EQ(InChild([&] {
+                              InstallCrashHandlers();
+                              raise(first);
+                              raise(second);
+                              _exit(ProgramEnd_Signal() == first ? 0 : 11);
+                          }),
+                          0)
+                    << second << " after " << first;
+                continue;
+            }
             EXPECT_EQ(InChild([&] {
                           OpenLogFile("Log.txt");
                           DebugLog("Main Start");
