@@ -102,9 +102,8 @@ void WorkerLoop(Worker* worker) {
 }
 
 std::string ConfigPath() {
-    char folder[1024];
-    if (!Host_RegStoreFolder(folder, sizeof folder)) return "online.cfg";
-    std::string path = std::string(folder) + "/online.cfg";
+    std::string path = OnlineConfig_File();
+    if (path.empty()) return "online.cfg";
     const char* home = std::getenv("HOME");
     const size_t n = home ? std::strlen(home) : 0;
     if (n > 1 && path.compare(0, n, home) == 0 && path[n] == '/') path = "~" + path.substr(n);

@@ -305,9 +305,8 @@ std::string AddressProblem(const std::string& address, bool given) {
 
 // The problems and fallbacks of the settings, a line each in the log.
 void LogWhatIsWrong(const OnlineConfig& config) {
-    char folder[1024];
-    const std::string path =
-        Host_RegStoreFolder(folder, sizeof folder) ? std::string(folder) + "/online.cfg" : "online.cfg";
+    std::string path = OnlineConfig_File();
+    if (path.empty()) path = "online.cfg";
     for (const std::string& problem : config.problems)
         DebugLog("Online settings %s: %s; online play is off", path.c_str(), problem.c_str());
     for (const std::string& fallback : config.fallbacks)
@@ -422,10 +421,14 @@ OnlineConfig OnlineConfig_Parse(const std::string& text) {
     return config;
 }
 
-OnlineConfig OnlineConfig_Load() {
+std::string OnlineConfig_File() {
     char folder[1024];
-    if (!Host_RegStoreFolder(folder, sizeof folder)) return {};
-    const std::string path = std::string(folder) + "/online.cfg";
+    return Host_RegStoreFolder(folder, sizeof folder) ? std::string(folder) + "/online.cfg" : std::string();
+}
+
+OnlineConfig OnlineConfig_Load() {
+    const std::string path = OnlineConfig_File();
+    if (path.empty()) return {};
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return {};
     std::string text;

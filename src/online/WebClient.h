@@ -51,6 +51,8 @@ OnlineConfig OnlineConfig_Parse(const std::string& text);
 inline OnlineConfig OnlineConfig_Parse(const char* text) {
     return OnlineConfig_Parse(std::string(text ? text : ""));
 }
+// The settings file's path in the store folder; empty when that folder is not known.
+std::string OnlineConfig_File();
 // Reads the settings file (a missing file gives empty settings, without problems) and logs what
 // is wrong in it; a TrustedCertificates file that cannot be read is left out (a fallback).
 OnlineConfig OnlineConfig_Load();
