@@ -596,6 +596,8 @@ void CountPass() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The program started again to show a failed start's message box, and nothing else.
+    if (Host_IsErrorBoxCall(argc, argv)) return Host_ErrorBoxMain(argc, argv);
     // "--check-tables [table ...]": what the tables of the data folder need and have, then exit.
     if (argc >= 2 && std::strcmp(argv[1], "--check-tables") == 0) return TableCheck_Main(argc - 2, argv + 2);
     // The game shows a window: without a display it says so and ends, before it takes anything of

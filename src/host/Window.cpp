@@ -1319,6 +1319,10 @@ void EndBoxGroup(int) {
     kill(0, SIGKILL);
     _exit(1);
 }
+
+// What the box's process is started with: the program again, with this first and then the
+// title, the text and the process that waits for the box.
+constexpr const char* kErrorBoxArgument = "--show-error-box";
 } // namespace
 
 int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text) {
@@ -1347,32 +1351,59 @@ int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text) {
         }
         p = *end ? end + 1 : end;
     }
-    SDL_Window* parent = IsLive(owner) && owner->sdl ? owner->sdl : nullptr;
+    const char* caption = title ? title : "";
     // On X11 the box is drawn by a process SDL forks, which outlives ours when we are killed
     // while it waits: a box left on the screen of a program that has ended. So the box is shown
     // from a process of our own, in a process group of its own with SDL's: when ours ends, for
-    // whatever reason, that process takes its group down with it.
-    const char* caption = title ? title : "";
-    const auto show = [&] {
+    // whatever reason, that process takes its group down with it. That process is the program
+    // started again for the box alone: a copy of ours made by fork() alone would inherit the
+    // locks our other threads held at that moment (the allocator's, the window system's), and
+    // SDL's box in it could wait on one of them for ever, with no box on the screen.
+    const pid_t ownerPid = getpid();
+    const std::string owned = std::to_string(ownerPid);
+    char exe[] = "/proc/self/exe";
+    char* const argv[] = {exe,
+                          const_cast<char*>(kErrorBoxArgument),
+                          const_cast<char*>(caption),
+                          wrapped.data(),
+                          const_cast<char*>(owned.c_str()),
+                          nullptr};
+    const bool canStart = access(exe, X_OK) == 0;
+    SDL_Window* parent = IsLive(owner) && owner->sdl ? owner->sdl : nullptr;
+    const auto showHere = [&] {
         return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, wrapped.c_str(), parent) == 0;
     };
-    const pid_t ownerPid = getpid();
-    const pid_t box = fork();
-    if (box < 0) return show() ? 1 : 0;
+    const pid_t box = canStart ? fork() : -1;
+    if (box < 0) return showHere() ? 1 : 0;
     if (box == 0) {
-        // The box's process saves nothing of the game when its display goes.
-        Host_SetDisplayLostHandler(nullptr);
+        // Only calls that are safe in a child of a process with threads, up to the exec.
         setpgid(0, 0);
-        std::signal(SIGTERM, EndBoxGroup);
-        std::signal(SIGINT, SIG_IGN);
         prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != ownerPid) EndBoxGroup(SIGTERM);
-        _exit(show() ? 0 : 1);
+        if (getppid() != ownerPid) _exit(1);
+        execv(exe, argv);
+        _exit(127);
     }
     int status = 0;
     while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
+}
+
+bool Host_IsErrorBoxCall(int argc, char** argv) {
+    return argc == 5 && std::strcmp(argv[1], kErrorBoxArgument) == 0;
+}
+
+int Host_ErrorBoxMain(int argc, char** argv) {
+    if (!Host_IsErrorBoxCall(argc, argv)) return 1;
+    // Ours (the process that waits for the box) ending ends this process and SDL's box with it.
+    std::signal(SIGTERM, EndBoxGroup);
+    std::signal(SIGINT, SIG_IGN);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (std::to_string(getppid()) != argv[4]) EndBoxGroup(SIGTERM);
+    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[2], argv[3], nullptr) == 0;
+    // Nothing of the game's was made here: the process ends without its exit handlers.
+    std::fflush(nullptr);
+    _exit(shown ? 0 : 1);
 }
 
 int Host_GetDesktopSize(int32_t* width, int32_t* height) {

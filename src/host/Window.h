@@ -234,10 +234,14 @@ int Host_GetDrawableSize(const HostWindow* window, int32_t* width, int32_t* heig
 int32_t Host_GetWindowRefreshRate(const HostWindow* window);
 // The SDL window behind a top-level window (null for children), for the GPU layer.
 void* Host_GetNativeWindow(const HostWindow* window);
-// A message box with an error text and an OK button, over the window when it is given, when a
-// display is open (a video driver that shows windows to a person: not the offscreen or dummy
-// drivers); it returns once the box is closed. 1 when it was shown.
+// A message box with an error text and an OK button when a display is open (a video driver that
+// shows windows to a person: not the offscreen or dummy drivers), shown by a process of its own;
+// it returns once the box is closed. 1 when it was shown.
 int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text);
+// The program started by Host_ShowErrorBox to show its box: whether argv is that start, and the
+// start's whole run (it shows the box and ends the process).
+bool Host_IsErrorBoxCall(int argc, char** argv);
+int Host_ErrorBoxMain(int argc, char** argv);
 // Desktop size of the first display.
 int Host_GetDesktopSize(int32_t* width, int32_t* height);
 // The displays: how many there are (0 when the video system cannot start), and the desktop
