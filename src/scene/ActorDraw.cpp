@@ -10,13 +10,14 @@
 
 namespace {
 
-bool HiddenByDebugSelection(const CActor& actor, int rule) {
-    if (rule == 0) return false;
+// While the test mode shows the bounding volumes, the actors give way to them: all of them when
+// every volume is shown (index -1), else the owner of the one shown. With the view off the index
+// hides nothing: opening the test mode where there are no volumes (the front end) leaves it at -1.
+bool HiddenByDebugSelection(const CActor& actor) {
     const CBoundingVolumeManager* manager = CBoundingVolumeManager::GetInstance();
+    if (!manager->mShowSelected) return false;
     const CBoundingVolume* own = actor.mBoundingVolume;
-    const bool ownSelected = own && manager->GetSelectedVolume() == own;
-    if (rule == 1) return manager->mSelectedIndex == -1 || (manager->mShowSelected && ownSelected);
-    return manager->mShowSelected && (manager->mSelectedIndex == -1 || ownSelected);
+    return manager->mSelectedIndex == -1 || (own && manager->GetSelectedVolume() == own);
 }
 
 int ApplyLighting(const CActor& actor) {
@@ -42,7 +43,7 @@ int Actor_DrawModel(CActor& actor, CVisibleModelObject& visible, CSim3DObject* t
     IRenderState* rs = Scene_Services().renderState;
     if (!visible.mModel || !visible.mVisible || !rs) return 1;
     if (rules.testCulled && actor.mCulled == 1) return 1;
-    if (HiddenByDebugSelection(actor, rules.debugSelection)) return 1;
+    if (rules.debugSelection && HiddenByDebugSelection(actor)) return 1;
 
     const int lit = ApplyLighting(actor);
     if (rules.checkAnswers && !lit) return 1;

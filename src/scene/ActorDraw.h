@@ -8,7 +8,7 @@ class CSim3DObject;
 // The draw of one actor model, shared by the actor kinds, which differ only in the rules below.
 struct ActorDrawRules {
     bool testCulled;          // a culled actor is not drawn
-    int debugSelection;       // 0 none; 1 static rule; 2 only while the selection is shown
+    bool debugSelection;      // the test mode's volume view hides it while that view is on
     bool checkAnswers;        // a refused light set or matrix ends the draw
     bool useParent;           // matrices are taken relative to the transform part's parent
     bool uvWithoutSpeed;      // an offset without speed is set too

@@ -18,7 +18,7 @@ constexpr int kMaxDrawDepth = 64;
 
 const ActorDrawRules kAnimatedRules = {
     false, // testCulled
-    2,     // debugSelection
+    true,  // debugSelection
     false, // checkAnswers
     false, // useParent
     false, // uvWithoutSpeed

@@ -7,7 +7,7 @@ namespace {
 
 const ActorDrawRules kEnvironmentRules = {
     true,  // testCulled
-    2,     // debugSelection
+    true,  // debugSelection
     false, // checkAnswers
     false, // useParent
     false, // uvWithoutSpeed

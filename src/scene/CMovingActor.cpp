@@ -8,7 +8,7 @@ namespace {
 
 const ActorDrawRules kMovingRules = {
     true,  // testCulled
-    1,     // debugSelection
+    true,  // debugSelection
     true,  // checkAnswers
     true,  // useParent
     false, // uvWithoutSpeed

@@ -13,7 +13,7 @@ namespace {
 
 const ActorDrawRules kSkeletalRules = {
     false,  // testCulled
-    0,      // debugSelection
+    false,  // debugSelection
     false,  // checkAnswers
     false,  // useParent
     false,  // uvWithoutSpeed

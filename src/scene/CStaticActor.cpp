@@ -6,7 +6,7 @@ namespace {
 
 const ActorDrawRules kStaticRules = {
     true,  // testCulled
-    1,     // debugSelection
+    true,  // debugSelection
     true,  // checkAnswers
     true,  // useParent
     true,  // uvWithoutSpeed

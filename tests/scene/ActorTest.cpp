@@ -374,6 +374,50 @@ TEST_F(ActorTest, LightsAndEnvironmentActors) {
     EXPECT_EQ(env.mBoundingVolume->mType, kVolumeAABB);
 }
 
+// The test mode's volume view hides actors only while it is on (skinned actors never); with the
+// view off no index hides anything (opening the test mode where no volumes exist, as on the front
+// end, leaves the index at -1, and the tables loaded afterwards must still be drawn).
+TEST_F(ActorTest, OnlyTheVolumeViewWhileOnHidesActors) {
+    CBoundingVolumeManager* m = CBoundingVolumeManager::GetInstance();
+    CStaticActor fixed;
+    CMovingActor moving;
+    CEnvironmentActor environment;
+    CSkeletalActor skinned;
+    const struct {
+        CActor* actor;
+        CVisibleModelObject* visible;
+        const char* name;
+    } actors[] = {{&fixed, &fixed, "static"},
+                  {&moving, &moving, "moving"},
+                  {&environment, &environment, "env"},
+                  {&skinned, &skinned, "skinned"}};
+    for (const auto& a : actors) {
+        GiveModel(*a.visible, a.name);
+        a.visible->mVisible = 1;
+        auto* volume = new CBoundingSphere();
+        m->mAllVolumes.push_back(volume);
+        a.actor->ReplaceBoundingVolume(volume);
+    }
+    const struct {
+        int32_t show, index;
+        std::vector<std::string> drawn;
+    } cases[] = {
+        {0, -1, {"Draw static", "Draw moving", "Draw env", "Draw skinned"}},
+        {0, 1, {"Draw static", "Draw moving", "Draw env", "Draw skinned"}},
+        {1, -1, {"Draw skinned"}},
+        {1, 1, {"Draw static", "Draw env", "Draw skinned"}}, // the moving actor's volume shows in its place
+        {1, 3, {"Draw static", "Draw moving", "Draw env", "Draw skinned"}},
+        {1, 7, {"Draw static", "Draw moving", "Draw env", "Draw skinned"}},
+    };
+    for (const auto& c : cases) {
+        m->mShowSelected = c.show;
+        m->mSelectedIndex = c.index;
+        TakeCalls();
+        for (const auto& a : actors) a.actor->Render();
+        EXPECT_EQ(Only(TakeCalls(), "Draw"), c.drawn) << "view " << c.show << ", index " << c.index;
+    }
+}
+
 TEST_F(ActorTest, MovingActorsHoldAndIntegrate) {
     CMovingActor m;
     m.SetVelocity({2, 0, 0});
