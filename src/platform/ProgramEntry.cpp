@@ -81,8 +81,17 @@ void RaisePauseRequest() {
     if (gApp) gApp->PauseIfPlaying();
 }
 
+// The break screen's own loop reads the input (it runs no update steps).
 int InputPoll() {
     return Input_Poll();
+}
+
+// A load's wait takes no input: the host keeps every event with its own time until the update
+// steps after the load take them, one moment a step. Polled in the wait, a press or a release went
+// into the input records there, and the step after it saw no change: a key let go while the table
+// grid checked its tables (loading them, inside the GUI's update) never reached the grid.
+int LeaveInputToTheSteps() {
+    return 1;
 }
 
 int SelectDebugStyle() {
@@ -195,14 +204,7 @@ void InstallPlatformHooks() {
     Host_SetDisplayLostHandler(EndAfterTheDisplayWasLost);
     ProgramEnd_SetWindowCheck(Host_CloseAsked);
 
-    FileWaitHooks wait{};
-    wait.overlayPaused = OverlayPaused;
-    wait.raisePauseRequest = RaisePauseRequest;
-    wait.inputPoll = InputPoll;
-    wait.audioUpdate = Audio_Update;
-    wait.audioUpdateStreams = Audio_UpdateStreams;
-    wait.updateFrameTiming = UpdateFrameTiming;
-    FileIO_SetWaitHooks(&wait);
+    InstallFileWaitHooks();
 
     AssertScreenHooks assert{};
     assert.selectDebugStyle = SelectDebugStyle;
@@ -300,6 +302,17 @@ void BuildPlayerIds() {
 }
 
 } // namespace
+
+void InstallFileWaitHooks() {
+    FileWaitHooks wait{};
+    wait.overlayPaused = OverlayPaused;
+    wait.raisePauseRequest = RaisePauseRequest;
+    wait.inputPoll = LeaveInputToTheSteps;
+    wait.audioUpdate = Audio_Update;
+    wait.audioUpdateStreams = Audio_UpdateStreams;
+    wait.updateFrameTiming = UpdateFrameTiming;
+    FileIO_SetWaitHooks(&wait);
+}
 
 const char* FeatureLevelText(int32_t level) {
     switch (level) {

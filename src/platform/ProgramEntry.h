@@ -34,6 +34,11 @@ int ProgramMain(int argc, char** argv);
 int ProgramStartUp(int argc, char** argv);
 void ProgramShutDown();
 
+// The file layer's wait step as the program has it (FileIO_SetWaitHooks), installed at the start:
+// the store overlay's pause, the audio services and the frame timing go on while a load waits; the
+// input does not (the update steps take it, by its events' own times, once the load is done).
+void InstallFileWaitHooks();
+
 // The keyboard hook (installed with the host window layer): records key-down and key-up of plain
 // key events while the application is active, and swallows the Windows keys while the main
 // window is active too. Returns 1 to swallow the event.

@@ -9,6 +9,7 @@
 
 #include "TimedInputRig.h"
 
+#include "engine/FileIO.h"
 #include "gui/GUIControllerInterface.h"
 #include "gui/GUISelectableList.h"
 #include "gui/GUITextField.h"
@@ -24,6 +25,7 @@
 #include "platform/InputMoments.h"
 #include "platform/KeyboardMouse.h"
 #include "platform/MainWindowProc.h"
+#include "platform/ProgramEntry.h"
 
 #include <SDL2/SDL.h>
 
@@ -271,6 +273,28 @@ TEST_F(InputTimesTest, AClickReachesTheMenusAsAPressAndAReleaseHoweverQuickItIs)
             EXPECT_EQ(mPointerSteps, once) << "a click of " << ms << " ms, passes " << schedule.name;
         }
     }
+}
+
+// Loads wait for their files inside the update steps (the grid checks its tables by loading them,
+// a load a step), with the program's wait step: a key pressed or let go meanwhile reaches the
+// screen in the steps after the load. Backspace on the grid takes the player back to the main menu,
+// however the passes fall. (The wait polled the input: it took the key's release, which no step
+// then saw, and the player stayed on the grid.)
+TEST_F(InputTimesTest, AKeyPressedWhileALoadWaitsReachesTheScreenAfterIt) {
+    struct WaitHooks {
+        WaitHooks() { InstallFileWaitHooks(); }
+        ~WaitHooks() { FileIO_SetWaitHooks(nullptr); }
+    } program;
+    mAfterStep = [] { ASSERT_EQ(FileIO_WaitStep(), 1); }; // a load's wait in every step
+    for (const Schedule& schedule : Schedules()) {
+        Go(MENU_TYPE_MAIN_MENU);
+        Go(MENU_TYPE_TABLE_SELECT);
+        Step(3);
+        ASSERT_EQ(Current(), MENU_TYPE_TABLE_SELECT);
+        Press(SDL_SCANCODE_BACKSPACE, false, 120, schedule);
+        EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU) << "Backspace on the grid, passes " << schedule.name;
+    }
+    mAfterStep = nullptr;
 }
 
 // Runs of eight quick taps of mixed arrows, with the pointer resting in the window: on the main
