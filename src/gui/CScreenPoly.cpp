@@ -1,6 +1,24 @@
 #include "gui/CScreenPoly.h"
 
+namespace {
+
+// The data of the resource as it is loaded now; null when it is not loaded (or is no resource).
+const void* Resident(RSID rsid) {
+    ResourceRecord* record = nullptr;
+    return rsid != 0 && LookupResource(rsid, &record) && record ? record->data : nullptr;
+}
+
+} // namespace
+
+void CScreenPoly::Take(RSID rsid, BitmapHeader* bitmap) {
+    mBitmap = bitmap;
+    mQuad.bitmap = bitmap;
+    mRSID = bitmap ? rsid : 0;
+    mResident = bitmap ? Resident(rsid) : nullptr;
+}
+
 int CScreenPoly::Draw() {
+    if (mRSID != 0 && Resident(mRSID) != mResident) Take(mRSID, GuiPlatform::LoadBitmap(mRSID));
     if (!mQuad.bitmap) return 1;
     const int drawn = mAngle == 0.0f ? GuiPlatform::DrawBitmapQuad(&mQuad)
                                      : GuiPlatform::DrawBitmapQuadRotated(&mQuad, mAngle);
@@ -17,25 +35,19 @@ void CScreenPoly::SetAlignment(uint8_t alignH, uint8_t alignV) {
 int CScreenPoly::SetBitmap(RSID rsid) {
     BitmapHeader* bitmap = GuiPlatform::LoadBitmap(rsid);
     if (!bitmap) return 0;
-    mBitmap = bitmap;
-    mQuad.bitmap = bitmap;
+    Take(rsid, bitmap);
     return 1;
 }
 
 BitmapHeader* CScreenPoly::SetBitmapRaw(RSID rsid) {
-    BitmapHeader* bitmap = GuiPlatform::LoadBitmap(rsid);
-    mBitmap = bitmap;
-    mQuad.bitmap = bitmap;
-    return bitmap;
+    Take(rsid, GuiPlatform::LoadBitmap(rsid));
+    return mBitmap;
 }
 
 int CScreenPoly::Init(RSID rsid, uint8_t alignH, uint8_t alignV, float x, float y) {
     BitmapHeader* bitmap = GuiPlatform::LoadBitmap(rsid);
-    mBitmap = bitmap;
-    if (!bitmap) {
-        mQuad.bitmap = nullptr; // never draw a bitmap the poly no longer names
-        return 0;
-    }
+    Take(rsid, bitmap); // without one, never draw a bitmap the poly no longer names
+    if (!bitmap) return 0;
     float w = 0.0f, h = 0.0f;
     GuiPlatform::BitmapImageSize(bitmap, &w, &h);
     mFullSource[0] = 0.0f;
@@ -55,11 +67,8 @@ int CScreenPoly::Init(RSID rsid, uint8_t alignH, uint8_t alignV, float x, float 
 int CScreenPoly::InitSized(RSID rsid, float width, float height, uint8_t alignH, uint8_t alignV, float x,
                            float y) {
     BitmapHeader* bitmap = GuiPlatform::LoadBitmap(rsid);
-    mBitmap = bitmap;
-    if (!bitmap) {
-        mQuad.bitmap = nullptr; // never draw a bitmap the poly no longer names
-        return 0;
-    }
+    Take(rsid, bitmap);
+    if (!bitmap) return 0;
     float w = 0.0f, h = 0.0f;
     GuiPlatform::BitmapImageSize(bitmap, &w, &h);
     mFullSource[0] = 0.0f;
@@ -91,6 +100,8 @@ int CScreenPoly::InitFromGroupSized(int group, int index, float x, float y, floa
 CScreenPoly& CScreenPoly::operator=(const CScreenPoly& other) {
     if (this == &other) return *this;
     mBitmap = other.mBitmap;
+    mRSID = other.mRSID;
+    mResident = other.mResident;
     mPosX = other.mPosX;
     mPosY = other.mPosY;
     mAlignH = other.mAlignH;

@@ -9,7 +9,10 @@
 // The textured screen quad that GUI controls embed: a bitmap placed by an anchor point and an
 // alignment (0 left or top, 1 centre, 2 right or bottom per axis), drawn through the platform's
 // 2D layer, optionally rotated about the centre of its destination. A poly never owns its
-// bitmap: the resource system does.
+// bitmap: the resource system does. Screens share their pictures (every menu's buttons), and one
+// done with a picture may unload it, or load it afresh, while another still shows it: a poly
+// draws its picture as the resource holds it at the time of drawing, never the memory it held
+// when the poly took it.
 class CScreenPoly : public CObject {
 public:
     CScreenPoly() = default;
@@ -41,6 +44,8 @@ public:
     CScreenPoly& operator=(const CScreenPoly& other);
 
     BitmapHeader* mBitmap = nullptr;
+    RSID mRSID = 0;                  // the resource of the bitmap; 0 for none
+    const void* mResident = nullptr; // the resource's data when the bitmap was taken
     float mPosX = 0.0f, mPosY = 0.0f;
     uint8_t mAlignH = 0, mAlignV = 0;
     BitmapQuad mQuad{};
@@ -49,4 +54,8 @@ public:
     float mReserved = 0.0f;
     float mAngle = 0.0f; // degrees
     float mExplicitWidth = 0.0f, mExplicitHeight = 0.0f;
+
+private:
+    // The bitmap of the resource, or none.
+    void Take(RSID rsid, BitmapHeader* bitmap);
 };

@@ -13,6 +13,7 @@
 #include "menus/MenuScreenRoutines.h"
 #include "menus/screens/Challenge.h"
 #include "menus/screens/CoinDoor.h"
+#include "menus/screens/ScreenSupport.h"
 #include "menus/MenuTableAccess.h"
 #include "menus/TableCatalogue.h"
 #include "menus/components/GUIComponentScreen.h"
@@ -274,8 +275,13 @@ int CMenuManager::SetupMenuScreen(int id, int rebuilding, int restoring) {
             for (int row = 1; row <= 20; ++row) KeyBinding_RefreshRow(row);
         }
         return 1;
-    case MENU_TYPE_SCREEN_16:
     case MENU_TYPE_QUIT_CONFIRM:
+        // The question opens on the answer that keeps playing: Enter, Enter from the pause menu
+        // does not end the game.
+        FocusOnButton(FindIn(ui, kGUIButton, "ExitConfirmNoButton"));
+        SetupPlayedTableLogo();
+        return 1;
+    case MENU_TYPE_SCREEN_16:
     case MENU_TYPE_FINAL_SCORE_NOTICE_A:
     case MENU_TYPE_FINAL_SCORE_NOTICE_B:
     case MENU_TYPE_FACEBOOK_PREVIEW:

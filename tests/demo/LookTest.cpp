@@ -12,6 +12,7 @@
 //    no button with nothing on it, no pair of stepping arrows with nothing between them;
 //  - no text on text, and no text cut by the edge of a scrolled list;
 //  - every label at least as large as the main menu's smallest;
+//  - every text readable on the picture it is drawn on (a contrast of 3 or more);
 //  - no table's logo on the options pages reached from the main menu;
 //  - nothing over the machine's own display but the display itself;
 //  - the buttons of one row standing in line;
@@ -100,6 +101,7 @@ struct Box {
 // A text as drawn: the box its glyphs cover (whole, and as the scissor leaves it).
 struct Text {
     std::string text;
+    int32_t style = -1; // the text style's slot
     float size = 0;
     Box whole, seen;
     size_t first = 0; // its first glyph's place among the frame's quads
@@ -109,6 +111,7 @@ struct Text {
 struct Quad {
     int32_t texture = 0;
     Box whole, seen;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     float alpha = 1;
     size_t order = 0;
 };
@@ -123,6 +126,7 @@ Frame Read(const DrawRecord& record) {
     f.texts.resize(record.texts.size());
     for (size_t i = 0; i < record.texts.size(); ++i) {
         f.texts[i].text = record.texts[i].text;
+        f.texts[i].style = record.texts[i].style;
         f.texts[i].size = record.texts[i].size;
         f.texts[i].first = SIZE_MAX;
     }
@@ -139,6 +143,7 @@ Frame Read(const DrawRecord& record) {
         p.texture = q.texture;
         p.whole.Add(q.x0, q.y0, q.x1, q.y1);
         p.seen.Add(q.vx0, q.vy0, q.vx1, q.vy1);
+        p.u0 = q.u0, p.v0 = q.v0, p.u1 = q.u1, p.v1 = q.v1;
         p.alpha = q.colour[3];
         p.order = i;
         f.quads.push_back(p);
@@ -189,6 +194,16 @@ bool Blank(int32_t handle) {
     return true;
 }
 
+// The luminance (0 to 1) of a colour of three bytes.
+double ColourLuminance(const uint8_t rgb[3]) {
+    double l[3];
+    for (int i = 0; i < 3; ++i) {
+        const double v = rgb[i] / 255.0;
+        l[i] = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    }
+    return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+}
+
 // The mean luminance (0 to 1) of a texture's region (texels in u, v from 0 to 1).
 double MeanLuminance(int32_t handle, float u0, float v0, float u1, float v1) {
     const TextureLook& t = Texture(handle);
@@ -201,13 +216,7 @@ double MeanLuminance(int32_t handle, float u0, float v0, float u1, float v1) {
                    y1 = std::max(y0 + 1, uint32_t(std::clamp(v1, 0.0f, 1.0f) * float(t.h)));
     for (uint32_t y = y0; y < std::min(y1, t.h); ++y)
         for (uint32_t x = x0; x < std::min(x1, t.w); ++x) {
-            const uint8_t* c = &t.rgba[(size_t(y) * t.w + x) * 4];
-            double l[3];
-            for (int i = 0; i < 3; ++i) {
-                const double v = c[i] / 255.0;
-                l[i] = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-            }
-            sum += 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+            sum += ColourLuminance(&t.rgba[(size_t(y) * t.w + x) * 4]);
             ++n;
         }
     return n ? sum / double(n) : -1.0;
@@ -363,9 +372,16 @@ std::vector<GUIControlBase*> EveryControl(GUIControlBase* from = nullptr) {
     return all;
 }
 
+// The child's exit code for a walk that went to its end and found nothing: no code the program's
+// own ends give (0, 1, 128 + a signal).
+constexpr int kWalkPassed = 42;
+void ExitWithTheResult();
+
+// The walk is over: the child ends with its result. (The program's end path ends the process
+// itself, with its own code: a close message ended the walk with 0, whatever it had found.)
 void Close() {
     gWalk.done = true;
-    if (gMainWindow) Host_PostMessage(gMainWindow, kMsgClose, 0, 0);
+    ExitWithTheResult();
 }
 
 // ---- The checks ----
@@ -503,6 +519,32 @@ void CheckDisplayClear(const Frame& f) {
 // WCAG's contrast of two luminances.
 double Contrast(double a, double b) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// Every text stands out from the picture it is drawn on (a button, a panel): the contrast of its
+// style's colour with the picture's part under it is 3 or more, the WCAG's least for large text.
+void CheckReadable(const Frame& f) {
+    for (const Text& t : f.texts) {
+        const TextStyle* style = t.style >= 0 ? Font_GetStyle(t.style) : nullptr;
+        if (t.seen.Empty() || !style) continue;
+        // What it lies on: the last picture drawn before it that holds it.
+        const Quad* under = nullptr;
+        for (const Quad& q : f.quads)
+            if (q.order < t.first && q.texture > 0 && q.alpha >= 0.5f && !q.whole.Empty() &&
+                q.seen.Holds(t.seen, 2.0f))
+                under = &q;
+        if (!under) continue;
+        const Box& w = under->whole;
+        auto u = [&](float x) { return under->u0 + (x - w.x0) / w.W() * (under->u1 - under->u0); };
+        auto v = [&](float y) { return under->v0 + (y - w.y0) / w.H() * (under->v1 - under->v0); };
+        const double back =
+            MeanLuminance(under->texture, u(t.seen.x0), v(t.seen.y0), u(t.seen.x1), v(t.seen.y1));
+        if (back < 0) continue;
+        const double text = ColourLuminance(style->colours.fill);
+        EXPECT_GE(Contrast(text, back), 3.0)
+            << Where() << ": \"" << t.text << "\" " << t.seen.Text() << " (luminance " << text
+            << ") is hard to read on what it lies on (" << back << ")";
+    }
 }
 
 // A slider's knob stands out from its bar (3:1, the WCAG's contrast for parts of a control).
@@ -665,6 +707,7 @@ void Look() {
     CheckText(f);
     CheckPlaceholders(f);
     CheckRows(f);
+    CheckReadable(f);
     if (s.checks & kTitleName) CheckTitle(f);
     if (s.checks & kNoTableLogo) CheckNoTableLogo(f);
     if (s.checks & kInstructions) CheckInstructions(f);
@@ -782,12 +825,12 @@ void Script() {
 std::string gFolder;
 
 void ExitWithTheResult() {
-    std::fflush(stdout);
     std::error_code ignored;
     const bool failed = testing::UnitTest::GetInstance()->Failed();
     if (!gFolder.empty() && !failed) std::filesystem::remove_all(gFolder, ignored);
     if (failed) std::printf("Look: the program's folder and log: %s\n", gFolder.c_str());
-    std::_Exit(failed || !gWalk.done || gWalk.step < kSteps ? 1 : 0);
+    std::fflush(stdout);
+    std::_Exit(failed || !gWalk.done || gWalk.step < kSteps ? 1 : kWalkPassed);
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
@@ -830,23 +873,21 @@ int WalkAt(int width, int height) {
     DrawRecord_Attach(&gWalk.record);
     ScreenRestTrace_Follow();
     const int code = program_driver::RunProgram(Script);
-    // Closed by the walk, the program quits in its order and its entry returns: the child ends
-    // here with the walk's result.
-    if (gWalk.done && code == 0) std::exit(0);
     ADD_FAILURE() << "the program ended without the walk closing it (exit code " << code << ")";
-    std::exit(1);
+    ExitWithTheResult();
 }
 
 TEST(LookTest, EveryScreenANewcomerReachesLooksFinishedAt1920x1080) {
     ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(PB_BINARY_DIR) / "data/PC11/Resource/TBelvardine.rez"))
         << "build the target demo_data";
-    EXPECT_EQ(WalkAt(1920, 1080), 0) << "the walk at 1920 x 1080 found faults (above)";
+    EXPECT_EQ(WalkAt(1920, 1080), kWalkPassed)
+        << "the walk at 1920 x 1080 found faults (above) or did not end";
 }
 
 TEST(LookTest, EveryScreenANewcomerReachesLooksFinishedAt1280x720) {
     ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(PB_BINARY_DIR) / "data/PC11/Resource/TBelvardine.rez"))
         << "build the target demo_data";
-    EXPECT_EQ(WalkAt(1280, 720), 0) << "the walk at 1280 x 720 found faults (above)";
+    EXPECT_EQ(WalkAt(1280, 720), kWalkPassed) << "the walk at 1280 x 720 found faults (above) or did not end";
 }
 
 } // namespace look_test

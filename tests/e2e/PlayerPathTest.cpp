@@ -626,8 +626,8 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         h.Key("BackSpace");
     ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 60));
 
-    // Exit asks first; Yes ends the program. The program may end before it draws the answer: only
-    // its end is awaited.
+    // Exit asks first, its focus on No; Yes ends the program. The program may end before it draws
+    // the answer: only its end is awaited.
     if (h.mouse) {
         h.ClickLayout(960, 805); // Exit
     } else {
@@ -642,7 +642,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     if (h.mouse)
         p.Click(int(960 * s), int(640 * s)); // Yes
     else
-        p.Key("Return"); // Yes, the first answer
+        p.Key("Up"), p.Key("Return"); // from No up to Yes
     ASSERT_TRUE(p.WaitForExit(60)) << "Yes did not end the program";
     EXPECT_EQ(p.ExitCode(), 0);
 }

@@ -167,6 +167,20 @@ TEST_F(GUIGraphicTest, OnlyTheGraphicThatLoadedABitmapReleasesIt) {
     EXPECT_FALSE(Held(kBig));
 }
 
+// Screens share pictures: the one that loaded a picture may unload it while another still shows
+// it. That one draws the picture as it is loaded when it draws, never the memory it once took.
+TEST_F(GUIGraphicTest, APictureUnloadedUnderAScreenIsDrawnAsLoadedAgain) {
+    ASSERT_TRUE(CResourceManager::Instance()->LoadResource(kBig, "the screen that goes"));
+    CScreenPoly poly;
+    ASSERT_EQ(poly.InitSized(kBig, 100, 40, 0, 0, 0, 0), 1);
+    CResourceManager::Instance()->UnloadResource(kBig);
+    ASSERT_EQ(poly.Draw(), 0);
+    ResourceRecord* record = nullptr;
+    ASSERT_TRUE(LookupResource(kBig, &record) && record->loaded)
+        << "drawn from memory that no longer holds it";
+    EXPECT_EQ(static_cast<const void*>(gRec.quads.back().quad.bitmap), record->data);
+}
+
 TEST_F(GUIGraphicTest, ChangingTheBitmap) {
     GUIGraphic g(kBig, 128, 0, nullptr, 10, 10);
     EXPECT_EQ(g.SetRSID(kBig), 1);

@@ -314,7 +314,7 @@ TEST_F(DemoScreensTest, TheArrowsReachTheOnlineButtonsBesideTheMainMenu) {
 }
 
 // Esc in play opens the pause menu of the demo data, with its focus on Resume; Enter resumes.
-// Quit to the main menu asks first and then leaves the table.
+// Quit to the main menu asks first, its focus on no, and then leaves the table.
 TEST_F(DemoScreensTest, ThePauseMenuResumesOrQuitsAfterTheQuestion) {
     OpenTableMenu(kTable);
     Go(MENU_TYPE_PLAY_TABLE);
@@ -333,9 +333,11 @@ TEST_F(DemoScreensTest, ThePauseMenuResumesOrQuitsAfterTheQuestion) {
     Step();
     Click("QuitButton");
     ASSERT_EQ(Current(), MENU_TYPE_QUIT_CONFIRM);
-    EXPECT_EQ(NameOf(Focused("ExitConfirmMenu")), "ExitConfirmYesButton");
-    PressKey(BUTTON_B);
-    EXPECT_EQ(Current(), MENU_TYPE_PAUSE) << "no: back to the pause menu";
+    EXPECT_EQ(NameOf(Focused("ExitConfirmMenu")), "ExitConfirmNoButton")
+        << "it opens on the answer that keeps playing";
+    PressKey(BUTTON_A);
+    Step(6);
+    EXPECT_EQ(Current(), MENU_TYPE_PAUSE) << "Enter on no: back to the pause menu";
     Click("QuitButton");
     Click("ExitConfirmYesButton");
     Step(3);

@@ -4,15 +4,19 @@
 // them: from the main menu, a table's menu, the pause menu and the end of a game, every button a
 // player can click is clicked, and every screen it opens is visited the same way. On each screen:
 // - it is finished: no screen of a menu that is not built yet;
-// - it shows where the focus is: the control Enter acts on is drawn unlike the other buttons;
+// - it shows where the focus is: the control Enter acts on is drawn unlike the other buttons; a
+//   screen without a focus has a menu key for each of its buttons;
+// - it draws no picture whose resource is gone (unloaded, or loaded afresh since its control took
+//   it): the program would draw from memory that no longer holds the picture;
 // - the arrows move the focus and never leave the screen; the focus shows wherever it goes;
 // - Enter does what a click on the focused control does;
-// - Backspace goes back to the screen before;
+// - Backspace goes back to the screen before, which shows its pictures and its focus again;
 // - Alt+Enter only switches between full screen and a window (taken whole: no Enter reaches the
 //   screen), and the window comes back at its place and size exactly;
 // - Alt+F4 (no window manager here), Esc and the flipper keys change nothing of the menus.
 // Buttons whose labels the README names do what it says: Exit asks first, its Yes ends the
-// program and its No goes back; Back goes back.
+// program and its No goes back; Back goes back. A question answered yes or no opens on the answer
+// that keeps playing, so that Enter, Enter ends nothing.
 
 #include "TimedInputRig.h"
 
@@ -33,6 +37,7 @@
 #include "platform/LumenorRenderer.h"
 #include "platform/ProgramEnd.h"
 #include "platform/RendererTestSupport.h"
+#include "platform/TextureLoader.h"
 #include "table/CPBSaveData.h"
 #include "table/TableLinks.h"
 
@@ -107,24 +112,55 @@ std::string Label(GUIControlBase* c) {
     return text && *text ? text : (c ? c->mName : "");
 }
 
-// A picture for every image resource the open archives hold: one stand-in of 64 x 64 texels per
-// resource, so that what is drawn tells which resource it shows.
+// A picture for every image resource the program loads: one stand-in of 64 x 64 texels per
+// resource as loaded, so that what is drawn tells which resource it shows. As the program's own
+// lookup, it loads a resource that is not loaded. A stand-in stays tied to the data it stood for:
+// once the resource is unloaded, or loaded afresh elsewhere, a control that still draws it draws a
+// picture that is gone.
+struct StoodFor {
+    RSID rsid;
+    const void* data;
+};
+std::map<std::pair<RSID, const void*>, std::unique_ptr<BitmapHeader>> gStandIns;
+std::map<const void*, StoodFor> gStoodFor; // by stand-in
+
 BitmapHeader* StandInPicture(RSID rsid) {
-    static std::map<RSID, std::unique_ptr<BitmapHeader>> made;
     ResourceRecord* record = nullptr;
-    if (rsid == 0 || !LookupResource(rsid, &record) || !record) return nullptr;
-    std::unique_ptr<BitmapHeader>& b = made[rsid];
+    if (rsid == 0 || !LoadResource(rsid) || !LookupResource(rsid, &record) || !record || !record->loaded)
+        return nullptr;
+    std::unique_ptr<BitmapHeader>& b = gStandIns[{rsid, record->data}];
     if (!b) {
         b = std::make_unique<BitmapHeader>();
         b->width = b->height = b->imageWidth = b->imageHeight = 64;
         b->texelFactorX = b->texelFactorY = 1.0f / 64.0f;
+        gStoodFor[b.get()] = {rsid, record->data};
     }
     return b.get();
 }
 
+// The resource of a drawn picture that is gone; 0 when the picture is there (or no resource's).
+RSID GoneResource(const void* bitmap) {
+    const auto it = gStoodFor.find(bitmap);
+    if (it == gStoodFor.end()) return 0;
+    ResourceRecord* record = nullptr;
+    const bool there = LookupResource(it->second.rsid, &record) && record && record->loaded &&
+                       record->data == it->second.data;
+    return there ? 0 : it->second.rsid;
+}
+
+// The resources of the pictures one pass of drawing shows that are gone.
+std::set<RSID> GonePicturesDrawn() {
+    gRec.quads.clear();
+    GUIManager::Instance()->Render();
+    std::set<RSID> gone;
+    for (const RecordedQuad& q : gRec.quads)
+        if (const RSID rsid = GoneResource(q.quad.bitmap)) gone.insert(rsid);
+    return gone;
+}
+
 // The bitmaps drawn over a control in one pass of drawing: the quads that lie on it (its rectangle,
 // a few pixels around) and cover at least a third of it: its own picture and a focus frame around
-// it, not the panels behind.
+// it, not the panels behind. A picture that is gone shows nothing.
 std::multiset<const void*> DrawnOver(const GUIControlBase* c) {
     gRec.quads.clear();
     GUIManager::Instance()->Render();
@@ -132,7 +168,7 @@ std::multiset<const void*> DrawnOver(const GUIControlBase* c) {
     const float area = (c->mRight - c->mLeft) * (c->mBottom - c->mTop);
     for (const RecordedQuad& q : gRec.quads) {
         const BitmapQuad& b = q.quad;
-        if (!b.bitmap || b.dstX < c->mLeft - 16 || b.dstY < c->mTop - 16 ||
+        if (!b.bitmap || GoneResource(b.bitmap) || b.dstX < c->mLeft - 16 || b.dstY < c->mTop - 16 ||
             b.dstX + b.dstW > c->mRight + 16 || b.dstY + b.dstH > c->mBottom + 16 ||
             b.dstW * b.dstH * 3 < area)
             continue;
@@ -155,6 +191,15 @@ GUIButtonBase* FocusOf(GUIControlBase* ui) {
         if (uint16_t(b->mControllerButtons) & BUTTON_A) return b;
     return nullptr;
 }
+
+// A button's answer to a question: "Yes" or "No", alone or before a comma ("No, go back").
+bool Answers(GUIButtonBase* b, const char* word) {
+    const std::string label = Label(b), w = word;
+    return label == w || label.rfind(w + ",", 0) == 0;
+}
+
+// The menu keys: Enter, Backspace and the arrows.
+constexpr uint16_t kMenuKeys = BUTTON_A | BUTTON_B | BUTTON_LEFT | BUTTON_RIGHT | BUTTON_UP | BUTTON_DOWN;
 
 class EveryScreenTest : public TimedInputTest {
 protected:
@@ -180,6 +225,10 @@ protected:
         drawing.fontDrawText = [](int, int, const char*) { return 1; };
         drawing.padButtonParseName = [](char* name, uint16_t* mask) { PadButton_ParseName(name, mask); };
         GuiPlatform_SetHooks(&drawing);
+        // The pictures load and unload as the program's do (decoded into textures of the null GPU).
+        gStandIns.clear();
+        gStoodFor.clear();
+        TextureLoader_InstallResourceHooks();
         // The player's key bindings as a fresh save has them: the flippers on the Shift keys, the
         // plunger on Space, the nudges on A, D, W and S, the menus' keys.
         CPBSaveData::ResetBindings();
@@ -213,6 +262,9 @@ protected:
         GUIManager::Instance()->mQuitRequested = 0;
         gGameMode = 0;
         TimedInputTest::TearDown();
+        Resource_SetTypeHooks(nullptr);
+        gStoodFor.clear();
+        gStandIns.clear();
     }
 
     // The program's own window: the renderer's main window (on the null GPU), 1920 x 1080, with the
@@ -404,6 +456,15 @@ protected:
         return false;
     }
 
+    // The screen on show draws every picture it shows and, with a focus, shows it.
+    void ExpectShowsItself(const std::string& when) {
+        for (const RSID rsid : GonePicturesDrawn())
+            ADD_FAILURE() << when << ": a control draws picture " << rsid
+                          << ", which is no longer loaded as it took it";
+        if (GUIButtonBase* focus = FocusOf(Menus()->mCurrentUI))
+            EXPECT_TRUE(ShowsFocus(focus)) << when << ": the focus on " << Label(focus) << " does not show";
+    }
+
     LumenorRenderer* mRenderer = nullptr;
     static inline int sQuits = 0;
     static inline HostWindow* sWindow = nullptr;
@@ -528,7 +589,17 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         }
         GUIButtonBase* focus = FocusOf(Menus()->mCurrentUI);
         const std::string focusName = focus ? focus->mName : "";
-        if (focus) EXPECT_TRUE(ShowsFocus(focus)) << "the focus on " << Label(focus) << " does not show";
+        ExpectShowsItself("on opening");
+        // A question answered yes or no opens on no.
+        {
+            std::vector<GUIButtonBase*> buttons;
+            Buttons(Menus()->mCurrentUI, &buttons);
+            bool yes = false, no = false;
+            for (GUIButtonBase* b : buttons) yes = yes || Answers(b, "Yes"), no = no || Answers(b, "No");
+            if (yes && no)
+                EXPECT_TRUE(focus && Answers(focus, "No"))
+                    << "the question opens on " << (focus ? Label(focus) : "nothing") << ", not on its No";
+        }
         auto focusNow = [] {
             GUIButtonBase* f = FocusOf(Menus()->mCurrentUI);
             return std::string(f ? f->mName : "");
@@ -607,6 +678,7 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         const int backTo = Where();
         EXPECT_TRUE(backTo == before || backTo == screen || BackLeadsElsewhere(screen, backTo))
             << "Backspace led to menu " << backTo << ", not back to menu " << before;
+        if (backTo == before && backTo != screen) ExpectShowsItself("back on menu " + std::to_string(before));
 
         // Enter does what a click on the focus does; without a focus, nothing. After the window was
         // resized under the resting mouse, the same.
@@ -629,13 +701,15 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         EXPECT_EQ(Where(), entered) << "Enter after the mouse moved did something else";
         SDL_WarpMouseInWindow(Native(), mouseX, mouseY);
         if (!focus) {
-            // A screen without a focus of the keys: each of its buttons has a key of its own.
+            // A screen without a focus of the keys: each of its buttons has a menu key of its own (a
+            // button on another key, such as a flipper's, is found by no one: the screen shows no
+            // focus to take it there).
             ASSERT_TRUE(Reach(route));
             std::vector<GUIButtonBase*> buttons;
             Buttons(Menus()->mCurrentUI, &buttons);
             for (GUIButtonBase* b : buttons)
-                EXPECT_NE(b->mControllerButtons, 0)
-                    << "only the mouse reaches " << Label(b) << ": the screen shows no focus";
+                EXPECT_NE(uint16_t(b->mControllerButtons) & kMenuKeys, 0)
+                    << "no menu key reaches " << Label(b) << ": the screen shows no focus";
             EXPECT_EQ(entered, screen) << "Enter acted on a screen without a focus";
             continue;
         }

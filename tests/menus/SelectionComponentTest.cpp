@@ -332,16 +332,26 @@ TEST_F(SelectionTest, NeighboursShareARowOrAColumnAndTiesKeepTheEarlierChild) {
     EXPECT_EQ(sel->mUp, nullptr) << "Off is neither in the row nor in the column";
 }
 
-TEST_F(SelectionTest, ACloneNeverUnloadsTheSharedPictures) {
-    TableGrid();
+// The looks are often the pictures of the buttons of the screens below (a table menu under the
+// chapter list): those stay as those screens have them, neither reloaded nor unloaded with this one.
+TEST_F(SelectionTest, TheLooksItLoadedGoWithItAndAClonesNever) {
     CResourceManager* rm = CResourceManager::Instance();
+    auto data = [](RSID rsid) {
+        ResourceRecord* r = nullptr;
+        return LookupResource(rsid, &r) && r->loaded ? r->data : nullptr;
+    };
+    ASSERT_TRUE(rm->LoadResource(kLookNormal, "the screen below"));
+    void* below = data(kLookNormal);
+    TableGrid();
     ASSERT_TRUE(rm->IsLoaded(kLookHover));
+    EXPECT_EQ(data(kLookNormal), below) << "a picture the screen below draws was loaded afresh";
     IGUIComponent* copy = mSelection->Clone();
     EXPECT_STREQ(copy->GetName(), "TableSelect_SelectionIcon_copy");
     delete copy;
     EXPECT_TRUE(rm->IsLoaded(kLookHover));
     GUIManager::Instance()->RemoveAllUIs();
-    EXPECT_FALSE(rm->IsLoaded(kLookHover)) << "the original unloads them";
+    EXPECT_FALSE(rm->IsLoaded(kLookHover)) << "the original unloads the looks it loaded";
+    EXPECT_EQ(data(kLookNormal), below) << "the screen below lost the picture it draws";
 }
 
 } // namespace selection_component_test

@@ -71,6 +71,11 @@ void Component_ReloadResource(RSID rsid) {
     rm->LoadResource(rsid);
 }
 
+bool Component_LoadResource(RSID rsid) {
+    CResourceManager* rm = CResourceManager::Instance();
+    return rsid != 0 && !rm->IsLoaded(rsid) && rm->LoadResource(rsid) && rm->IsLoaded(rsid);
+}
+
 CVector2 Component_Centre(const GUIControlBase* c) {
     return CVector2{(c->mLeft + c->mRight) * 0.5f, (c->mTop + c->mBottom) * 0.5f};
 }

@@ -34,6 +34,10 @@ GUIButtonGeneric* Component_AsButton(GUIControlBase* control);
 int Component_ChildIndex(const GUIComponentScreen* screen, const GUIControlBase* control);
 // Loads the resource afresh: unloaded first when it is loaded.
 void Component_ReloadResource(RSID rsid);
+// Loads the resource unless it is loaded already; true when this call loaded it. A picture that
+// another screen loaded is that screen's: it still draws it, so only what this call loaded may be
+// unloaded again by its caller.
+bool Component_LoadResource(RSID rsid);
 // The centre of the control's rectangle.
 CVector2 Component_Centre(const GUIControlBase* control);
 // Moves a control by (dx, dy): a button with its attachments, a label with its sub-labels, any

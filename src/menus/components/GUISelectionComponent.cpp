@@ -31,15 +31,14 @@ constexpr uint32_t kPointerPressBit = BUTTON_RSTICK;
 constexpr int kLookResources = 4;
 constexpr float kGroupTopMargin = 100.0f;
 
-void LoadLook(RSID rsid) {
+// The look's pictures that are not loaded yet; those it loads are added to the list. The looks
+// are often the buttons' own pictures, which the screens below this one draw too: reloading them
+// changed the pictures under those screens, and unloading them with this screen left the screen
+// that came back with no button looks and no focus.
+void LoadLook(RSID rsid, std::vector<RSID>* loaded) {
     if (rsid == 0) return;
-    for (int i = 0; i < kLookResources; ++i) Component_ReloadResource(rsid + i);
-}
-
-void UnloadLook(RSID rsid) {
-    if (rsid == 0) return;
-    CResourceManager* rm = CResourceManager::Instance();
-    for (int i = 0; i < kLookResources; ++i) rm->UnloadResource(rsid + i);
+    for (int i = 0; i < kLookResources; ++i)
+        if (Component_LoadResource(rsid + i)) loaded->push_back(rsid + i);
 }
 
 // A look picture; a look without a picture leaves the control's own.
@@ -60,7 +59,7 @@ bool IsOurs(const GUICallback& callback, const GUISelectionComponent* self) {
 
 GUISelectionComponent::~GUISelectionComponent() {
     if (!mOwnsResources) return;
-    for (RSID rsid : {mRSID, mHoverRSID, mPressRSID}) selection_component::UnloadLook(rsid);
+    for (RSID rsid : mLoadedLooks) CResourceManager::Instance()->UnloadResource(rsid);
 }
 
 void GUISelectionComponent::ShowNormal(GUIControlBase* control) {
@@ -107,7 +106,7 @@ int GUISelectionComponent::Init(GUIComponentScreen* screen) {
     mCurrent = mSelected = nullptr;
     gHighlightedTableId = 0;
     TakeOverButtonCallbacks(screen);
-    for (RSID rsid : {mRSID, mHoverRSID, mPressRSID}) selection_component::LoadLook(rsid);
+    for (RSID rsid : {mRSID, mHoverRSID, mPressRSID}) selection_component::LoadLook(rsid, &mLoadedLooks);
     if (mActive) gFocusedComponentScreen = screen;
     return 1;
 }
@@ -151,6 +150,9 @@ int GUISelectionComponent::Activate(GUIComponentScreen* screen) {
     mOnChoice = mCurrent == mSelected ? 1 : 0;
     for (size_t i = start; i < children.size(); ++i) ShowNormal(children[i]);
     if (!mHoverOnly) selection_component::SetPicture(mSelected, mPressRSID);
+    // The keys' focus shows where it stands, as after a step: a list that comes back (the chapters
+    // after the instructions) showed every entry at rest, the focus on none that could be seen.
+    if (InControllerMode() && mCurrent != mSelected) ShowHover(mCurrent);
     mNeighboursDirty = 1;
     if (mActive) gFocusedComponentScreen = screen;
     return 1;

@@ -6,6 +6,7 @@
 #include "menus/components/GUIComponentSpecification.h"
 
 #include <cstdint>
+#include <vector>
 
 class GUIControlBase;
 
@@ -84,6 +85,9 @@ public:
     int32_t mActive = 1;
     int32_t mHoverOnly = 0;
     int32_t mOwnsResources = 0;
+    // The look pictures this component loaded (not those already loaded for other screens): the
+    // ones it unloads when it owns its resources.
+    std::vector<RSID> mLoadedLooks;
 
 private:
     void TakeOverButtonCallbacks(GUIComponentScreen* screen);

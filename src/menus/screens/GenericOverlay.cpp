@@ -9,6 +9,7 @@
 #include "gui/GUIUserInterface.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuScreenRoutines.h"
+#include "menus/screens/ScreenSupport.h"
 
 #include <cstdio>
 #include <cstring>
@@ -89,6 +90,7 @@ int GenericOverlay_SetMessage(const char* title, const char* text, int backMode,
     s.centreFlag = 0;
     s.centre = GUICallback();
     s.mainTextLineBar = 0;
+    s.backFocused = 0;
     s.mainTextFontFlag = 0; // a font set for an earlier message is not carried over
     s.mainTextFont = 0;
     return 1;
@@ -127,6 +129,10 @@ void GenericOverlay_SetCenterButton(const char* text, void* object, GUIPressFunc
 void GenericOverlay_SetMainTextFont(int font) {
     gGenericOverlay.mainTextFontFlag = 1;
     gGenericOverlay.mainTextFont = font;
+}
+
+void GenericOverlay_FocusBack() {
+    gGenericOverlay.backFocused = 1;
 }
 
 void GenericOverlay_SetLinePicking(int32_t barRsid) {
@@ -205,6 +211,7 @@ void GenericOverlay_Refresh() {
     }
     Show(Find(kGUIButton, "UButton"), 0);
     Show(Find(kGUIButton, "DButton"), 0);
+    if (s.backFocused && back->mVisible && back->mActive) FocusOnButton(back);
     label->mPagedText = 0;
     label->mFirstLine = 0;
     label->mLineBarRSID = s.mainTextLineBar;

@@ -34,6 +34,7 @@ struct GenericOverlayState {
     int32_t mainTextFontFlag;
     int32_t mainTextFont;
     int32_t mainTextLineBar;  // the bar under the picked line of the main text; 0: no picking
+    int32_t backFocused;      // the focus opens on the back button
     GUIUserInterface* screen; // the open overlay's screen; not owned
 };
 
@@ -58,6 +59,10 @@ void GenericOverlay_SetMainTextFont(int font);
 // Lines of the main text can be picked with the pointer, the picked one marked by the bar picture
 // (until the next SetMessage); the picked line is the label's selected line.
 void GenericOverlay_SetLinePicking(int32_t barRsid);
+// A question whose continue cannot be undone (end the program, log out, reset scores): the focus
+// opens on its back button, the answer that changes nothing, so that Enter pressed twice ends
+// nothing (until the next SetMessage).
+void GenericOverlay_FocusBack();
 // Replaces the text of an open overlay: no title, Continue only; callbacks, flags and labels stay.
 void GenericOverlay_ShowMessage(const char* text);
 // Applies the state to the open overlay screen.

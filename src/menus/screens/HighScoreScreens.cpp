@@ -10,6 +10,7 @@
 #include "menus/MenuSave.h"
 #include "menus/MenuScreenRoutines.h"
 #include "menus/screens/Challenge.h"
+#include "menus/screens/GenericOverlay.h"
 #include "menus/MenuTableAccess.h"
 #include "menus/TableCatalogue.h"
 #include "menus/screens/MainMenuScreens.h"
@@ -108,6 +109,7 @@ void Confirm(const char* question, GUIPressFunction reset) {
     GenericOverlay_SetBackAction(CMenuManager::Instance(), BackToPrevMenuAction);
     GenericOverlay_SetContinueAction(nullptr, reset);
     GenericOverlay_SetMessage(kResetTitle, question, 1, 1);
+    GenericOverlay_FocusBack();
     RequestMenu(MENU_TYPE_GENERIC_OVERLAY);
 }
 

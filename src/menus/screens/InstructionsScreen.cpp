@@ -207,8 +207,9 @@ int ChapterMenu_Setup(GUIUserInterface*, int reshow) {
     auto* templ =
         list ? dynamic_cast<GUIButtonGeneric*>(list->FindControl(kGUIButton, "ChapterListButton")) : nullptr;
     if (!templ) return 0;
-    // The template is the first entry, which plays every chapter: it says so.
-    if (!templ->GetText() || !*templ->GetText()) templ->SetText(MenuText(kPlayAll));
+    // The template is the first entry, which plays every chapter: it says so, in the player's
+    // language and the font of its label.
+    templ->SetText(MenuText(kPlayAll));
     // The table menu stays hidden under this list.
     if (GUIControlBase* tableMenu = GUIManager::Instance()->FindControlByName("TableMenuScreen"))
         tableMenu->SetVisible(0);

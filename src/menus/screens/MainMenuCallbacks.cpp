@@ -74,13 +74,15 @@ void BackToPrevMenuAction(void*) {
     CMenuManager::Instance()->BackToPrevMenu();
 }
 
-// Asks a question in the generic overlay: back goes one menu back, continue runs the action.
+// Asks a question in the generic overlay: back goes one menu back, continue runs the action. It
+// opens on the back, the answer that keeps playing.
 void AskQuestion(const char* text, GUIPressFunction onContinue) {
     GenericOverlay_SetMessage("", text, 1, 3);
     GenericOverlay_SetBackAction(CMenuManager::Instance(), BackToPrevMenuAction);
     GenericOverlay_SetContinueAction(nullptr, onContinue);
     GenericOverlay_ForceContinue(MenuText(kYes));
     GenericOverlay_ForceBack(MenuText(kNo));
+    GenericOverlay_FocusBack();
     RequestMenu(MENU_TYPE_GENERIC_OVERLAY);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/CResourceManager.h"
 #include "engine/LocalisedStrings.h"
 #include "gui/GUIButtonGeneric.h"
+#include "gui/GUIControllerInterface.h"
 #include "gui/GUIGraphic.h"
 #include "gui/GUIManager.h"
 #include "gui/GUITextLabel.h"
@@ -58,6 +59,11 @@ GUIComponentScreen* FindComponentScreen(const char* name) {
 
 void ShowControl(GUIControlBase* control, int on) {
     if (control) control->SetActiveAndVisible(on);
+}
+
+void FocusOnButton(GUIControlBase* button) {
+    if (auto* menu = dynamic_cast<GUIControllerInterface*>(button ? button->mParent : nullptr))
+        menu->SetSelection(button);
 }
 
 void SetControlText(GUIControlBase* control, const char* text) {

@@ -30,6 +30,9 @@ GUIComponentScreen* FindComponentScreen(const char* name);
 
 // Shows (1) or hides (0) a control, activity and visibility together; a null control is skipped.
 void ShowControl(GUIControlBase* control, int on);
+// Puts the keys' focus of the button's controller menu on the button (a screen that opens on
+// another button than its menu's first); a null button, or one in no such menu, is skipped.
+void FocusOnButton(GUIControlBase* button);
 // Sets the text of a control when there is one.
 void SetControlText(GUIControlBase* control, const char* text);
 
