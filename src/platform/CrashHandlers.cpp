@@ -267,6 +267,10 @@ void InstallCrashHandlers() {
         sigaddset(&quits, quit);
     }
     pthread_sigmask(SIG_UNBLOCK, &quits, nullptr);
+    // A write to a connection whose other end has gone (the X server's, a closed standard error)
+    // fails with its error instead of ending the process unseen: the display's loss is then
+    // noticed, and the end saves what it owes.
+    signal(SIGPIPE, SIG_IGN);
     Catch(SIGBUS, false);
     // The watchdog's own, ready before an end arms it.
     HandleAndUnblock(SIGALRM, OnWatchdog, SA_ONSTACK);

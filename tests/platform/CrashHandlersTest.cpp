@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -294,6 +295,20 @@ TEST_F(CrashHandlersTest, TheShutdownWatchdogEndsAShutdownThatHangs) {
 
 // SIGTERM, SIGINT and SIGHUP note the request to end with their cause; the program goes on. SIGINT
 // and SIGHUP ignored at the start stay ignored (a background job of a script, nohup).
+// A connection whose other end has gone (the X server ended) does not end the program at its next
+// write: the write fails, and the program goes on to notice the loss and save.
+TEST_F(CrashHandlersTest, AWriteToAConnectionThatHasGoneFailsAndEndsNothing) {
+    EXPECT_EQ(InChild([] {
+                  signal(SIGPIPE, SIG_DFL);
+                  InstallCrashHandlers();
+                  int ends[2];
+                  if (pipe(ends) != 0) _exit(10);
+                  close(ends[0]);
+                  if (write(ends[1], "x", 1) != -1 || errno != EPIPE) _exit(11);
+              }),
+              0);
+}
+
 TEST_F(CrashHandlersTest, TerminationInterruptAndHangUpAreRequestsToEnd) {
     EXPECT_EQ(InChild([] {
                   InstallCrashHandlers();
