@@ -51,6 +51,7 @@ struct Worker {
     std::deque<std::shared_ptr<Job>> queue;
     std::thread thread;
     bool stopping = false;
+    bool running = false; // a request taken from the queue is on its way
 };
 Worker* gWorkerOf = new Worker;
 pid_t gWorkerPid = 0;
@@ -94,10 +95,12 @@ void WorkerLoop(Worker* worker) {
         if (w.queue.empty()) break; // stopping, and nothing is left
         std::shared_ptr<Job> job = w.queue.front();
         w.queue.pop_front();
+        w.running = true;
         lock.unlock();
         Run(*job);
         job.reset();
         lock.lock();
+        w.running = false;
     }
 }
 
@@ -276,6 +279,12 @@ const OnlineTicket* OnlineRequest_Answering() {
 bool OnlineJobs_Pending() {
     online_requests::TheWorker();
     return !online_requests::gPending.empty();
+}
+
+bool OnlineJobs_Working() {
+    online_requests::Worker& w = online_requests::TheWorker();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    return w.running || !w.queue.empty();
 }
 
 void OnlineJobs_Finish() {

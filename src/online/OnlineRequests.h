@@ -104,6 +104,8 @@ void OnlineJobs_Step();
 const OnlineTicket* OnlineRequest_Answering();
 // Whether a request is pending (started and its done not yet run or dropped).
 bool OnlineJobs_Pending();
+// Whether the worker has a request to run or runs one now (its answer not yet set).
+bool OnlineJobs_Working();
 // Runs the step until no request is pending (tests).
 void OnlineJobs_Finish();
 // The program's end: every request abandoned, the worker ended.

@@ -301,8 +301,8 @@ void BackToTheMainMenu(Player& p) {
 // By mouse and keys on a virtual X server: log in on the e-mail login screen, play Belvardine to
 // its end (the score posted), add a friend in the friends screen's text entry, ask head to head
 // for a match, open the tournament list, log out, log in again; then the service stops, a second
-// game's score is kept, the leaderboards are opened (their request fails) and a SIGTERM ends the
-// program: exit code 0 within 5 seconds, no sanitizer report.
+// game's score (when it scored) is kept, the leaderboards are opened (their request fails) and a
+// SIGTERM ends the program: exit code 0 within 5 seconds, no sanitizer report.
 TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
     if (!ToolsInstalled()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing: run scripts/setup.sh";
     OnlineStandIn* service = OnlineStandIn::Get();
@@ -383,19 +383,27 @@ TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
     EXPECT_EQ(sessions(), "1");
 
     // The service stops. A game's score is kept to be posted later; the leaderboards ask the
-    // service in vain.
+    // service in vain. Whether this game scored is its own affair (the first one's score says
+    // nothing of it): the program asks to post a score as the game ends, once it has one.
     online_standin::gService.reset();
+    const size_t secondGame = p.Log().size();
     ASSERT_NO_FATAL_FAILURE(PlayBelvardineToTheEnd(p, "second", "Belvardine"));
-    if (scored) {
+    if (p.Log().find("Online: the score post asks the service", secondGame) != std::string::npos) {
         const std::string kept = mFolder + "/data/Silverdrome/OnlineScores.txt";
         const auto keptBy = Clock::now() + std::chrono::seconds(30);
-        while (Clock::now() < keptBy && ReadFile(kept).find("sdm_Belvardine_all") == std::string::npos) Sleep(500);
+        while (Clock::now() < keptBy && ReadFile(kept).find("sdm_Belvardine_all") == std::string::npos)
+            Sleep(500);
         EXPECT_NE(ReadFile(kept).find("7171 sdm_Belvardine_all "), std::string::npos) << ReadFile(kept);
+    } else {
+        std::printf("The second game scored nothing: no score is owed\n");
     }
+    const size_t beforeLeaderboards = p.Log().size();
     ClickOn(p, kLeaderboardsButton);
     const auto asked = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < asked && p.Log().find("request failed") == std::string::npos) Sleep(200);
-    EXPECT_NE(p.Log().find("request failed"), std::string::npos) << "the leaderboards asked nothing";
+    while (Clock::now() < asked && p.Log().find("request failed", beforeLeaderboards) == std::string::npos)
+        Sleep(200);
+    EXPECT_NE(p.Log().find("request failed", beforeLeaderboards), std::string::npos)
+        << "the leaderboards asked nothing";
 
     ExpectACleanEndAtSigterm(p, mFolder);
 }

@@ -78,9 +78,9 @@ protected:
     }
 
     // A server of the test's own with one 1920x1080 screen, for a window of the whole screen.
-    void StartAFullScreen(XServer& server) {
+    void StartAFullScreen(XServer& server, bool keyRepeat = false) {
         WriteWindow(1920, 1080);
-        ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
+        ASSERT_TRUE(server.Start(1920, 1080, -1, keyRepeat)) << "Xvfb did not start";
     }
 
     std::string mFolder;
@@ -838,7 +838,7 @@ void TapAndLook(Player& p, const std::vector<TapRun>& runs, const std::string& s
 // save (the grid opens on the first playable table, the second row of its list).
 TEST_F(PlayerPathTest, OnePressIsOneStepOnAMachineWhoseEveryCoreIsBusy) {
     XServer server;
-    ASSERT_NO_FATAL_FAILURE(StartAFullScreen(server));
+    ASSERT_NO_FATAL_FAILURE(StartAFullScreen(server, true)); // the hold below repeats
     BusyLoops load;
     Player p(server, mFolder);
     ASSERT_TRUE(p.Start({}, {"fps"}, {"nice", "-n", "5"}));

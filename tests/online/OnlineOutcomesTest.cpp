@@ -1,6 +1,7 @@
 // Every online screen of the demo data, as a player meets it, against a web service of the test's
 // own (support/FakeWebService) that fails in each way a service fails: what the screen says names
-// what happened, in the same words on every screen; the frames keep coming while it waits; Back
+// what happened, in the same words on every screen; the frames keep coming while it waits (no
+// request runs on the main thread, and the frames go on while the service holds a request); Back
 // leaves. And a request a player left is never told on the screen of the request asked after it:
 // "ask A, leave it, ask B" with A answered late, failed or never answered, B's screen tells B's
 // outcome alone. The online services run as the program installs them; a pass is the program's
@@ -14,6 +15,7 @@
 #include "gui/GUISelectableList.h"
 #include "gui/GUITextField.h"
 #include "gui/GUITextLabel.h"
+#include "host/DebugOutput.h"
 #include "menus/MenuIds.h"
 #include "menus/screens/Challenge.h"
 #include "menus/screens/GenericOverlay.h"
@@ -36,11 +38,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,15 +153,14 @@ const Failure kFailures[] = {
      "did not answer within 1 second"},
 };
 
-// The time this thread has waited for a processor so far (nanoseconds, the kernel's count); 0
-// where the kernel does not say.
-long long RunQueueWaitNs() {
-    long long run = 0, wait = 0;
-    if (FILE* f = std::fopen("/proc/thread-self/schedstat", "r")) {
-        if (std::fscanf(f, "%lld %lld", &run, &wait) != 2) wait = 0;
-        std::fclose(f);
-    }
-    return wait;
+// What the program writes to its log, from every thread (no log file is open in these tests);
+// still written to standard error as well.
+std::mutex gLogMutex;
+std::string gLog;
+void CollectLog(const char* text, void*) {
+    std::lock_guard<std::mutex> lock(gLogMutex);
+    gLog += text;
+    std::fputs(text, stderr);
 }
 
 class OnlineOutcomesTest : public DemoScreenTest {
@@ -166,6 +168,13 @@ protected:
     void SetUp() override {
         DemoScreenTest::SetUp();
         ASSERT_GT(mService.Port(), 0) << "the test's web service did not start";
+        ASSERT_GT(mUnanswering.Port(), 0) << "the test's host that takes no connection could not be made";
+        {
+            std::lock_guard<std::mutex> lock(gLogMutex);
+            gLog.clear();
+        }
+        Host_GetDebugOutputSink(&mSink, &mSinkUser);
+        Host_SetDebugOutputSink(CollectLog, nullptr);
         std::filesystem::create_directories(mDir.File("data/Silverdrome"));
         mSaved = OnlineConfig_Get();
         OnlineConfig_Set(mService.Config(kLimit));
@@ -199,21 +208,34 @@ protected:
         gTournamentList = TournamentListState{};
         TournamentManager::GetInstance()->Reset();
         OnlineConfig_Set(mSaved);
+        Host_SetDebugOutputSink(mSink, mSinkUser);
+        // A request made on the main thread would hold the frames for as long as it waits for the
+        // service: the web client says so in the log.
+        std::lock_guard<std::mutex> lock(gLogMutex);
+        EXPECT_EQ(gLog.find("on the main thread"), std::string::npos) << "a request ran on the main thread";
         DemoScreenTest::TearDown();
     }
 
     // One frame of the program's: the online phase and head to head, then the GUI and the menus.
-    // The longest so far is kept, less what a busy machine kept the thread waiting for a processor
-    // (a frame that waits for the service waits without one).
     void Pass() {
-        const auto start = Clock::now();
-        const long long waitedBefore = RunQueueWaitNs();
         Online_UpdateFrame();
         Online_StepHeadToHead();
         Step();
-        const double waited = double(RunQueueWaitNs() - waitedBefore) / 1e9;
-        const double took = std::chrono::duration<double>(Clock::now() - start).count() - waited;
-        mLongestPass = std::max(mLongestPass, took);
+    }
+
+    // Whether a worker (the online worker or the leaderboard interface's) has a request on its way.
+    static bool WorkersBusy() {
+        const CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
+        return OnlineJobs_Working() ||
+               (lb && (lb->mWorkerState != IAsyncTask::kWorkerWaiting || !lb->mRequestDone));
+    }
+
+    // Until the workers have ended what they were asked (their answers set); whether they did.
+    static bool WaitForWorkers() {
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (WorkersBusy() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return !WorkersBusy();
     }
 
     // The back key, as a player presses it, and a few frames for it to take effect.
@@ -308,13 +330,17 @@ protected:
         }
     }
 
-    // Frames until the screen tells something (or the seconds passed).
+    // Frames until the screen tells something (or the seconds passed). Each frame comes once the
+    // workers have ended what they were asked: what a screen tells is then its worker's finding.
+    // (Past a request's time limit the screen no longer waits for its worker and says the service
+    // did not answer; a frame at that time while a busy machine kept the worker from its processor
+    // would tell that, whatever the worker was about to find.)
     std::string WaitForTold(Screen s, double seconds = 60) {
         const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
         std::string told;
         while ((told = Told(s)).empty() && Clock::now() < deadline) {
+            WaitForWorkers();
             Pass();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return told;
     }
@@ -363,23 +389,29 @@ protected:
     FakeWebService mService;
     UnansweringHost mUnanswering;
     OnlineConfig mSaved;
-    double mLongestPass = 0;
+    DebugOutputSink mSink = nullptr;
+    void* mSinkUser = nullptr;
     int mBacks = 0;
 };
 
 // Each screen against each failure: its words name what happened, the frames keep coming while it
-// waits (no frame waits for the service), and Back leaves the message and the screen. Back while
-// a request is on its way leaves at once; the request left is never told.
+// waits (they go on while the service holds the request), and Back leaves the message and the
+// screen. Back while a request is on its way leaves at once; the request left is never told.
 TEST_F(OnlineOutcomesTest, EveryScreenSaysWhatHappenedKeepsDrawingAndLeaves) {
     for (const Screen s : kScreens) {
         SCOPED_TRACE(Name(s));
-        // Back while the service is asked: the screen is left, and nothing is told afterwards.
+        // Back while the service is asked (and holds the request, within a long time limit): the
+        // screen is left, and nothing is told afterwards.
+        OnlineConfig_Set(mService.Config(kLongLimit));
         mService.SetMode(FakeWebService::kSilent);
         const int before = mService.Connections();
         ASSERT_NO_FATAL_FAILURE(Ask(s, "Bo"));
         ASSERT_TRUE(WaitForConnection(before))
             << "nothing was asked of the service (menu " << Current() << ": " << gGenericOverlay.title
             << " / " << gGenericOverlay.mainText << ")";
+        // The frames go on while the service holds the request: none waits for its end.
+        for (int i = 0; i < 10; ++i) Pass();
+        EXPECT_TRUE(WorkersBusy()) << "a frame waited until the request was over";
         ASSERT_EQ(Told(s), "") << "told before the service answered";
         const int waiting = Current();
         Back();
@@ -399,13 +431,14 @@ TEST_F(OnlineOutcomesTest, EveryScreenSaysWhatHappenedKeepsDrawingAndLeaves) {
             if (f.address == 3) c = mUnanswering.Config(f.limit);
             OnlineConfig_Set(c);
             mService.SetMode(f.mode);
-            mLongestPass = 0;
+            // The request is handed to a worker at once when the player asks (no earlier one in
+            // its way), so it runs for its whole time limit.
+            ASSERT_TRUE(WaitForWorkers());
             ASSERT_NO_FATAL_FAILURE(Ask(s, "Bo"));
             const std::string told = WaitForTold(s);
             EXPECT_TRUE(Has(told, f.words)) << "told: " << told << " (menu " << Current() << ", next "
                                             << Next() << ", overlay: " << gGenericOverlay.mainText << ")";
             EXPECT_EQ(told, Online_FailureText(f.kind)) << "not the kind's own words";
-            EXPECT_LT(mLongestPass, kLimit / 2) << "a frame waited " << mLongestPass << " s for the service";
             EXPECT_TRUE(BackToMainMenu()) << "Back did not lead out (menu " << Current() << ")";
             // A session the service no longer knows logged the player out: in again for the next.
             if (f.mode == FakeWebService::kSessionExpired) {
@@ -413,7 +446,6 @@ TEST_F(OnlineOutcomesTest, EveryScreenSaysWhatHappenedKeepsDrawingAndLeaves) {
                 PlayerData_SetUserID(kAccount);
             }
         }
-        OnlineConfig_Set(mService.Config(kLimit));
     }
 }
 

@@ -204,24 +204,23 @@ OnlineConfig ConfigOf(int port, double timeoutSeconds) {
 } // namespace fake_web_service
 
 UnansweringHost::UnansweringHost() {
-    // A queue of one, filled by connections of its own that are never taken.
+    // A queue of one, filled by a connection of its own that is never taken; the system drops the
+    // connections that come once it is full. The host is ready once that connection waits in the
+    // queue (the listener can be read): before, another one could still be taken into it.
     sockaddr_in a{};
     mListener = fake_web_service::ListenOnLoopback(0, 0, &a);
     if (mListener < 0) return;
+    mQueued = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (mQueued < 0 ||
+        (connect(mQueued, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS))
+        return;
+    pollfd queued{mListener, POLLIN, 0};
+    if (poll(&queued, 1, 60000) != 1) return;
     mPort = ntohs(a.sin_port);
-    for (int i = 0; i < 4; ++i) {
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0) break;
-        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
-            close(fd);
-            break;
-        }
-        mQueued.push_back(fd);
-    }
 }
 
 UnansweringHost::~UnansweringHost() {
-    for (int fd : mQueued) close(fd);
+    if (mQueued >= 0) close(mQueued);
     if (mListener >= 0) close(mListener);
 }
 

@@ -28,12 +28,14 @@ public:
     ~UnansweringHost();
     UnansweringHost(const UnansweringHost&) = delete;
     UnansweringHost& operator=(const UnansweringHost&) = delete;
+    // 0 when it could not be made (its queue not filled).
+    int Port() const { return mPort; }
     OnlineConfig Config(double timeoutSeconds) const;
 
 private:
     int mListener = -1;
     int mPort = 0;
-    std::vector<int> mQueued;
+    int mQueued = -1; // the connection that fills the queue
 };
 
 class FakeWebService {

@@ -180,14 +180,17 @@ inline double Changed(const Picture& a, const Picture& b, uint32_t x0 = 0, uint3
 // A virtual X server of the session's own: the first free display number (-displayfd lets the
 // server itself pick one that no other server holds), or PB_TEST_DISPLAY's number where a machine
 // hands display numbers out to its users, or the number asked for (false when it is taken).
+// Its keys do not repeat unless asked for (keyRepeat): a key the test sends is one press however
+// long the server takes, on a loaded machine, to come from its press to its release.
 class XServer {
 public:
-    bool Start(int width, int height, int display = -1) {
+    bool Start(int width, int height, int display = -1, bool keyRepeat = false) {
         int fds[2];
         if (pipe(fds) != 0) return false;
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                         screen, "-nolisten", "tcp", "-noreset"};
+        std::vector<std::string> args = {
+            "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+            "tcp",  "-noreset",   keyRepeat ? "r" : "-r"};
         if (const char* fixed = std::getenv("PB_TEST_DISPLAY"); fixed && *fixed)
             args.insert(args.begin() + 1, std::string(":") + fixed);
         else if (display >= 0)
