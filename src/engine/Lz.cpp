@@ -47,6 +47,11 @@ int LzReadUnpackedLength(const void* source, uint32_t sourceSize, uint32_t* leng
     return 1;
 }
 
+uint64_t LzUnpackedBound(uint32_t storedSize) {
+    if (storedSize < kLzHeaderSize) return 0;
+    return uint64_t(storedSize - kLzHeaderSize) / 3 * kLzMaxRun + kLzMaxRun;
+}
+
 int RezDecompress(const void* source, uint32_t sourceSize, void* destination, uint32_t destinationSize) {
     uint32_t length = 0;
     if (!LzReadUnpackedLength(source, sourceSize, &length)) return 0;

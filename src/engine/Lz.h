@@ -22,6 +22,10 @@ int LzReadUnpackedLength(const void* source, uint32_t sourceSize, uint32_t* leng
 // destinationSize. When L is below destinationSize the rest of the destination is zeroed.
 int RezDecompress(const void* source, uint32_t sourceSize, void* destination, uint32_t destinationSize);
 
+// The most bytes a stream of storedSize bytes can unpack to (a 3-byte back-reference gives at most
+// 127): a length a stream claims beyond it cannot be true.
+uint64_t LzUnpackedBound(uint32_t storedSize);
+
 // The largest stream LzCompress can produce for size input bytes.
 uint32_t LzCompressBound(uint32_t size);
 

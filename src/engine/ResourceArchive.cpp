@@ -4,8 +4,11 @@
 #include "engine/Log.h"
 #include "engine/Lz.h"
 #include "engine/ResourceJobs.h"
+#include "engine/SoundFormat.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -260,13 +263,9 @@ RezArchive* OpenResourceArchive(const char* path) {
         FileClose(stream);
         return nullptr;
     }
-    if (size < kRezTrailerSize) {
-        DebugLog("Rez archive %s is damaged: %d bytes, shorter than its trailer", path, int(size));
-        FileClose(stream);
-        return nullptr;
-    }
-    uint8_t headerBytes[kRezHeaderSize];
-    if (!FileSeek(stream, size - kRezTrailerSize) || !FileRead(stream, headerBytes, kRezHeaderSize)) {
+    uint8_t headerBytes[kRezHeaderSize] = {};
+    if (size >= kRezTrailerSize &&
+        (!FileSeek(stream, size - kRezTrailerSize) || !FileRead(stream, headerBytes, kRezHeaderSize))) {
         DebugLog("Rez archive %s is damaged: its trailer does not read", path);
         FileClose(stream);
         return nullptr;
@@ -304,9 +303,15 @@ RezArchive* OpenResourceArchive(const char* path) {
     };
 
     // The index range must lie inside the table and overlap no open archive.
-    const int64_t first = header.firstIndex;
-    const int64_t count = header.count;
-    if (first < 0 || count < 0 || first + count > gTableSize) return refuse();
+    RezLayout layout;
+    const std::string damage = RezLayout_Read(size, header, &layout);
+    if (!damage.empty()) {
+        DebugLog("Rez archive %s is damaged: %s", path, damage.c_str());
+        return refuse();
+    }
+    const int64_t first = layout.first;
+    const int64_t count = layout.count;
+    if (first + count > gTableSize) return refuse();
     for (RezArchive* a = gOpenArchives; a; a = a->next)
         if (first < int64_t(a->firstIndex) + a->count && first + count > a->firstIndex) {
             DebugLog(
@@ -315,16 +320,10 @@ RezArchive* OpenResourceArchive(const char* path) {
                 int(a->firstIndex + a->count - 1));
             return refuse();
         }
+    archive->dataEnd = layout.dataEnd;
 
-    const uint64_t dirBytes = RoundUpTo2048(uint64_t(kRezEntrySize) * uint64_t(count));
-    if (dirBytes + kRezTrailerSize > size) {
-        DebugLog("Rez archive %s is damaged: %d entries do not fit in %d bytes", path, header.count,
-                 int(size));
-        return refuse();
-    }
-    archive->dataEnd = uint32_t(size - kRezTrailerSize - dirBytes);
-
-    // The directory goes in one read to the raw table at index F, and is then decoded in place.
+    // The directory goes in one read to the raw table at index F, and is then decoded in place;
+    // every entry's claims are bounded before the archive is taken.
     RezDirEntry* raw = gRawDirectory + first;
     if (count > 0 &&
         (!FileSeek(stream, archive->dataEnd) || !FileRead(stream, raw, uint32_t(kRezEntrySize * count)))) {
@@ -335,12 +334,10 @@ RezArchive* OpenResourceArchive(const char* path) {
     for (int64_t i = 0; i < count; ++i) {
         const RezDirEntry e = RezDirEntry_Read(reinterpret_cast<const uint8_t*>(&raw[i]));
         raw[i] = e;
-        const bool outside = uint64_t(e.offset) + e.storedSize > archive->dataEnd;
-        const bool badPackage =
-            e.type == kRezTypePackage && (e.flags < kRezPackageHeaderSize || e.flags > e.storedSize);
-        if (outside || badPackage) {
-            DebugLog("Rez archive %s is damaged: entry %d %s", path, int(first + i),
-                     outside ? "runs into the directory" : "has a bad package directory size");
+        const std::string problem = RezEntry_Problem(e, archive->dataEnd, false);
+        if (!problem.empty()) {
+            DebugLog("Rez archive %s is damaged: the entry at global index %d: %s", path, int(first + i),
+                     problem.c_str());
             std::memset(raw, 0, sizeof(RezDirEntry) * count);
             return refuse();
         }
@@ -514,33 +511,25 @@ int LoadPackageDirectory(RSID rsid) {
         MTResourceHeap_Free(bytes);
         return 0;
     }
-    const uint8_t* src = static_cast<const uint8_t*>(bytes);
-    const RezPackageHeader header = RezPackageHeader_Read(src);
-    const uint64_t members = header.memberCount;
-    bool damaged = kRezPackageHeaderSize + kRezEntrySize * members > dirSize;
-    for (uint64_t i = 0; i < members && !damaged; ++i) {
-        const RezDirEntry e = RezDirEntry_Read(src + kRezPackageHeaderSize + kRezEntrySize * i);
-        // Packages do not nest; every member's bytes lie before the archive's directory.
-        damaged = e.type == kRezTypePackage || uint64_t(e.offset) + e.storedSize > a->dataEnd;
-    }
+    std::vector<RezDirEntry> entries;
+    const std::string problem =
+        RezPackage_ReadMembers(static_cast<const uint8_t*>(bytes), dirSize, a->dataEnd, &entries);
+    MTResourceHeap_Free(bytes);
+    const uint64_t members = entries.size();
     void* dirMemory = nullptr;
-    if (damaged) {
-        DebugLog("Package %d of %s is damaged: bad member directory", int(index), a->name);
-    } else if (!MTResourceHeap_Alloc(&dirMemory,
-                                     sizeof(PackageDirectory) + sizeof(ResourceRecord) * members) ||
-               !dirMemory) {
-        dirMemory = nullptr;
-    }
-    if (!dirMemory) {
-        MTResourceHeap_Free(bytes);
+    if (!problem.empty()) {
+        DebugLog("Package %d of %s is damaged: %s", int(index), a->name, problem.c_str());
         return 0;
     }
+    if (!MTResourceHeap_Alloc(&dirMemory, sizeof(PackageDirectory) + sizeof(ResourceRecord) * members) ||
+        !dirMemory)
+        return 0;
     PackageDirectory* dir = static_cast<PackageDirectory*>(dirMemory);
     std::memset(dir, 0, sizeof(PackageDirectory));
     dir->memberCount = uint32_t(members);
     dir->records = reinterpret_cast<ResourceRecord*>(dir + 1);
     for (uint64_t i = 0; i < members; ++i) {
-        const RezDirEntry e = RezDirEntry_Read(src + kRezPackageHeaderSize + kRezEntrySize * i);
+        const RezDirEntry& e = entries[i];
         ResourceRecord& m = dir->records[i];
         m.offset = e.offset;
         m.storedSize = e.storedSize;
@@ -553,7 +542,6 @@ int LoadPackageDirectory(RSID rsid) {
     }
     package->data = dir;
     package->loaded = 1;
-    MTResourceHeap_Free(bytes);
     return 1;
 }
 
@@ -620,6 +608,10 @@ int DuplicateResource(RSID rsid, void** out) {
 
 // ---- Type-specific steps ----
 
+int Resource_IsPlainType(int type) {
+    return IsPlainType(int16_t(type)) ? 1 : 0;
+}
+
 int FinalizeResource(void* data, uint32_t size, int type, int isCopy) {
     type = int16_t(type);
     uint8_t* d = static_cast<uint8_t*>(data);
@@ -657,8 +649,13 @@ int FinalizeResource(void* data, uint32_t size, int type, int isCopy) {
     case 142:
         return gHooks.fixupMesh ? gHooks.fixupMesh(data, size) : 1;
     case 143:
-        if (size < 2048) return Damaged(type);
-        ResourceField_Set(d, 68, 2048);
+        if (size < kSoundFormatHeaderBytes) return Damaged(type);
+        ResourceField_Set(d, 68, kSoundFormatHeaderBytes);
+        // A sound whose header does not hold up is refused here, as a voice would refuse it.
+        if (const char* problem = SoundFormat_Problem(d, size)) {
+            DebugLog("Sound resource refused: %s", problem);
+            return 0;
+        }
         return 1;
     default:
         return 0;

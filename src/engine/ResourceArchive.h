@@ -99,6 +99,9 @@ int IsResourceLoaded(RSID rsid);
 int DuplicateResource(RSID rsid, void** out);
 
 // ---- Type-specific steps ----
+// Whether a resource of the type is kept as it is read (raw bytes, texts, tables): no finishing
+// step, no decoder turns it into something else.
+int Resource_IsPlainType(int type);
 // size is the number of bytes at data; a layout that runs past it is refused.
 int FinalizeResource(void* data, uint32_t size, int type, int isCopy);
 int FinalizeResourceRecord(ResourceRecord* record);

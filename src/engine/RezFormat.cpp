@@ -1,5 +1,7 @@
 #include "engine/RezFormat.h"
 
+#include "engine/Lz.h"
+
 #include <cstring>
 
 namespace {
@@ -88,4 +90,74 @@ RezPackageHeader RezPackageHeader_Read(const uint8_t* b) {
 void RezPackageHeader_Write(const RezPackageHeader& h, uint8_t* b) {
     Put32(b, h.memberCount);
     std::memcpy(b + 4, h.unused, sizeof h.unused);
+}
+
+std::string RezThousands(uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string RezLayout_Read(uint64_t fileSize, const RezHeader& h, RezLayout* out) {
+    *out = RezLayout{};
+    if (fileSize < kRezTrailerSize) return "shorter than an archive's trailer";
+    if (fileSize > 0xFFFFFFFFu) return "larger than an archive can be (4 GiB)";
+    // A file cut short ends in its data (zeros, a ROM image's bytes), not in a trailer: a header
+    // of no archive, or one whose directory would not fit before it.
+    const char* cutShort = "it ends without an archive's trailer (cut short?)";
+    if (h.firstIndex == 0 && h.count == 0 && h.value0 == 0 && h.value1 == 0 && h.value2 == 0) return cutShort;
+    if (h.firstIndex < 0 || h.count < 0 || int64_t(h.firstIndex) + h.count > kResourceTableSize)
+        return cutShort;
+    const uint64_t dirBytes = RoundUpTo2048(uint64_t(kRezEntrySize) * uint64_t(h.count));
+    if (dirBytes + kRezTrailerSize > fileSize) return cutShort;
+    out->first = h.firstIndex;
+    out->count = h.count;
+    out->dataEnd = uint32_t(fileSize - kRezTrailerSize - dirBytes);
+    return std::string();
+}
+
+std::string RezEntry_Problem(const RezDirEntry& e, uint32_t dataEnd, bool member) {
+    if (uint64_t(e.offset) + e.storedSize > dataEnd)
+        return "its stored bytes run into the archive's directory";
+    if (e.type == kRezTypePackage) {
+        if (member) return "it is a package inside a package";
+        if (e.flags < kRezPackageHeaderSize || e.flags > e.storedSize)
+            return "it has a bad package directory size";
+        return std::string(); // a package's unpacked size is not read
+    }
+    const uint64_t bound = RezEntry_Compressed(e) ? LzUnpackedBound(e.storedSize) : e.storedSize;
+    if (e.unpackedSize > bound)
+        return "it claims " + RezThousands(e.unpackedSize) + " unpacked bytes, more than " +
+               (RezEntry_Compressed(e)
+                    ? "its " + RezThousands(e.storedSize) + " compressed bytes can unpack to"
+                    : "the " + RezThousands(e.storedSize) + " bytes it stores");
+    if (e.unpackedSize > kRezResourceMax)
+        return "it claims " + RezThousands(e.unpackedSize) +
+               " unpacked bytes, more than any resource the game reads (" + RezThousands(kRezResourceMax) +
+               ")";
+    return std::string();
+}
+
+std::string RezPackage_ReadMembers(const uint8_t* dir, uint32_t dirSize, uint32_t dataEnd,
+                                   std::vector<RezDirEntry>* members) {
+    members->clear();
+    if (!dir || dirSize < kRezPackageHeaderSize) return "its directory is shorter than a package's header";
+    const RezPackageHeader ph = RezPackageHeader_Read(dir);
+    if (kRezPackageHeaderSize + uint64_t(kRezEntrySize) * ph.memberCount > dirSize)
+        return "its directory claims " + RezThousands(ph.memberCount) + " members, more than its " +
+               RezThousands(dirSize) + " bytes hold";
+    members->reserve(ph.memberCount);
+    for (uint32_t k = 0; k < ph.memberCount; ++k) {
+        const RezDirEntry e = RezDirEntry_Read(dir + kRezPackageHeaderSize + size_t(kRezEntrySize) * k);
+        const std::string problem = RezEntry_Problem(e, dataEnd, true);
+        if (!problem.empty()) {
+            members->clear();
+            return "its member " + std::to_string(k) + ": " + problem;
+        }
+        members->push_back(e);
+    }
+    return std::string();
 }

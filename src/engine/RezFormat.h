@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The stored layout of a .rez resource archive (all numbers little-endian, S the file size):
 //
@@ -65,3 +67,41 @@ RezDirEntry RezDirEntry_Read(const uint8_t* bytes);
 void RezDirEntry_Write(const RezDirEntry& entry, uint8_t* bytes);
 RezPackageHeader RezPackageHeader_Read(const uint8_t* bytes);
 void RezPackageHeader_Write(const RezPackageHeader& header, uint8_t* bytes);
+
+// ---- Reading what an archive claims ----
+// The one reader of an archive's trailer, directory and package directories: every size, count and
+// offset they claim is bounded here by the file's own length and by what a resource can be before
+// any memory is taken for it. The resource tables (OpenResourceArchive, LoadPackageDirectory and
+// the reads of a resource's bytes), the table check's reader (RezIndex) and rezpack (its listing,
+// and every archive it writes, read back before it is kept) all read through it.
+
+// The most bytes one resource unpacks to: the resource heap holds 512 MiB, and no resource the
+// game reads comes near this.
+constexpr uint32_t kRezResourceMax = 256u << 20;
+
+// Where an archive's parts lie, from its size and its header.
+struct RezLayout {
+    int32_t first = 0, count = 0;
+    uint32_t dataEnd = 0; // the directory's start: every resource's stored bytes lie before it
+};
+// The layout of an archive of fileSize bytes whose trailer holds header: empty when it is one, else
+// what is wrong ("it ends without an archive's trailer (cut short?)").
+std::string RezLayout_Read(uint64_t fileSize, const RezHeader& header, RezLayout* out);
+// What is wrong with what an entry claims ("claims 4,294,967,295 unpacked bytes ..."), empty when
+// nothing: its stored bytes before the directory; a package's directory inside its stored bytes;
+// an uncompressed resource unpacking to no more than it stores, a compressed one to no more than
+// its stored bytes can give and no more than kRezResourceMax. member: an entry of a package's
+// directory (packages do not nest).
+std::string RezEntry_Problem(const RezDirEntry& entry, uint32_t dataEnd, bool member);
+// The stored bytes of an entry's resource that memory is taken for when it is read: its stored
+// size, and its unpacked size when it is stored compressed (an entry RezEntry_Problem passed).
+inline bool RezEntry_Compressed(const RezDirEntry& entry) {
+    return entry.type != kRezTypePackage && (entry.flags & kRezFlagCompressed) != 0;
+}
+// A package's own directory (the last entry.flags bytes of its stored bytes, dirSize of them at
+// dir): its members, each through RezEntry_Problem. Empty when it reads, else what is wrong ("its
+// member 3 claims ...").
+std::string RezPackage_ReadMembers(const uint8_t* dir, uint32_t dirSize, uint32_t dataEnd,
+                                   std::vector<RezDirEntry>* members);
+// A byte count as the reasons write it: "4,294,967,295".
+std::string RezThousands(uint64_t n);

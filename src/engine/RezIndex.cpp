@@ -18,10 +18,10 @@ bool RezIndex::ReadAt(uint32_t offset, void* buffer, uint32_t n) {
 }
 
 int RezIndex::Open(const char* path, char* reason, int reasonSize) {
-    auto fail = [&](const char* why) {
+    auto fail = [&](const std::string& why) {
         if (mFile) std::fclose(mFile);
         mFile = nullptr;
-        if (reason && reasonSize > 0) StrPrintf(reason, reasonSize, "%s", why);
+        if (reason && reasonSize > 0) StrPrintf(reason, reasonSize, "%s", why.c_str());
         return 0;
     };
     if (mFile) std::fclose(mFile);
@@ -34,38 +34,32 @@ int RezIndex::Open(const char* path, char* reason, int reasonSize) {
     if (fstat(fileno(mFile), &info) == 0 && S_ISDIR(info.st_mode)) return fail("a folder, not a file");
     if (std::fseek(mFile, 0, SEEK_END) != 0) return fail("unreadable");
     const long size = std::ftell(mFile);
-    if (size < 0 || uint64_t(size) > 0xFFFFFFFFu) return fail("unreadable");
-    mSize = uint32_t(size);
-    if (mSize < kRezTrailerSize) return fail("damaged: shorter than an archive's trailer");
-    uint8_t header[kRezHeaderSize];
-    if (!ReadAt(mSize - kRezTrailerSize, header, kRezHeaderSize))
+    if (size < 0) return fail("unreadable");
+    mSize = uint32_t(uint64_t(size) > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint64_t(size));
+    uint8_t header[kRezHeaderSize] = {};
+    if (uint64_t(size) >= kRezTrailerSize && !ReadAt(mSize - kRezTrailerSize, header, kRezHeaderSize))
         return fail("damaged: its trailer does not read");
-    const RezHeader h = RezHeader_Read(header);
-    // A file cut short ends in its data (zeros, a ROM image's bytes), not in a trailer: a header
-    // of no archive, or one whose directory would not fit before it.
-    const char* cutShort = "damaged: it ends without an archive's trailer (cut short?)";
-    if (h.firstIndex == 0 && h.count == 0 && h.value0 == 0 && h.value1 == 0 && h.value2 == 0)
-        return fail(cutShort);
-    if (h.firstIndex < 0 || h.count < 0 || int64_t(h.firstIndex) + h.count > kResourceTableSize)
-        return fail(cutShort);
-    const uint64_t dirBytes = RoundUpTo2048(uint64_t(kRezEntrySize) * uint64_t(h.count));
-    if (dirBytes + kRezTrailerSize > mSize) return fail(cutShort);
-    mDataEnd = uint32_t(mSize - kRezTrailerSize - dirBytes);
-    std::vector<uint8_t> dir(size_t(kRezEntrySize) * size_t(h.count));
+    RezLayout layout;
+    const std::string problem = RezLayout_Read(uint64_t(size), RezHeader_Read(header), &layout);
+    if (!problem.empty()) return fail("damaged: " + problem);
+    mDataEnd = layout.dataEnd;
+    std::vector<uint8_t> dir(size_t(kRezEntrySize) * size_t(layout.count));
     if (!ReadAt(mDataEnd, dir.data(), uint32_t(dir.size())))
         return fail("damaged: its directory does not read");
     uint64_t named = 0;
-    for (int32_t i = 0; i < h.count; ++i) {
+    for (int32_t i = 0; i < layout.count; ++i) {
         const RezDirEntry e = RezDirEntry_Read(dir.data() + size_t(kRezEntrySize) * size_t(i));
-        if (uint64_t(e.offset) + e.storedSize > mDataEnd)
-            return fail("damaged: an entry runs into its directory");
+        const std::string entry = RezEntry_Problem(e, mDataEnd, false);
+        if (!entry.empty())
+            return fail("damaged: the entry at global index " + std::to_string(layout.first + i) + ": " +
+                        entry);
         named += e.storedSize;
         mEntries.push_back(e);
     }
     // Bytes before the directory that no entry names: a directory wiped or written over.
     if (named == 0 && mDataEnd > 0) return fail("damaged: its directory names none of its bytes");
-    mFirst = h.firstIndex;
-    mCount = h.count;
+    mFirst = layout.first;
+    mCount = layout.count;
     return 1;
 }
 
@@ -74,22 +68,15 @@ const std::vector<RezDirEntry>* RezIndex::Members(int32_t index) {
     if (const auto it = mPackages.find(index); it != mPackages.end()) return &it->second;
     if (mDamagedPackages.count(index)) return nullptr;
     const RezDirEntry& p = mEntries[size_t(index - mFirst)];
+    if (p.type != kRezTypePackage) return nullptr;
+    // The directory's size was bounded by the package's stored bytes when the file was opened.
+    std::vector<uint8_t> dir(p.flags);
     std::vector<RezDirEntry> members;
-    bool ok = p.type == kRezTypePackage && p.flags >= kRezPackageHeaderSize && p.flags <= p.storedSize;
-    std::vector<uint8_t> dir(ok ? p.flags : 0);
-    ok = ok && ReadAt(p.offset + p.storedSize - p.flags, dir.data(), p.flags);
-    if (ok) {
-        const RezPackageHeader ph = RezPackageHeader_Read(dir.data());
-        ok = kRezPackageHeaderSize + uint64_t(kRezEntrySize) * ph.memberCount <= p.flags;
-        for (uint32_t k = 0; ok && k < ph.memberCount; ++k) {
-            const RezDirEntry e =
-                RezDirEntry_Read(dir.data() + kRezPackageHeaderSize + size_t(kRezEntrySize) * k);
-            ok = e.type != kRezTypePackage && uint64_t(e.offset) + e.storedSize <= mDataEnd;
-            members.push_back(e);
-        }
-    }
-    if (!ok) {
-        mDamagedPackages[index] = true;
+    std::string problem = "its directory does not read";
+    if (ReadAt(p.offset + p.storedSize - p.flags, dir.data(), p.flags))
+        problem = RezPackage_ReadMembers(dir.data(), p.flags, mDataEnd, &members);
+    if (!problem.empty()) {
+        mDamagedPackages[index] = problem;
         return nullptr;
     }
     return &(mPackages[index] = std::move(members));
@@ -100,6 +87,11 @@ int RezIndex::MemberCount(int32_t index) {
     if (mEntries[size_t(index - mFirst)].type != kRezTypePackage) return -1;
     const std::vector<RezDirEntry>* members = Members(index);
     return members ? int(members->size()) : -2;
+}
+
+std::string RezIndex::PackageProblem(int32_t index) {
+    if (MemberCount(index) != -2) return std::string();
+    return mDamagedPackages[index];
 }
 
 RezIndex::Entry RezIndex::Find(RSID rsid) {
@@ -114,7 +106,9 @@ RezIndex::Entry RezIndex::Find(RSID rsid) {
     if (high != 0) {
         const std::vector<RezDirEntry>* members = Members(index);
         const uint32_t member = uint32_t(rsid) & 0xFFFFu;
+        entry.noPackage = mEntries[size_t(index - mFirst)].type != kRezTypePackage;
         entry.damaged = !members && mDamagedPackages.count(index) != 0;
+        if (entry.damaged) entry.problem = mDamagedPackages[index];
         if (!members || member >= members->size()) return entry;
         e = (*members)[member];
     } else {
@@ -133,8 +127,8 @@ bool RezIndex::ReadBytes(const Entry& entry, std::vector<uint8_t>* out) {
     if (!entry.found || !out) return false;
     std::vector<uint8_t> stored(entry.dir.storedSize);
     if (!ReadAt(entry.dir.offset, stored.data(), entry.dir.storedSize)) return false;
-    if (entry.dir.type == kRezTypePackage || !(entry.dir.flags & kRezFlagCompressed)) {
-        stored.resize(entry.dir.unpackedSize > stored.size() ? entry.dir.unpackedSize : stored.size(), 0);
+    if (!RezEntry_Compressed(entry.dir)) {
+        // A resource stored as it is unpacks to its stored bytes (no more: the reader saw to that).
         *out = std::move(stored);
         return true;
     }

@@ -20,7 +20,8 @@ public:
     RezIndex& operator=(const RezIndex&) = delete;
 
     // Reads the archive's trailer and directory. 1 when the file reads as an archive; 0 with one
-    // line of reason when it is missing ("not found") or damaged.
+    // line of reason when it is missing ("not found") or damaged ("damaged: the entry at global
+    // index 5301 claims ...").
     int Open(const char* path, char* reason, int reasonSize);
     bool IsOpen() const { return mFile != nullptr; }
     // The global indices the file holds: First() to First() + Count() - 1.
@@ -33,17 +34,23 @@ public:
     struct Entry {
         bool found = false;
         bool outsideRange = false; // its global index lies outside the file's indices
-        bool damaged = false;      // a member of a package whose directory is damaged
+        bool damaged = false;      // a member of a package whose directory is damaged (problem says how)
+        bool noPackage = false;    // a member of a global index that holds a single resource, no package
         uint32_t unpackedSize = 0;
         uint16_t type = 0;
         RezDirEntry dir = {};
+        std::string problem; // damaged: what is wrong with the package's directory
     };
     Entry Find(RSID rsid);
     // The number of members of the package at a global index; -1 when the index holds no package,
     // -2 when its directory is damaged.
     int MemberCount(int32_t index);
+    // What is wrong with the directory of the package at a global index ("its member 3 claims ...");
+    // empty when it reads or the index holds no package.
+    std::string PackageProblem(int32_t index);
     // The unpacked bytes of a found resource (decompressed when stored so); false when they do
-    // not read or do not unpack to their size.
+    // not read or do not unpack to their size. Memory is taken only for what the entry's stored
+    // bytes can give (the directory's reader bounded it when the file was opened).
     bool ReadBytes(const Entry& entry, std::vector<uint8_t>* out);
 
 private:
@@ -59,5 +66,5 @@ private:
     int32_t mCount = 0;
     std::vector<RezDirEntry> mEntries;
     std::map<int32_t, std::vector<RezDirEntry>> mPackages;
-    std::map<int32_t, bool> mDamagedPackages;
+    std::map<int32_t, std::string> mDamagedPackages; // what is wrong with each
 };

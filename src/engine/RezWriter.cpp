@@ -188,6 +188,28 @@ bool ReadResource(const Resource& r, const std::string& folder, const std::strin
     return true;
 }
 
+// What the game's reader says of a whole image: its layout, every entry and every package's members
+// (empty when it reads). An archive the writer makes is read back through it before it is kept,
+// so that what rezpack makes, the check and the load take.
+std::string ReadBack(const std::vector<uint8_t>& image) {
+    RezLayout layout;
+    const RezHeader header = image.size() >= kRezTrailerSize
+                                 ? RezHeader_Read(image.data() + image.size() - kRezTrailerSize)
+                                 : RezHeader{};
+    std::string problem = RezLayout_Read(image.size(), header, &layout);
+    for (int32_t i = 0; problem.empty() && i < layout.count; ++i) {
+        const RezDirEntry e =
+            RezDirEntry_Read(image.data() + layout.dataEnd + size_t(kRezEntrySize) * size_t(i));
+        problem = RezEntry_Problem(e, layout.dataEnd, false);
+        std::vector<RezDirEntry> members;
+        if (problem.empty() && e.type == kRezTypePackage)
+            problem = RezPackage_ReadMembers(image.data() + e.offset + e.storedSize - e.flags, e.flags,
+                                             layout.dataEnd, &members);
+        if (!problem.empty()) problem = "global index " + std::to_string(layout.first + i) + ": " + problem;
+    }
+    return problem;
+}
+
 } // namespace rez_writer
 
 bool RezWriter_Image(const RezWriterArchive& archive, std::vector<uint8_t>* image, std::string* why) {
@@ -253,6 +275,12 @@ bool RezWriter_Image(const RezWriterArchive& archive, std::vector<uint8_t>* imag
     header.value1 = archive.value1;
     header.value2 = archive.value2;
     RezHeader_Write(header, image->data() + dirStart + dirBytes);
+    const std::string problem = rez_writer::ReadBack(*image);
+    if (!problem.empty()) {
+        *why = problem;
+        image->clear();
+        return false;
+    }
     return true;
 }
 

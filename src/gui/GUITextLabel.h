@@ -71,6 +71,9 @@ public:
     int FitHeightToWidth();
     // One more than the number of display lines.
     int CountLines();
+    // The text at `scale`, or smaller (down to smallest times it) until its wrapped lines fit the
+    // label's height: a long text is shown whole in its rectangle.
+    void FitTextToHeight(float scale, float smallest);
     // The top (bottom) of the line at height y, or y when no line is there.
     int GetLineTopAt(int y);
     int GetLineBottomAt(int y);

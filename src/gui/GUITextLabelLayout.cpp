@@ -201,6 +201,19 @@ int GUITextLabel::CountLines() {
     return CountWrappedLines(mPagedText != 0, true) + 1;
 }
 
+void GUITextLabel::FitTextToHeight(float scale, float smallest) {
+    mTextScale = scale;
+    GuiPlatform::Font_SetStyle(DrawingFont());
+    // Each step a tenth smaller: the lines a render draws (whole lines of the height) hold the text.
+    while (mTextScale > scale * smallest) {
+        const float lineHeight = ScaledLineHeight();
+        if (!(lineHeight > 0.0f) ||
+            float(CountWrappedLines(false, true)) <= float(Trunc(GetHeight() / lineHeight)))
+            return;
+        mTextScale *= 0.9f;
+    }
+}
+
 namespace {
 
 enum class LineEdge { kTop, kBottom };

@@ -5,6 +5,7 @@
 #include "gui/GUIGraphic.h"
 #include "gui/GUIHeldRepeat.h"
 #include "menus/MenuIds.h"
+#include "table/TableLoadReason.h"
 
 #include <cstdint>
 
@@ -150,7 +151,7 @@ public:
     int32_t mDisplayNoticeRequest = 0;
     // Why the chosen table did not load (empty: nothing to tell), shown over mLoadFailureMenu once
     // it is open.
-    char mLoadFailure[640] = {};
+    char mLoadFailure[kTableReasonMax] = {};
     int32_t mLoadFailureMenu = 0;
     int32_t mHistoryCount = 0;
     int32_t mHistory[kHistorySize];

@@ -367,7 +367,7 @@ const char* GetTableText(const char* arrayName, int id) {
     if (std::strcmp(arrayName, "tableLegalText") == 0) return GetTableLegalText(id);
     if (std::strcmp(arrayName, "tableAvailabilityText") == 0) {
         // Kept until the next call: the one line that says why the table cannot be played.
-        static char reason[640];
+        static char reason[kTableReasonMax];
         if (IsTableAvailable(id, reason, int(sizeof reason))) reason[0] = '\0';
         return reason;
     }

@@ -302,6 +302,13 @@ std::string Signature(int tableId) {
     return s;
 }
 
+// Whether the table's package file is in the data folder, whatever it holds.
+bool PackagePresent(int tableId) {
+    const char* file = GetTablePackageFile(tableId);
+    return GetTablePackageNumber(tableId) > 0 && file &&
+           !TableCheck_FileStamp(("PC11\\" + std::string(file)).c_str()).empty();
+}
+
 // The refused table's answer: the load's clause and the player's sentence.
 void Refuse(TableCheck* c, const std::string& clause) {
     StrPrintf(c->loadProblem, int(sizeof c->loadProblem), "%s", clause.c_str());
@@ -399,6 +406,10 @@ bool StepCheck(int tableId, TableCheck* c, bool loadsRun, bool* loaded = nullptr
     }
     *c = kept.check;
     if (kept.complete) Answers()[tableId] = c->offered;
+    // A refusal of a package that is there goes to the log once, however it was found (from the
+    // files, kept from before, a load), whether or not Play is pressed on the table; the tables
+    // without a package of theirs are simply not offered.
+    if (kept.complete && !c->offered && PackagePresent(tableId)) TableCheck_LogRefusal(tableId, c->reason);
     return kept.complete;
 }
 
@@ -504,6 +515,8 @@ const char* StateText(const TableCheckItem& item) {
         return "wrong size";
     case TableResourceState::Damaged:
         return "damaged";
+    case TableResourceState::WrongType:
+        return "wrong type";
     case TableResourceState::Missing:
         break;
     }
@@ -640,10 +653,16 @@ void PrintTable(TableCheck c) {
         if (!c.packageFound && item.need.kind == TableNeedKind::Object) state = "missing";
         if (item.need.count > 1 && item.state != TableResourceState::Found && item.badItem >= 0)
             state += " from " + Id(item.need.rsid + RSID(item.badItem));
-        if (item.state == TableResourceState::Found && item.need.size != 0)
+        // The size of what is there: the machine's state and NVRAM are of its machine's own sizes
+        // (docs/tables.md gives them; the load checks them).
+        if (item.state == TableResourceState::Found &&
+            (item.need.size != 0 || item.need.kind == TableNeedKind::AttractState ||
+             item.need.kind == TableNeedKind::NvramDefaults))
             state += ", " + Thousands(item.foundSize) + " bytes";
         if (item.state == TableResourceState::WrongSize)
             state += ": " + Thousands(item.foundSize) + " bytes, the table wants " + WantedSize(item.need);
+        else if (item.state == TableResourceState::WrongType)
+            state += ": type " + std::to_string(item.foundType) + ", the table wants raw bytes (type 1)";
         else if (item.state == TableResourceState::Missing && item.need.size != 0 && item.need.required)
             state += " (" + WantedSize(item.need) + ")";
         if (!item.need.required && item.state != TableResourceState::Found)
@@ -774,7 +793,7 @@ int TableCheck_Command(int argc, char** argv) {
         PrintTable(c);
         std::printf("\n");
         if (c.offered) ++offered;
-        if (!c.offered && (c.packageFound || c.packageProblem[0]))
+        if (!c.offered && PackagePresent(id))
             unoffered += (unoffered.empty() ? "" : ", ") + std::string(GetTableTitle(id)) + " (" +
                          std::to_string(id) + ")";
     }
@@ -909,6 +928,9 @@ std::string TableCheck_Markdown() {
           "global index outside packages. A package file holds the global indices from its manifest's "
           "`first` on.\n"
           "*needed*: the table is not offered without it; *optional*: the table starts without it.\n"
+          "Every resource listed here is raw bytes, packed as type 1 (a manifest line `entry 1 0 FILE`):\n"
+          "an item packed as a picture (141), a model (142) or another type the game turns into something\n"
+          "else is refused.\n"
           "The enum file names the definition's resources (docs/definition.md: the rows of a definition,\n"
           "its `Resources` row and the enum file).\n\n"
           "An *object* is a `PBObject` block of the definition (`P:1`) that the table class's start looks\n"

@@ -21,7 +21,8 @@ enum class TableResourceState : uint8_t {
     Found,
     Missing,
     WrongSize,
-    Damaged, // found, but its bytes do not read or unpack (the check command reads them)
+    Damaged,   // found, but its bytes do not read or unpack (the check command reads them)
+    WrongType, // found, but packed as a type the load turns into something else (a picture, a model)
 };
 
 struct TableCheckItem {
@@ -31,6 +32,9 @@ struct TableCheckItem {
     uint32_t foundSize = 0;        // the size of that item (of the resource when all are found)
     int16_t badItem = -1;          // which item of the run that is (0 for a single resource); -1: none
     bool directoryDamaged = false; // Damaged: the directory of its package in the file does not read
+    char directoryProblem[160] = {}; // directoryDamaged: what is wrong with that directory
+    bool noPackage = false;          // Missing: its package's global index holds a single resource
+    uint16_t foundType = 0;          // WrongType: the type it is packed as
 };
 
 struct TableCheck {

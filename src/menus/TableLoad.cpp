@@ -46,25 +46,53 @@ bool SizeFits(const TableNeed& need, uint32_t size) {
     return need.atLeast ? size >= need.size : size == need.size;
 }
 
+// What the load makes of a resource of a type other than raw bytes.
+std::string TypeWords(uint16_t type) {
+    switch (type) {
+    case 141:
+        return "which the game decodes as a picture";
+    case 142:
+        return "which the game reads as a model";
+    case 143:
+        return "which the game reads as a sound";
+    default:
+        return "which the game does not keep as raw bytes";
+    }
+}
+
 // What is wrong with a resource the class needs, and what to do ("its package lacks the CPU ROM
 // image (4285:0): put it there ..."); of a run, of the first item that is not there in its size.
 std::string Problem(const TableCheckItem& item, bool withToDo) {
     TableNeed one = item.need;
     one.count = 1;
     const std::string what = Describe(one);
-    const std::string id = Id(item.need.rsid + RSID(item.badItem > 0 ? item.badItem : 0));
+    const RSID rsid = item.need.rsid + RSID(item.badItem > 0 ? item.badItem : 0);
+    const std::string id = Id(rsid);
+    const std::string package = std::to_string(uint32_t(rsid) >> 16);
     if (item.state == TableResourceState::WrongSize)
         return "the " + what + " in its package (" + id + ") has " + Thousands(item.foundSize) +
                " bytes, not " + WantedSize(item.need) +
                (withToDo ? ": put there the " + what + " of " + WantedSize(item.need) + " (docs/tables.md)"
                          : "");
+    if (item.state == TableResourceState::WrongType)
+        return "the " + what + " in its package (" + id + ") is packed as type " +
+               std::to_string(item.foundType) + ", " + TypeWords(item.foundType) +
+               (withToDo ? ": it is raw bytes, packed as type 1 (its manifest line \"entry 1 0 FILE\")" : "");
     if (item.state == TableResourceState::Damaged && item.directoryDamaged)
-        return "the directory of package " + std::to_string(uint32_t(item.need.rsid) >> 16) +
-               " in its package file, which holds the " + what + " (" + id +
-               "), is damaged: make the package again with rezpack";
+        return "the directory of package " + package + " in its package file, which holds the " + what +
+               " (" + id + "), is damaged (" + item.directoryProblem +
+               "): make the package again with rezpack";
     if (item.state == TableResourceState::Damaged)
         return "the " + what + " in its package (" + id +
                ") does not read: make the package again with rezpack";
+    if (item.noPackage)
+        return "its package file holds a single resource at global index " + package +
+               ", not the package whose item " + std::to_string(uint32_t(rsid) & 0xFFFFu) + " is the " +
+               what + " (" + id + ")" +
+               (withToDo
+                    ? ": put a package there in its manifest (\"package\", an \"entry\" line for each item, "
+                      "\"end\"; docs/tables.md lists what each item is)"
+                    : "");
     return "its package lacks the " + what + " (" + id + ")" +
            (withToDo ? ": put it there (docs/tables.md lists what each table needs)" : "");
 }
@@ -231,13 +259,18 @@ int TableLoad_Prepare(int tableId, TableCheck* facts) {
             const RezIndex::Entry entry = index.Find(item.need.rsid + RSID(k));
             TableResourceState state = TableResourceState::Found;
             item.directoryDamaged = entry.damaged;
+            item.noPackage = entry.noPackage;
+            StrPrintf(item.directoryProblem, int(sizeof item.directoryProblem), "%s", entry.problem.c_str());
             if (entry.damaged)
                 state = TableResourceState::Damaged;
             else if (!entry.found)
                 state = TableResourceState::Missing;
+            else if (!Resource_IsPlainType(entry.type))
+                state = TableResourceState::WrongType;
             else if (!SizeFits(item.need, entry.unpackedSize))
                 state = TableResourceState::WrongSize;
             if (k == 0 || state != TableResourceState::Found) item.foundSize = entry.unpackedSize;
+            if (state == TableResourceState::WrongType) item.foundType = entry.type;
             if (state == TableResourceState::Found) continue;
             item.state = state;
             item.badItem = int16_t(k);
@@ -249,9 +282,11 @@ int TableLoad_Prepare(int tableId, TableCheck* facts) {
     for (int i = 0; i < c.itemCount; ++i) {
         const TableCheckItem& item = c.items[i];
         if (item.state == TableResourceState::Found) continue;
-        // An optional ROM image (a variant's) that is there must be of its size: its machine runs it.
+        // An optional item that is there must be what it is: a variant's ROM image of its size (its
+        // machine runs it), any item raw bytes (the load would read a picture's or a model's bytes
+        // as a state, say).
         const bool romThere = IsRomKind(item.need.kind) && item.state == TableResourceState::WrongSize;
-        if (!item.need.required && !romThere) continue;
+        if (!item.need.required && !romThere && item.state != TableResourceState::WrongType) continue;
         if (problems++ == 0)
             first = i;
         else if (item.state != TableResourceState::Missing)

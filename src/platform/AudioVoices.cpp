@@ -3,6 +3,7 @@
 #include "engine/FileIO.h"
 #include "engine/Log.h"
 #include "engine/MemManager.h"
+#include "engine/SoundFormat.h"
 #include "platform/FrameTiming.h"
 
 #include <algorithm>
@@ -42,19 +43,6 @@ HostAudioFormat FormatOf(const SoundHeader* s) {
 }
 
 // The sample format alone: what a source voice needs.
-bool FormatIsPlayable(const SoundHeader* s) {
-    if (s->channels < 1 || s->channels > 2) return false;
-    if (s->sampleRate < 1000 || s->sampleRate > 200000) return false;
-    if (s->formatTag == 1) {
-        if (s->bitsPerSample != 8 && s->bitsPerSample != 16) return false;
-    } else if (s->formatTag == 3) {
-        if (s->bitsPerSample != 32) return false;
-    } else {
-        return false;
-    }
-    return s->blockAlign == s->channels * (s->bitsPerSample / 8);
-}
-
 int BadHeader(RSID rsid) {
     DebugLog("Sound %x refused: bad sound header", unsigned(rsid));
     return 0;
@@ -297,13 +285,7 @@ const uint8_t* Sound_GetData(const SoundHeader* sound) {
 }
 
 int Sound_CheckHeader(const SoundHeader* sound, uint32_t size, RSID rsid) {
-    if (!sound || size < sizeof(SoundHeader)) return BadHeader(rsid);
-    if (!FormatIsPlayable(sound)) return BadHeader(rsid);
-    const uint64_t dataStart = sound->dataField;
-    if (dataStart < sizeof(SoundHeader) || dataStart + sound->dataSize > size) return BadHeader(rsid);
-    if (sound->dataSize == 0 || sound->dataSize % sound->blockAlign != 0) return BadHeader(rsid);
-    if (uint64_t(sound->lengthSamples) * sound->blockAlign > sound->dataSize) return BadHeader(rsid);
-    return 1;
+    return SoundFormat_Problem(sound, size) ? BadHeader(rsid) : 1;
 }
 
 // ---- Playing ----
@@ -580,7 +562,7 @@ int Audio_OnStreamHeader(AsyncIORecord* operation) {
     if (!s || TakeRead(s)) return 1;
     VoiceRecord* voice = s->mVoice;
     voice->mSound = s->mHeader;
-    if (operation->status[0] || !FormatIsPlayable(s->mHeader)) return BadHeader(s->mRsid);
+    if (operation->status[0] || !SoundFormat_Playable(s->mHeader)) return BadHeader(s->mRsid);
     if (!CreateSourceVoice(voice, nullptr)) return 0;
     s->mWritePos = s->mRing;
     s->mPlayingChunk = s->mRing;

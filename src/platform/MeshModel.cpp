@@ -87,6 +87,9 @@ struct FixupContext {
     std::string why;             // why it was refused
     bool quiet = false;          // a check of the bytes: nothing is logged
     bool missingTexture = false; // refused for a texture that is not loaded
+    // Not null: the textures the materials name are listed here, not looked up.
+    std::vector<uint32_t>* named = nullptr;
+    uint64_t triangles = 0; // the indices of the nodes' sub-meshes, counted as the fix-up goes
 };
 
 bool Fits(const FixupContext& ctx, uint64_t offset, uint64_t bytes) {
@@ -144,6 +147,8 @@ bool FixupNode(FixupContext& ctx, uint32_t node, uint32_t* end, int depth) {
         cursor += bytes;
     }
     const uint32_t indexCount = MeshHeader_Read32(n, MeshLayout::kIndexCount);
+    if (vertexCount != 0 && MeshHeader_Read32(n, MeshLayout::kSubMeshCount) != 0)
+        ctx.triangles += indexCount / 3;
     if (indexCount != 0) {
         const uint64_t bytes = 2ull * indexCount;
         if (!Fits(ctx, cursor, bytes)) return Refuse(ctx, "indices past the end", node);
@@ -167,6 +172,10 @@ bool FixupNode(FixupContext& ctx, uint32_t node, uint32_t* end, int depth) {
             const uint32_t rsid = MeshHeader_Read32(material, 8 * k);
             MeshHeader_Write32(material, 8 * k + 4, 0);
             if (k > 0 && rsid == 0) continue;
+            if (ctx.named) {
+                ctx.named->push_back(rsid);
+                continue;
+            }
             BitmapHeader* texture = ResolveTexture(rsid);
             if (!texture) {
                 // The id as the packages' manifests write it: "P:I" for an item of a package.
@@ -410,6 +419,16 @@ void DrawSkinned(MeshHeader* node) {
     }
 }
 
+// The whole fix-up of a mesh resource. A model is something to draw: a tree without a triangle
+// (a block of zeros, say) shows nothing.
+bool FixupWhole(FixupContext& ctx, uint32_t offset, uint32_t* end) {
+    if (!FixupNode(ctx, offset, end, 0)) return false;
+    if (ctx.triangles > 0 || ctx.named) return true;
+    ctx.why = "it holds no triangle to draw (no node has vertices, sub-meshes and indices)";
+    if (!ctx.quiet) DebugLog("Mesh fix-up failed: no triangle to draw\n");
+    return false;
+}
+
 } // namespace
 
 // ---- Reading fixed-up nodes ----
@@ -517,7 +536,7 @@ int32_t FixupMeshResource(MeshCursor* cursor) {
     if (!cursor || !cursor->root) return 0;
     FixupContext ctx{cursor->root, cursor->size, {}};
     uint32_t end = 0;
-    if (!FixupNode(ctx, cursor->offset, &end, 0)) {
+    if (!FixupWhole(ctx, cursor->offset, &end)) {
         for (uint32_t ref : ctx.refs) FreeTextureRef(ref);
         return 0;
     }
@@ -568,11 +587,21 @@ int MeshResource_Problem(const void* data, uint32_t size, std::string* why) {
     std::vector<uint8_t> copy(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     FixupContext ctx{copy.data(), size, {}, {}, true};
     uint32_t end = 0;
-    const bool ok = FixupNode(ctx, 0, &end, 0);
+    const bool ok = FixupWhole(ctx, 0, &end);
     for (uint32_t ref : ctx.refs) FreeTextureRef(ref);
     if (ok) return 0;
     if (why) *why = ctx.why;
     return ctx.missingTexture ? 2 : 1;
+}
+
+bool MeshResource_NamedTextures(const void* data, uint32_t size, std::vector<uint32_t>* named) {
+    named->clear();
+    if (!data || size == 0) return false;
+    std::vector<uint8_t> copy(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    FixupContext ctx{copy.data(), size, {}, {}, true};
+    ctx.named = named;
+    uint32_t end = 0;
+    return FixupWhole(ctx, 0, &end);
 }
 
 int MeshResource_Release(void* data) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Mesh resources (type 142) and model drawing. A mesh resource is one block holding a tree of
 // mesh nodes; each node is a 264-byte header followed by its vertices, 16-bit indices, sub-mesh
@@ -114,8 +115,12 @@ int MeshResource_Fixup(void* data, uint32_t size);
 int MeshResource_Release(void* data);
 // Why a mesh resource's bytes would not load now, with the words in why: 2 for a texture its
 // materials name that is not loaded ("its material 0 names the texture 2725:3, which is not
-// loaded"), 1 for bytes that are no mesh; 0 when its fix-up passes. Nothing is kept or logged.
+// loaded"), 1 for bytes that are no mesh or a mesh with no triangle to draw; 0 when its fix-up
+// passes. Nothing is kept or logged.
 int MeshResource_Problem(const void* data, uint32_t size, std::string* why);
+// The textures a mesh resource's materials name (texture 0 of each, and 1 and 2 where named), read
+// as the fix-up reads them; false when the bytes are no mesh.
+bool MeshResource_NamedTextures(const void* data, uint32_t size, std::vector<uint32_t>* named);
 // Installs the two hooks (Resource_SetTypeHooks). The application calls it once the renderer
 // exists.
 void MeshModel_InstallResourceHooks();

@@ -13,7 +13,9 @@
 #include <turbojpeg.h>
 
 #include <csetjmp>
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +24,48 @@ namespace {
 ITextureSlotTable* gSlots = nullptr;
 int32_t gCurrentSlot = -1;
 BitmapHeader* gLastDecoded = nullptr;
+
+// Where the decode takes its working blocks: the resource heap while the game loads, plain memory
+// while a picture's bytes are only checked (Bitmap_Verify, which the tools run too).
+struct BlockAllocator {
+    void* (*alloc)(size_t size);
+    void (*free)(void* block);
+};
+const BlockAllocator kHeapBlocks = {[](size_t size) -> void* {
+                                        void* p = nullptr;
+                                        return MTResourceHeap_AllocLow(&p, size) ? p : nullptr;
+                                    },
+                                    [](void* p) { MTResourceHeap_Free(p); }};
+const BlockAllocator kPlainBlocks = {[](size_t size) { return std::malloc(size); },
+                                     [](void* p) { std::free(p); }};
+const BlockAllocator* gBlocks = &kHeapBlocks;
+
+// The most bytes a decoded picture takes (the resource heap's size): a header that gives more is
+// refused before anything is taken for it.
+constexpr uint64_t kMaxDecodedBytes = 512u << 20;
+// The widest and tallest encoded picture the game draws.
+constexpr uint32_t kMaxEncodedSide = 8192;
+// The most bytes of pixels a byte of a PNG or JPEG stream gives (deflate's own limit is 1,032).
+constexpr uint64_t kMaxEncodedRatio = 1100;
+
+// Why the last bitmap was refused, in words for the player ("its PNG image has 16 bits a channel:
+// ..."); the log keeps its own line.
+char gWhy[256] = "";
+void Why(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Why(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(gWhy, sizeof gWhy, format, ap);
+    va_end(ap);
+}
+
+// A resource id as the manifests write it: "2726:3", or "4290".
+void SayId(uint32_t rsid, char* out, size_t size) {
+    if (rsid >> 16)
+        std::snprintf(out, size, "%u:%u", rsid >> 16, rsid & 0xFFFFu);
+    else
+        std::snprintf(out, size, "%u", rsid);
+}
 
 // The PNG read cursor and the end of the stream it reads.
 const uint8_t* gPngCursor = nullptr;
@@ -71,6 +115,9 @@ int ResolveResource(uint32_t rsid, uint8_t** data, uint64_t* size) {
         MT_WaitForTasks();
         if (!GetResourceHandle(RSID(rsid), &p)) {
             DebugLog("Bitmap: resource %d it names is not loaded", int(rsid));
+            char id[24];
+            SayId(rsid, id, sizeof id);
+            Why("it names the resource %s, which is not loaded", id);
             return 0;
         }
     }
@@ -157,6 +204,7 @@ int CreatePalettePair(BitmapHeader* b, BitmapHeader* resident, uint8_t* pixels) 
 // Logs why a bitmap gets no texture and answers 0.
 int RefuseBitmap(const BitmapHeader* b, const char* why) {
     DebugLog("Bitmap: %dx%d, format %x: refused, %s", int(b->width), int(b->height), int(b->formatCode), why);
+    Why("%s", why);
     return 0;
 }
 
@@ -174,6 +222,7 @@ int CreateTextureImpl(BitmapHeader* b, uint64_t bytes, BitmapHeader* resident, i
         if (!(b->flags & kBitmapAtlasOwnSlot)) {
             if (b->pixels == 0) {
                 DebugLog("Bitmap: an atlas entry names no parent");
+                Why("it is a part of another picture (an atlas entry) that names no picture");
                 return 0;
             }
             BitmapHeader* parent = FindParent(b->pixels);
@@ -232,6 +281,7 @@ int CreateTextureImpl(BitmapHeader* b, uint64_t bytes, BitmapHeader* resident, i
     } else {
         if (b->pixels == 0) {
             DebugLog("Bitmap: its pixel resource is not named");
+            Why("its pixels are in another resource, which it does not name");
             return 0;
         }
         uint64_t size = 0;
@@ -292,13 +342,18 @@ int CreateTextureImpl(BitmapHeader* b, uint64_t bytes, BitmapHeader* resident, i
     TextureDataLayout layout{};
     const char* why = nullptr;
     if (!TextureDataLayout_Compute(slotFormat, int32_t(w), int32_t(h), registered, slotFlags, 0, &layout,
-                                   &why))
-        return RefuseBitmap(b, why);
+                                   &why)) {
+        RefuseBitmap(b, why);
+        Why("its header does not describe a picture the game draws (%s)", why);
+        return 0;
+    }
     const uint64_t need = layout.totalBytes * (pair ? 2 : 1);
     if (sizeKnown && need > available) {
         DebugLog("Bitmap: %dx%d pixel data holds %d of the %d bytes its levels need", int(w), int(h),
                  int(available > 0x7FFFFFFF ? 0x7FFFFFFF : available),
                  int(need > 0x7FFFFFFF ? 0x7FFFFFFF : need));
+        Why("its pixels are cut short: its %u x %u levels need %llu bytes, it holds %llu", w, h,
+            (unsigned long long)need, (unsigned long long)available);
         return 0;
     }
     if ((b->flags2 & kBitmapDynamic) && resident) {
@@ -353,6 +408,7 @@ void Png_ReadCallback(png_structp png, png_bytep out, png_size_t n) {
 
 void Png_Error(png_structp png, png_const_charp message) {
     DebugPrintf("[PNG Error] %s", message);
+    Why("its PNG image does not decode (%s)", message);
     png_longjmp(png, 1);
 }
 
@@ -361,18 +417,39 @@ void Png_Warning(png_structp, png_const_charp message) {
 }
 
 png_voidp Png_Malloc(png_structp, png_alloc_size_t n) {
-    void* p = nullptr;
-    if (!MTResourceHeap_AllocLow(&p, n) || !p) return nullptr;
-    std::memset(p, 0, n);
+    void* p = gBlocks->alloc(n);
+    if (p) std::memset(p, 0, n);
     return p;
 }
 
 void Png_Free(png_structp, png_voidp p) {
-    if (p) MTResourceHeap_Free(p);
+    if (p) gBlocks->free(p);
 }
 
+// What a PNG image is, in words: "RGB", "grey with alpha".
+const char* PngColourWords(int colourType) {
+    switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY:
+        return "grey";
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return "grey with alpha";
+    case PNG_COLOR_TYPE_PALETTE:
+        return "paletted";
+    case PNG_COLOR_TYPE_RGB:
+        return "RGB without alpha";
+    default:
+        return "RGBA";
+    }
+}
+
+// What a bitmap takes from its PNG stream: the image of its header's size, rows of bytesPerPixel
+// bytes a pixel as the reader hands them out (0: any).
+struct PngWanted {
+    uint32_t width = 0, height = 0, bytesPerPixel = 0;
+};
+
 // Reads the image with libpng's error point set; no object with a destructor lives here.
-int PngReadImage(png_structp png, png_infop info, uint8_t* destination, uint32_t capacity) {
+int PngReadImage(png_structp png, png_infop info, uint8_t* destination, uint32_t capacity, PngWanted wanted) {
     png_bytep* volatile rows = nullptr;
     volatile int phase = 0;
     if (setjmp(png_jmpbuf(png))) {
@@ -390,10 +467,33 @@ int PngReadImage(png_structp png, png_infop info, uint8_t* destination, uint32_t
     phase = 1;
 
     const png_uint_32 height = png_get_image_height(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
     const png_size_t rowBytes = png_get_rowbytes(png, info);
+    if (wanted.width && (width != wanted.width || height != wanted.height)) {
+        TracePrintf("[read_png_file] image of %dx%d does not fit its bitmap of %dx%d\n", int(width),
+                    int(height), int(wanted.width), int(wanted.height));
+        Why("its PNG image is %u x %u pixels, its picture's header says %u x %u", unsigned(width),
+            unsigned(height), wanted.width, wanted.height);
+        return 0;
+    }
+    if (wanted.bytesPerPixel && rowBytes != uint64_t(width) * wanted.bytesPerPixel) {
+        const int depth = png_get_bit_depth(png, info), colour = png_get_color_type(png, info);
+        TracePrintf("[read_png_file] image rows of %d bytes are not the %d its bitmap takes\n", int(rowBytes),
+                    int(width * wanted.bytesPerPixel));
+        if (wanted.bytesPerPixel == 4)
+            Why("its PNG image is %s with %d bits a channel; the game draws it from an RGBA PNG image of 8 "
+                "bits "
+                "a channel: save it as RGBA, 8 bits a channel",
+                PngColourWords(colour), depth);
+        else
+            Why("its PNG image (%s, %d bits a channel) gives %u bytes a pixel, its picture's format takes %u",
+                PngColourWords(colour), depth, unsigned(width ? rowBytes / width : 0), wanted.bytesPerPixel);
+        return 0;
+    }
     if (uint64_t(rowBytes) * height > capacity) {
         TracePrintf("[read_png_file] image of %d rows of %d bytes does not fit its bitmap\n", int(height),
                     int(rowBytes));
+        Why("its PNG image of %u x %u does not fit its picture", unsigned(width), unsigned(height));
         return 0;
     }
     rows = static_cast<png_bytep*>(png_malloc(png, sizeof(png_bytep) * (height ? height : 1)));
@@ -428,14 +528,18 @@ int JpegDecodeInto(const uint8_t* stream, uint32_t size, uint8_t* destination, i
     unsigned char* src = const_cast<unsigned char*>(stream);
     if (tjDecompressHeader2(tj, src, size, &w, &h, &subsampling) != 0) {
         DebugLog("JPEG: %s", tjGetErrorStr2(tj));
+        Why("its JPEG image does not decode (%s)", tjGetErrorStr2(tj));
         return 0;
     }
     if (w != width || h != height) {
         DebugLog("JPEG: image is %dx%d, its bitmap %dx%d", w, h, int(width), int(height));
+        Why("its JPEG image is %d x %d pixels, its picture's header says %d x %d", w, h, int(width),
+            int(height));
         return 0;
     }
     if (tjDecompress2(tj, src, size, destination, w, w * 4, h, TJPF_RGBA, 0) != 0) {
         DebugLog("JPEG: %s", tjGetErrorStr2(tj));
+        Why("its JPEG image does not decode (%s)", tjGetErrorStr2(tj));
         return 0;
     }
     return 1;
@@ -465,8 +569,11 @@ void HalfBoxFilter(int32_t width, int32_t height, int32_t sourceWidth, const voi
 }
 
 void FreeBlock(void* block, const void* keep1, const void* keep2) {
-    if (block && block != keep1 && block != keep2) MTResourceHeap_Free(block);
+    if (block && block != keep1 && block != keep2) gBlocks->free(block);
 }
+
+// A PNG stream into rows, as read_png_file reads it, with what the bitmap takes of it checked.
+int ReadPng(const void* stream, uint32_t size, void* destination, uint32_t capacity, PngWanted wanted);
 
 // The bytes a bitmap's PNG or raw data decodes to per pixel.
 uint32_t DecodedBytesPerPixel(uint16_t code) {
@@ -661,6 +768,7 @@ void Bitmap_ReduceTo16Bit(BitmapHeader* b, uint64_t recordBytes) {
 int Bitmap_Decode(const ResourceRecord* record, const void* stored, uint32_t storedSize, void* residentBlock,
                   uint32_t residentSize) {
     BitmapHeader* resident = static_cast<BitmapHeader*>(residentBlock);
+    gWhy[0] = '\0';
     if (!record || !stored || !resident || residentSize < kBitmapHeaderSize) {
         DebugLog("Bitmap: nothing to decode into");
         gLastDecoded = nullptr;
@@ -673,19 +781,24 @@ int Bitmap_Decode(const ResourceRecord* record, const void* stored, uint32_t sto
     if (record->flags & 1) {
         uint32_t length = 0;
         void* block = nullptr;
-        if (!LzReadUnpackedLength(stored, storedSize, &length)) {
+        // The length the stream claims, bounded by what its bytes can give before it is taken.
+        if (!LzReadUnpackedLength(stored, storedSize, &length) || length > LzUnpackedBound(storedSize) ||
+            length > kMaxDecodedBytes) {
             DebugLog("Bitmap: its compressed bytes are damaged");
+            Why("its compressed bytes are damaged");
             gLastDecoded = nullptr;
             return 0;
         }
-        if (!MTResourceHeap_AllocLow(&block, length ? length : 1) || !block) {
+        if (!(block = gBlocks->alloc(length ? length : 1))) {
             DebugTrace("Make sure ATLAS_BEGIN/ATLAS textures use include_bitmap not compress_bitmap\n");
+            Why("the machine lacks the memory to unpack it");
             gLastDecoded = nullptr;
             return 0;
         }
         if (!RezDecompress(stored, storedSize, block, length)) {
             DebugLog("Bitmap: its compressed bytes are damaged");
-            MTResourceHeap_Free(block);
+            Why("its compressed bytes are damaged");
+            gBlocks->free(block);
             gLastDecoded = nullptr;
             return 0;
         }
@@ -694,6 +807,7 @@ int Bitmap_Decode(const ResourceRecord* record, const void* stored, uint32_t sto
     }
     if (inputSize < kBitmapHeaderSize) {
         DebugLog("Bitmap: %d bytes hold no bitmap header", int(inputSize));
+        Why("it is shorter than a picture's 76-byte header");
         FreeBlock(input, stored, nullptr);
         gLastDecoded = nullptr;
         return 0;
@@ -719,8 +833,31 @@ int Bitmap_Decode(const ResourceRecord* record, const void* stored, uint32_t sto
             for (int32_t l = 1; l < levels; ++l) size += uint64_t(LevelDim(w, l)) * LevelDim(h, l) * bpp;
         if (code == kFormatPalettePair || code == kFormatPalettePng) size += uint64_t(w) * h;
         void* block = nullptr;
-        if (size > 0xFFFFFFFFull || !MTResourceHeap_AllocLow(&block, size_t(size)) || !block) {
+        const bool encoded = code >= kFormatPalettePng && code <= kFormatJpegAlpha;
+        // What the header claims, bounded before the block is taken: by the game's own limits, and an
+        // encoded picture by what its bytes can give (no PNG or JPEG stream packs more than about a
+        // thousand bytes of pixels into one).
+        const uint64_t encodedBytes = inputSize - kBitmapHeaderSize;
+        if (size > kMaxDecodedBytes || (encoded && (w > kMaxEncodedSide || h > kMaxEncodedSide))) {
+            DebugLog("Bitmap: %dx%d, format %x: larger than the game decodes", int(w), int(h), int(code));
+            Why("its header gives a picture of %u x %u, larger than the game draws (%u pixels a side)", w, h,
+                kMaxEncodedSide);
+            FreeBlock(input, stored, nullptr);
+            gLastDecoded = nullptr;
+            return 0;
+        }
+        if (encoded && size > encodedBytes * kMaxEncodedRatio + kBitmapHeaderSize + (1u << 16)) {
+            DebugLog("Bitmap: %dx%d, format %x: more than its %d encoded bytes hold", int(w), int(h),
+                     int(code), int(encodedBytes));
+            Why("its header gives a picture of %u x %u, more than its %llu bytes of image data can hold", w,
+                h, (unsigned long long)encodedBytes);
+            FreeBlock(input, stored, nullptr);
+            gLastDecoded = nullptr;
+            return 0;
+        }
+        if (!(block = gBlocks->alloc(size_t(size)))) {
             DebugTrace("ran out of memory!!!\n");
+            Why("the machine lacks the memory to decode it");
             FreeBlock(input, stored, nullptr);
             gLastDecoded = nullptr;
             return 0;
@@ -754,6 +891,8 @@ int Bitmap_Decode(const ResourceRecord* record, const void* stored, uint32_t sto
             if (in->dataSize > streamRoom) {
                 DebugLog("Bitmap: its %s stream of %d bytes runs past its %d stored bytes", what,
                          int(in->dataSize), int(streamRoom));
+                Why("its %s stream of %u bytes runs past its %llu stored bytes", what, in->dataSize,
+                    (unsigned long long)streamRoom);
                 ok = false;
             } else if (code == kFormatJpeg) {
                 ok = Jpeg_DecodeRgba(stream, in->dataSize, dest, int32_t(w), int32_t(h)) != 0;
@@ -793,12 +932,17 @@ int Bitmap_Decode(const ResourceRecord* record, const void* stored, uint32_t sto
                 }
             }
         } else {
-            ok = read_png_file(stream, uint32_t(streamRoom > 0xFFFFFFFFu ? 0xFFFFFFFFu : streamRoom), dest,
-                               uint32_t(destRoom)) != 0;
+            PngWanted wanted;
+            wanted.width = w;
+            wanted.height = h;
+            wanted.bytesPerPixel = paletteBytes ? 1 : uint32_t(bpp);
+            ok = ReadPng(stream, uint32_t(streamRoom > 0xFFFFFFFFu ? 0xFFFFFFFFu : streamRoom), dest,
+                         uint32_t(destRoom), wanted) != 0;
         }
         if (!ok) {
             DebugLog("Bitmap: %dx%d, format %x: its %s data does not decode", int(w), int(h), int(code),
                      what);
+            if (!gWhy[0]) Why("its %s image does not decode", what);
             FreeBlock(output, input, stored);
             FreeBlock(input, stored, nullptr);
             gLastDecoded = nullptr;
@@ -846,6 +990,8 @@ int Bitmap_Decode(const ResourceRecord* record, const void* stored, uint32_t sto
         const uint64_t bytes = uint64_t(out->pitch) * out->height;
         if (kBitmapHeaderSize + bytes > residentSize || kBitmapHeaderSize + bytes > outputSize) {
             DebugLog("Bitmap: %dx%d dynamic pixels do not fit its record", int(out->width), int(out->height));
+            Why("its pixels, which the game changes while it plays (a dynamic picture), do not fit its "
+                "record");
             FreeBlock(output, input, stored);
             FreeBlock(input, stored, nullptr);
             gLastDecoded = nullptr;
@@ -898,63 +1044,46 @@ int Bitmap_Verify(const void* bytes, uint32_t size, char* why, int whySize) {
         return 0;
     };
     if (!bytes || size < kBitmapHeaderSize) return refuse("it is shorter than a picture's 76-byte header");
-    BitmapHeader in;
-    std::memcpy(&in, bytes, kBitmapHeaderSize);
-    const uint8_t* data = static_cast<const uint8_t*>(bytes);
-    const uint16_t code = in.formatCode;
-    const uint32_t w = in.width, h = in.height;
-    const bool atlas = (in.flags & kBitmapAtlasEntry) != 0;
-    const bool decodeIt =
-        (!atlas || (in.flags & kBitmapAtlasOwnPixels)) && code >= kFormatPalettePair && code <= kFormatExr;
-    if (decodeIt) {
-        const uint64_t pixels = uint64_t(w) * h;
-        if (pixels * 8 > (uint64_t(1) << 31)) return refuse("its header gives a size no picture has");
-        const uint64_t paletteBytes =
-            code == kFormatPalettePair ? 2 * kPaletteBytes : (code == kFormatPalettePng ? kPaletteBytes : 0);
-        if (size < kBitmapHeaderSize + paletteBytes) return refuse("its palette is cut short");
-        const uint8_t* stream = data + kBitmapHeaderSize + paletteBytes;
-        const uint64_t room = size - kBitmapHeaderSize - paletteBytes;
-        bool ok = true;
-        if (code == kFormatJpeg || code == kFormatJpegAlpha || code == kFormatExr) {
-            if (in.dataSize > room) return refuse("its encoded stream runs past its bytes");
-            if (code != kFormatExr) {
-                std::vector<uint8_t> out(size_t(pixels) * 4 + 4);
-                ok = code == kFormatJpeg || !(in.flags & kBitmapAlphaLevels)
-                         ? (code == kFormatJpeg
-                                ? Jpeg_DecodeRgba(stream, in.dataSize, out.data(), int32_t(w), int32_t(h))
-                                : Jpeg_DecodeWithAlpha(stream, in.dataSize, out.data(), int32_t(w),
-                                                       int32_t(h)))
-                         : 1;
-            }
-        } else {
-            const uint64_t capacity = paletteBytes ? pixels : pixels * DecodedBytesPerPixel(code);
-            std::vector<uint8_t> out(size_t(capacity) + 4);
-            ok = read_png_file(stream, uint32_t(room > 0xFFFFFFFFu ? 0xFFFFFFFFu : room), out.data(),
-                               uint32_t(capacity)) != 0;
-        }
-        return ok ? 1 : refuse("its picture data does not decode");
+    // The load's own decode and texture steps, on a copy, with no renderer's slots (nothing goes to
+    // a GPU), plain memory for its blocks and the bitmap decoded before it left as it was.
+    void* copy = std::malloc(size);
+    void* resident = std::calloc(size, 1);
+    if (!copy || !resident) {
+        std::free(copy);
+        std::free(resident);
+        return refuse("the machine lacks the memory to check it");
     }
-    // Raw pixels in the record itself: the level-0 pixels its format takes must be there.
-    if (atlas || code == kFormatNoPixels || (in.flags & (kBitmapPixelsElsewhere | kBitmapLinked))) return 1;
-    const bool blocks = in.pixelFormat == kPixelFormatBc1 || in.pixelFormat == kPixelFormatBc3;
-    const bool paletted = (in.flags & kBitmapPaletted) != 0;
-    const int32_t format = blocks || paletted ? in.pixelFormat : code;
-    TextureDataLayout layout{};
-    const char* reason = nullptr;
-    if (!TextureDataLayout_Compute(format, int32_t(w), int32_t(h), 1, in.flags2, 0, &layout, &reason))
-        return refuse(
-            "its header names no picture format the game draws (is it a picture made by the game's tools?)");
-    const uint64_t palette =
-        paletted ? (in.pixelFormat == kPixelFormatPalette16 ? kPalette16Bytes : kPaletteBytes) : 0;
-    if (uint64_t(size) - kBitmapHeaderSize < layout.totalBytes + palette)
-        return refuse("its pixels are cut short");
-    return 1;
+    std::memcpy(copy, bytes, size);
+    ResourceRecord record{};
+    record.type = 141;
+    record.storedSize = record.unpackedSize = size;
+    ITextureSlotTable* slots = gSlots;
+    BitmapHeader* last = gLastDecoded;
+    const int32_t slot = gCurrentSlot;
+    gSlots = nullptr;
+    gLastDecoded = nullptr;
+    gBlocks = &kPlainBlocks;
+    const int ok = Bitmap_Decode(&record, copy, size, resident, size);
+    gBlocks = &kHeapBlocks;
+    gSlots = slots;
+    gLastDecoded = last;
+    gCurrentSlot = slot;
+    std::free(copy);
+    std::free(resident);
+    return ok ? 1 : refuse(gWhy[0] ? gWhy : "it does not decode as a picture the game draws");
 }
 
 int read_png_file(const void* stream, uint32_t size, void* destination, uint32_t capacity) {
+    return ReadPng(stream, size, destination, capacity, PngWanted{});
+}
+
+namespace {
+
+int ReadPng(const void* stream, uint32_t size, void* destination, uint32_t capacity, PngWanted wanted) {
     const uint8_t* s = static_cast<const uint8_t*>(stream);
     if (!s || size < 8 || png_sig_cmp(s, 0, 8) != 0) {
         DebugPrintf("[read_png_file] data is not recognized as a PNG file");
+        Why("its picture data is no PNG image");
         return 0;
     }
     gPngCursor = s + 8;
@@ -971,11 +1100,13 @@ int read_png_file(const void* stream, uint32_t size, void* destination, uint32_t
         png_destroy_read_struct(&png, nullptr, nullptr);
         return 0;
     }
-    const int ok = PngReadImage(png, info, static_cast<uint8_t*>(destination), capacity);
+    const int ok = PngReadImage(png, info, static_cast<uint8_t*>(destination), capacity, wanted);
     png_destroy_read_struct(&png, &info, nullptr);
     gPngCursor = gPngEnd = nullptr;
     return ok;
 }
+
+} // namespace
 
 int Jpeg_DecodeRgba(const void* stream, uint32_t size, void* destination, int32_t width, int32_t height) {
     return JpegDecodeInto(static_cast<const uint8_t*>(stream), size, static_cast<uint8_t*>(destination),

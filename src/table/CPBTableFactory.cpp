@@ -12,6 +12,7 @@
 #include "table/PBObjectRegistry.h"
 #include "table/TableGlobals.h"
 #include "table/TableLoadReason.h"
+#include "table/TableNeeds.h"
 
 #include <cmath>
 #include <cstring>
@@ -64,6 +65,24 @@ void* LoadModel(RSID rsid) {
     return rsid != 0 ? LoadResource(rsid) : nullptr;
 }
 
+// The load's reason for an object whose model does not load (the object is not made): 0.
+int RefuseModel(const PBObjectDef& d, RSID rsid) {
+    char id[24];
+    TableNeed_FormatId(rsid, id, int(sizeof id));
+    ResourceRecord* record = nullptr;
+    const char* what =
+        !LookupResource(rsid, &record) || !record || !record->archive
+            ? "which is in no package the load reads (the definition's Resources row must reach "
+              "its package)"
+        : record->storedSize == 0 ? "whose item has no bytes"
+                                  : "which does not load";
+    TableLoad_SetReason(
+        "its definition's object \"%s\" shows the model %s (its Models row), %s: put the model "
+        "there (docs/definition.md, \"A model and its texture\")",
+        d.name, id, what);
+    return 0;
+}
+
 void Parent(CActor* actor, CStaticActor* parent) {
     if (!actor || !actor->GetTransform()) return;
     actor->GetTransform()->SetParent(parent ? parent->GetTransform() : nullptr);
@@ -84,6 +103,9 @@ int CPBTable::CreateObjectFromDef() {
         models[i] = pb_factory::LoadModel(d.models[i]);
     for (int i = 0; i < d.lowModelCount && i < kPBObjectModels; ++i)
         lows[i] = pb_factory::LoadModel(d.lowModels[i]);
+    // A model the object names that is not there shows nothing: the definition's fault.
+    for (int i = 0; i < d.modelCount && i < kPBObjectModels; ++i)
+        if (d.models[i] != 0 && !models[i]) return pb_factory::RefuseModel(d, d.models[i]);
     void* m0 = models[0];
     void* m1 = models[1];
 

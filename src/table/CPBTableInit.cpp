@@ -59,7 +59,9 @@ int CPBTable::Init() {
         }
         if (mEmuSoundFadeRestore >= 0) Emu_SoundFadeTime = mEmuSoundFadeRestore;
         const TableMachineBytes state = TableMachine_LoadedBytes(nullptr, mAttractStateRsid);
-        if (!TableMachine_RestoreState(mAttractStateRsid, state, reason, int(sizeof reason))) {
+        const TableMachineBytes nvram = TableMachine_LoadedBytes(nullptr, mDefaultNvramRsid);
+        if (!TableMachine_CheckNvram(mDefaultNvramRsid, nvram, reason, int(sizeof reason)) ||
+            !TableMachine_RestoreState(mAttractStateRsid, state, reason, int(sizeof reason))) {
             TableLoad_SetReason("%s", reason);
             // The machine was set up: it is stopped again, so that nothing of it keeps running.
             TableMachine_Stop();

@@ -7,6 +7,7 @@
 #include "engine/CSettingsFile.h"
 #include "engine/KeyedFile.h"
 #include "engine/RezIndex.h"
+#include "engine/SoundFormat.h"
 #include "engine/Log.h"
 #include "engine/Str.h"
 #include "platform/AudioVoices.h"
@@ -141,6 +142,24 @@ std::string ArchivePathOf(RSID rsid) {
     return record->archive->name;
 }
 
+// Whether a model in the package file names the picture as its texture (the picture cannot then
+// be left out).
+bool NamedByAModel(RezIndex& file, RSID picture) {
+    for (int32_t index = file.First(); index < file.First() + file.Count(); ++index) {
+        const int members = file.MemberCount(index);
+        for (int k = 0; k < members; ++k) {
+            const RezIndex::Entry entry = file.Find(RSID((uint32_t(index) << 16) | uint32_t(k)));
+            std::vector<uint8_t> bytes;
+            std::vector<uint32_t> named;
+            if (!entry.found || entry.type != 142 || !file.ReadBytes(entry, &bytes)) continue;
+            MeshResource_NamedTextures(bytes.data(), uint32_t(bytes.size()), &named);
+            for (uint32_t texture : named)
+                if (RSID(texture) == picture) return true;
+        }
+    }
+    return false;
+}
+
 // What is wrong with one resource of a package file, from its own bytes, with what to do; empty
 // when it reads.
 std::string FileProblem(RezIndex& file, RSID rsid) {
@@ -151,12 +170,17 @@ std::string FileProblem(RezIndex& file, RSID rsid) {
     if (!file.ReadBytes(entry, &bytes))
         return "the resource at " + id +
                " in its package does not unpack: make the package again with rezpack";
-    char why[160] = {};
     if (entry.type == 141) {
-        if (Bitmap_Verify(bytes.data(), uint32_t(bytes.size()), why, int(sizeof why))) return std::string();
-        return "the picture at " + id + " in its package does not decode (" + why +
-               "): put there a picture made by the game's tools, or leave the item without bytes (entry 141 "
-               "0 -)";
+        char reason[256] = {};
+        if (Bitmap_Verify(bytes.data(), uint32_t(bytes.size()), reason, int(sizeof reason)))
+            return std::string();
+        // A picture a model shows cannot be left out; any other can (the table starts without it).
+        return "the picture at " + id + " in its package does not decode (" + reason +
+               "): make it again from a PNG image with tablebuilder picture (docs/definition.md, \"A model "
+               "and "
+               "its texture\")" +
+               (NamedByAModel(file, rsid) ? std::string()
+                                          : std::string(", or leave its item without bytes (entry 141 0 -)"));
     }
     // A model: its fix-up, the textures its materials name included.
     if (entry.type == 142) {
@@ -171,6 +195,14 @@ std::string FileProblem(RezIndex& file, RSID rsid) {
     }
     if (!bytes.empty() && FinalizeResource(bytes.data(), uint32_t(bytes.size()), int16_t(entry.type), 0))
         return std::string();
+    if (entry.type == 143) {
+        const char* why = bytes.size() < kSoundFormatHeaderBytes
+                              ? "it is shorter than a sound's 2,048-byte header"
+                              : SoundFormat_Problem(bytes.data(), uint32_t(bytes.size()));
+        return "the sound at " + id + " in its package does not play (" +
+               (why ? why : "its header is damaged") +
+               "): leave its item without bytes (entry 143 0 -), and the table plays without it";
+    }
     return "the resource at " + id + " in its package (type " + std::to_string(entry.type) +
            ") is of no type the game reads, or its data is damaged: make it again";
 }
@@ -213,7 +245,8 @@ std::string ResourceProblem(const TableNeed* needs, int needCount, RSID rsid, bo
     if (!problem.empty()) return problem;
     *passes = true;
     return "the resource at " + Id(rsid) +
-           " does not load, though its package's bytes read and unpack: Log.txt in the data folder says why";
+           " does not load, though its package's bytes read and unpack (the machine may lack the memory for "
+           "it): try again";
 }
 
 // Sets the load's reason for a resource that did not load (ResourceProblem).
@@ -392,6 +425,9 @@ int CPBTable::LoadTable(RSID definitionRsid) {
         StrPrintf(full, sizeof full, "%s", name);
         SplitTableName(full, type, shortName);
         ReadObjectSection(file, full, shortName, &error);
+        // An object that could not be made for a fault of the files (a model that is not there)
+        // stops the load with its reason.
+        failed = TableLoad_Reason()[0] != '\0';
         name = file->FindNextTableOfType(&error);
     }
     delete file;
@@ -493,15 +529,16 @@ bool CPBTable::CheckResourcesRow(RSID definitionRsid) {
     const int32_t last = row.present ? int32_t(mResourceRange.last) : 0;
     auto loads = [&](int32_t g) { return g == own || (row.present && g > first && g <= last); };
 
-    // Every resource the class needs is read by the load; so is an attract-mode state the package
-    // holds: the start restores it.
+    // Every resource the class needs is read by the load; so is an attract-mode state or NVRAM
+    // defaults the package holds: the start reads them.
     RezIndex package;
     const std::string packagePath = pb_table_load::ArchivePathOf(definitionRsid);
     if (!packagePath.empty()) package.Open(packagePath.c_str(), nullptr, 0);
     std::string problem;
     pb_table_load::ForEachNeededResource(mClassNeeds, mClassNeedCount, [&](const TableNeed& need, RSID rsid) {
         const bool held =
-            need.kind == TableNeedKind::AttractState && package.IsOpen() && package.Find(rsid).found;
+            (need.kind == TableNeedKind::AttractState || need.kind == TableNeedKind::NvramDefaults) &&
+            package.IsOpen() && package.Find(rsid).found;
         if (!need.required && !held) return true;
         const int32_t g = GlobalIndexOf(rsid);
         if (loads(g)) return true;

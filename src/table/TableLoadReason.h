@@ -7,7 +7,7 @@
 // load itself logs no reason: whoever ran it logs the line once.
 
 // The longest line the check, the front end and the log keep (a longer one would lose its end).
-constexpr int kTableReasonMax = 640;
+constexpr int kTableReasonMax = 1024;
 
 void TableLoad_ClearReason();
 void TableLoad_SetReason(const char* format, ...) __attribute__((format(printf, 1, 2)));

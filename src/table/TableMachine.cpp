@@ -92,9 +92,22 @@ std::string StateFault(const EmuStateRefusal& r, uint32_t size) {
     case EmuStateFault::BadTag:
         return std::string("is damaged: its ") + r.section + " tag is not where a state has it";
     case EmuStateFault::OtherMachine:
-        std::snprintf(text, sizeof text, "is another machine's (machine id 0x%04X; this table's is 0x%04X)",
-                      unsigned(r.machineFound), unsigned(r.machineWanted));
+        if (r.nameFound[0])
+            std::snprintf(text, sizeof text,
+                          "is another machine's (the state of %s; this table's machine is %s)", r.nameFound,
+                          r.nameWanted);
+        else
+            std::snprintf(text, sizeof text,
+                          "is another machine's (machine id 0x%04X; this table's is 0x%04X)",
+                          unsigned(r.machineFound), unsigned(r.machineWanted));
         return text;
+    case EmuStateFault::TooLong: {
+        char bytes[32], whole[32];
+        StrFormatThousands(bytes, int(sizeof bytes) - 1, r.extraBytes);
+        StrFormatThousands(whole, int(sizeof whole) - 1, size);
+        return std::string("is too long: ") + bytes + " of its " + whole +
+               " bytes follow its end tag (a state is exactly as long as its machine writes it)";
+    }
     case EmuStateFault::CutShort: {
         const std::string where = std::string(r.section) == "board" ? "its board's section"
                                   : std::string(r.section) == "end" ? "its end tag"
@@ -176,6 +189,35 @@ int TableMachine_RestoreState(RSID rsid, const TableMachineBytes& bytes, char* r
     }
     if (Emu_LoadStateFromBuffer(bytes.data, bytes.size)) return 1;
     Say(reason, reasonSize, what + StateFault(Emu_LastStateRefusal(), bytes.size) + toDo);
+    return 0;
+}
+
+int TableMachine_CheckNvram(RSID rsid, const TableMachineBytes& bytes, char* reason, int reasonSize) {
+    using namespace table_machine;
+    if (reason && reasonSize > 0) reason[0] = '\0';
+    if (rsid == 0 || (!bytes.found && !bytes.data)) return 1; // the machine sets its own
+    const std::string what = "its NVRAM defaults (" + Id(rsid) + ") ";
+    if (!bytes.data) {
+        Say(reason, reasonSize, what + "do not read: make the package again with rezpack");
+        return 0;
+    }
+    uint8_t* nvram = nullptr;
+    uint32_t size = 0;
+    if (EmuHW.GetNvram) EmuHW.GetNvram(&nvram, &size);
+    if (!nvram || size == 0) {
+        Say(reason, reasonSize,
+            what +
+                "are in its package, but this table's machine keeps no NVRAM: leave that item without bytes");
+        return 0;
+    }
+    if (bytes.size == size) return 1;
+    char found[32], wanted[32];
+    StrFormatThousands(found, int(sizeof found) - 1, bytes.size);
+    StrFormatThousands(wanted, int(sizeof wanted) - 1, size);
+    Say(reason, reasonSize,
+        what + "have " + found + " bytes, not the " + wanted +
+            " of this machine's NVRAM: put there the NVRAM this table's machine keeps after a game (the save "
+            "file docs/tables.md names), or leave its item without bytes for the machine to set its own");
     return 0;
 }
 

@@ -46,6 +46,11 @@ int TableMachine_Start(const TableMachineRoms& roms, TableMachineSource source, 
 // power-on (1). 0 with the reason ("its attract-mode state (2009:6) is another machine's ...: put
 // there ...") when the state is refused; the machine is then as it was before.
 int TableMachine_RestoreState(RSID rsid, const TableMachineBytes& bytes, char* reason, int reasonSize);
+// The NVRAM defaults rsid against the started machine's NVRAM: 1 when the package holds none
+// (the machine sets its own) or exactly as many bytes as the machine's NVRAM (the file the game
+// keeps after a game); 0 with the reason ("its NVRAM defaults (2009:7) have 8,000 bytes, not the
+// 8,192 of this machine's NVRAM: ...") when not: a machine never reads an image of another size.
+int TableMachine_CheckNvram(RSID rsid, const TableMachineBytes& bytes, char* reason, int reasonSize);
 // Stops a started machine: the board's shutdown, the sound channels and its sound table.
 void TableMachine_Stop();
 // Whether a machine started through TableMachine_Start runs now (and has not been stopped).

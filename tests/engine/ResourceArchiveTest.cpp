@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -167,13 +168,17 @@ TEST_F(ResourceArchiveTest, IndexRangesMayNotOverlapOrLeaveTheTable) {
     EXPECT_NE(Open("c.rez"), nullptr);
     EXPECT_EQ(Open("f.rez"), nullptr);
     EXPECT_EQ(Open("g.rez"), nullptr);
-    // An overlap names the archive already open; the opener reports the other refusals.
+    // An overlap names the archive already open; a header whose indices leave the table reads as
+    // a file that ends in its data.
     EXPECT_EQ(log.Text(), "Rez archive " + Path("b.rez") +
                               " is not opened: its global indices 140 to 144 overlap "
                               "those of " +
                               Path("a.rez") + " (100 to 149)Rez archive " + Path("d.rez") +
                               " is not opened: its global indices 90 to 100 overlap those of " +
-                              Path("a.rez") + " (100 to 149)");
+                              Path("a.rez") + " (100 to 149)Rez archive " + Path("f.rez") +
+                              " is damaged: it ends without an archive's trailer (cut short?)Rez archive " +
+                              Path("g.rez") +
+                              " is damaged: it ends without an archive's trailer (cut short?)");
     ASSERT_NE(Open("e.rez"), nullptr);
 
     EXPECT_EQ(LookupResource(10000, nullptr), 0);
@@ -227,8 +232,11 @@ TEST_F(ResourceArchiveTest, DamagedArchivesAreRefusedWithALogLine) {
         uint32_t value;
         const char* expectedLog;
     } cases[] = {
-        {"count past the file end", -2048 + 8, 3000, "do not fit"},
-        {"entry runs into the directory", -2048 - 2048 + 4, 20000, "runs into the directory"},
+        {"count past the file end", -2048 + 8, 3000, "cut short"},
+        {"entry runs into the directory", -2048 - 2048 + 4, 20000, "run into the archive's directory"},
+        {"an unpacked size past what the stored bytes give", -2048 - 2048 + 8, 0xFFFFFFFFu,
+         "the entry at global index 30: it claims 4,294,967,295 unpacked bytes, more than the 5,000 bytes "
+         "it stores"},
         {"package directory size beyond its bytes", -2048 - 2048 + 24 + 12, 0xFFFF0013u,
          "package directory size"},
     };
@@ -247,7 +255,7 @@ TEST_F(ResourceArchiveTest, DamagedArchivesAreRefusedWithALogLine) {
     {
         LogCapture log;
         EXPECT_EQ(Open("short.rez"), nullptr);
-        EXPECT_NE(log.Text().find("shorter than its trailer"), std::string::npos);
+        EXPECT_NE(log.Text().find("shorter than an archive's trailer"), std::string::npos);
     }
     EXPECT_EQ(Open("missing.rez"), nullptr);
     EXPECT_EQ(GetOpenArchives(), nullptr);
@@ -273,7 +281,9 @@ TEST_F(ResourceArchiveTest, DamagedResourceDataFailsTheLoad) {
     EXPECT_EQ(LoadResourceRange(40, 40), 0);
     log.Clear();
     EXPECT_EQ(LoadPackageDirectory(42), 0);
-    EXPECT_NE(log.Text().find("bad member directory"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("its directory claims 500 members, more than its 40 bytes hold"),
+              std::string::npos)
+        << log.Text();
     EXPECT_EQ(LoadResourceRange(41, 42), 0);
     EXPECT_EQ(IsResourceLoaded(41 << 16), 1);
     EXPECT_EQ(MemManager_GetCurrentHeap(), mHeap.Heap());
@@ -353,8 +363,15 @@ TEST(ResourceFinalize, AddressFieldsBecomeOffsetsAndDamagedLayoutsAreRefused) {
     EXPECT_EQ(at(16), 20u);
     EXPECT_EQ(FinalizeResource(d.data(), 32, 44, 0), 1);
     EXPECT_EQ(at(20), 32u);
-    EXPECT_EQ(FinalizeResource(d.data(), 2048, 143, 0), 1);
+    // A sound: its header must name a format the game plays, its data within its bytes.
+    EXPECT_EQ(FinalizeResource(d.data(), 2048, 143, 0), 0) << "a header of zeros is no sound";
+    const uint8_t sound[20] = {0, 0, 0, 0, 1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0};
+    std::copy(std::begin(sound), std::end(sound), d.begin());
+    ResourceField_Set(d.data(), 56, 1000); // samples
+    ResourceField_Set(d.data(), 60, 2000); // bytes of audio data
+    EXPECT_EQ(FinalizeResource(d.data(), 4048, 143, 0), 1);
     EXPECT_EQ(at(68), 2048u);
+    EXPECT_EQ(FinalizeResource(d.data(), 4000, 143, 0), 0) << "its data runs past its bytes";
 
     // Type 42: two records (k = 1 and k = 0) after a table of two offsets.
     std::fill(d.begin(), d.end(), 0);

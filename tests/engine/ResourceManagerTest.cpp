@@ -81,7 +81,7 @@ TEST_F(ResourceManagerTest, AnArchiveOpensOnceAndFailuresAreLogged) {
     mDir.Write("c.rez", bytes.substr(0, 1000));
     log.Clear();
     EXPECT_EQ(mRm->OpenRezFile(mDir.File("c.rez").c_str()), nullptr);
-    EXPECT_NE(log.Text().find("shorter than its trailer"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("shorter than an archive's trailer"), std::string::npos) << log.Text();
     EXPECT_EQ(log.Text().substr(log.Text().size() - 7), "Failed\n");
     EXPECT_EQ(mRm->IsRezFileOpen(mDir.File("c.rez").c_str()), 0);
     EXPECT_EQ(mRm->OpenRezFile(nullptr), nullptr);

@@ -220,6 +220,29 @@ TEST_F(GUITextLabelTest, NestedLabelsFollowTheirLabel) {
     delete fourth;
 }
 
+// A long text fitted to its label's height is drawn whole, in smaller type; at the smallest scale
+// allowed the rest is cut as before.
+TEST_F(GUITextLabelTest, ATextFittedToTheHeightIsDrawnWhole) {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += (i ? " w" : "w") + std::to_string(i % 10);
+    auto words = [](const Lines& lines) {
+        int n = 0;
+        for (const std::string& line : lines)
+            for (size_t at = 0; (at = line.find('w', at)) != std::string::npos; ++at) ++n;
+        return n;
+    };
+    GUITextLabel label(text.c_str(), 100, 60, 0, nullptr, 0, 0);
+    EXPECT_LT(words(Draw(label)), 20) << "three lines of room cut the text";
+    label.FitTextToHeight(1.0f, 0.2f);
+    EXPECT_LT(label.mTextScale, 1.0f);
+    EXPECT_EQ(words(Draw(label)), 20);
+    label.FitTextToHeight(1.0f, 0.9f);
+    EXPECT_GE(label.mTextScale, 0.8f) << "no smaller than it may be";
+    label.SetText("fits");
+    label.FitTextToHeight(1.0f, 0.2f);
+    EXPECT_FLOAT_EQ(label.mTextScale, 1.0f) << "a text that fits keeps its size";
+}
+
 TEST_F(GUITextLabelTest, SizingAndCounting) {
     // Sized to the text: the widest trimmed line, one line height per non-empty line.
     GUITextLabel sized("  ab\n\nabcd  \n", 0, nullptr, 5, 6);

@@ -42,13 +42,18 @@
 #include "boards/EmuTableSetup.h"
 #include "tables/nonrom/ExtLibraryFixture.h"
 #include "scene/RenderServices.h"
+#include "scene/SceneCamera.h"
 #include "support/BitmapFixture.h"
 #include "support/StandInTable.h"
+#include "tables/wpc/Ironvale.h"
 #include "tables/wpc/Wethercote.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -881,7 +886,10 @@ TEST_F(MachinePackageTest, TheReadmesExampleFollowedAsWrittenEndsInAStartedMachi
     mDir.Write("top/mine/stourvale.txt", WithLine(manifest, "  entry 1 0 -                  # 2009:6",
                                                   "  entry 1 0 ../build/data/stou_l1.emu # 2009:6"));
     FollowCommands(commands, &out);
-    EXPECT_NE(out.find("2009:6    attract-mode state (optional)        found\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("2009:6    attract-mode state (optional)        found, " +
+                       RezThousands(written.size()) + " bytes\n"),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("    offered\n"), std::string::npos) << out;
     LogCapture log;
     ASSERT_EQ(menus->CreateTable(), 1) << log.Text();
@@ -1090,8 +1098,10 @@ TEST_F(MachinePackageTest, TheCheckNamesWhatIsWrongWithAPackageInPlainWords) {
     reason[0] = '\0';
     EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 0);
     EXPECT_STREQ(
-        reason, "Belvardine cannot be played: the directory of package 4275 in its package file, which holds "
-                "the table definition (4275:1), is damaged: make the package again with rezpack.");
+        reason,
+        "Belvardine cannot be played: the directory of package 4275 in its package file, which holds "
+        "the table definition (4275:1), is damaged (its directory claims 4,294,967,295 members, more than "
+        "its 64 bytes hold): make the package again with rezpack.");
     // A folder where the package should be.
     std::remove(mDir.File("PC11/Resource/TBelvardine.rez").c_str());
     mDir.Write("PC11/Resource/TBelvardine.rez/inside.txt", "x");
@@ -1421,7 +1431,8 @@ protected:
     // (none: those places are empty) but those `instead` gives other bytes, and its enum file; packed
     // in this process with the writer rezpack packs with.
     void Pack(int id, const DocTable& doc, StandIns s, const std::vector<uint8_t>& state,
-              const std::map<RSID, std::vector<uint8_t>>& instead = {}) {
+              const std::map<RSID, std::vector<uint8_t>>& instead = {},
+              const std::map<RSID, uint16_t>& types = {}) {
         mDir.Write(std::string("PC11/Resource/Tables/") + GetTableEnumFile(id),
                    stand_in_table::Enums(id, doc.first, doc.last));
         RezWriterArchive archive;
@@ -1445,6 +1456,9 @@ protected:
         for (const auto& [rsid, bytes] : instead) place(rsid, bytes);
         for (RezWriterEntry& entry : archive.entries)
             for (RezWriterEntry& member : entry.members) member.type = 1;
+        for (const auto& [rsid, type] : types)
+            archive.entries[size_t(int32_t(uint32_t(rsid) >> 16) - doc.first)].members[rsid & 0xFFFF].type =
+                type;
         std::vector<uint8_t> image;
         std::string why;
         EXPECT_TRUE(RezWriter_Image(archive, &image, &why)) << why;
@@ -1509,6 +1523,18 @@ protected:
         std::remove(mDir.File(PackagePath(id)).c_str());
     }
 
+    // The program's models for the meshes the objects show, while it lives.
+    struct ProgramModels {
+        CPCFactory factory;
+        SceneServices kept = Scene_Services();
+        ProgramModels() {
+            Scene_SetServices({kept.renderState, kept.renderInterface, kept.lighting, &factory});
+        }
+        ~ProgramModels() { Scene_SetServices(kept); }
+        ProgramModels(const ProgramModels&) = delete;
+        ProgramModels& operator=(const ProgramModels&) = delete;
+    };
+
     ext_library_test::LibraryFolder mLibraries;
 };
 
@@ -1559,6 +1585,12 @@ TEST_F(EveryTableTest, EveryClassesPackageFromTheDocsIsOfferedAndStarts) {
             EXPECT_EQ(packed.checked, says);
             EXPECT_FALSE(packed.loaded);
             EXPECT_EQ(packed.said, says);
+            // A package that is there and is not offered fails the check command, whatever refuses it.
+            std::string name = std::to_string(id);
+            char* argv[] = {name.data()};
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(TableCheck_Command(1, argv), 1);
+            testing::internal::GetCapturedStdout();
             Release(id);
             continue;
         }
@@ -1760,13 +1792,7 @@ TEST_F(EveryTableTest, TheDocsMirrorOfWethercoteFollowedAsWrittenPlays) {
     EXPECT_NE(out.find("    offered\n"), std::string::npos) << out;
 
     // Play, with the program's models for the meshes the objects show.
-    CPCFactory factory;
-    const SceneServices services = Scene_Services();
-    Scene_SetServices({services.renderState, services.renderInterface, services.lighting, &factory});
-    struct Restore {
-        SceneServices kept;
-        ~Restore() { Scene_SetServices(kept); }
-    } restore{services};
+    const ProgramModels models;
     gCurrentTableId = 18;
     CMenuManager* menus = Start();
     LogCapture log;
@@ -1791,6 +1817,482 @@ TEST_F(EveryTableTest, TheDocsMirrorOfWethercoteFollowedAsWrittenPlays) {
                  "(docs/definition.md, \"A model and its texture\").\n"),
         std::string::npos)
         << out;
+}
+
+// docs/definition.md's table from scratch followed as written: Stourvale with a floor that shows a
+// model of the user's and a camera file. The check offers it, and Play's camera shows the whole
+// playfield: its four corners lie on the screen, in front of the eye.
+TEST_F(EveryTableTest, TheDocsTableFromScratchFollowedAsWrittenShowsItsPlayfield) {
+    const std::string doc = "docs/definition.md";
+    const std::string shape = FencedBlock(doc, "as\n`mine/playfield.obj`:");
+    const std::string cameras = FencedBlock(doc, "The camera file, `mine/cameras.txt`");
+    const std::string manifest = FencedBlock(doc, "The manifest, `mine/stourvale.txt`");
+    const std::string definition =
+        FencedBlock(doc, "The definition, `mine/definition.txt`, names the camera file");
+    const std::string enums =
+        FencedBlock(doc, "The enum file, `PC11/Resource/Tables/TStourvale_Enums.csv`, gives");
+    const std::string commands =
+        FencedBlock(doc, "Then, from the top of the checkout, with these files in `mine/`:");
+    ASSERT_NE(shape.find("\nf "), std::string::npos) << shape;
+    ASSERT_NE(cameras.find("INTERP_LOWER"), std::string::npos) << cameras;
+    ASSERT_NE(manifest.find("cameras.txt"), std::string::npos) << manifest;
+    ASSERT_NE(definition.find("PB_OBJECTTYPE_FLOOR"), std::string::npos) << definition;
+    ASSERT_NE(enums.find("TStourvaleCameras"), std::string::npos) << enums;
+    ASSERT_NE(commands.find("tablebuilder model"), std::string::npos) << commands;
+    MakeCheckout();
+    mDir.Write("top/mine/playfield.obj", shape);
+    mDir.Write("top/mine/cameras.txt", cameras);
+    const Bytes paint = EncodePng(32, 64, 6 /* RGBA */, 8, Bytes(32 * 64 * 4, 0x60));
+    mDir.Write("top/mine/playfield.png", std::string(paint.begin(), paint.end()));
+    mDir.Write("top/mine/stourvale.rom", std::string(524288, '\xFF'));
+    mDir.Write("top/mine/stourvale.txt", manifest);
+    mDir.Write("top/mine/definition.txt", definition);
+    mDir.Write("PC11/Resource/Tables/TStourvale_Enums.csv", enums);
+    std::string out;
+    FollowCommands(commands, &out);
+    EXPECT_NE(out.find("    offered\n"), std::string::npos) << out;
+
+    const ProgramModels models;
+    gCurrentTableId = 11;
+    CMenuManager* menus = Start();
+    LogCapture log;
+    ASSERT_EQ(menus->CreateTable(), 1) << log.Text();
+    ASSERT_NE(gCurrentTable, nullptr);
+    CPBTableObject* floor = gCurrentTable->FindObject("Playfield");
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(floor->GetObjectType(), PB_OBJECTTYPE_FLOOR);
+    ASSERT_NE(floor->GetActor(), nullptr) << "the floor is drawn with its model: " << log.Text();
+    // The play camera settles where the camera file puts it (the view Play gives the scene, which the
+    // menus hand it once play runs); that view frames the playfield on a 16:9 screen.
+    auto* camera = dynamic_cast<CPBGameCamera*>(gCurrentTable->mGameCamera);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->CurrentCameraType(), kPBCameraInterpLower);
+    for (int frame = 0; frame < 600; ++frame) camera->UpdatePlayCamera(nullptr);
+    gViewCamera = camera->mOutput;
+    Camera_SetScreenProjection(1.0f, 1.0f, 10.0f, 300000.0f);
+    Camera_UpdateMatrices();
+    const CVector3 corners[4] = {{-500, -1000, 0}, {500, -1000, 0}, {500, 1000, 0}, {-500, 1000, 0}};
+    for (const CVector3& corner : corners) {
+        CVector3 at{};
+        Camera_ProjectToScreen(&corner, &at);
+        EXPECT_GT(at.z, 0.0f) << corner.x << ", " << corner.y << ": in front of the eye";
+        EXPECT_TRUE(at.x >= 0.0f && at.x <= gSceneProjection.targetWidth && at.y >= 0.0f &&
+                    at.y <= gSceneProjection.targetHeight)
+            << corner.x << ", " << corner.y << " lies at " << at.x << ", " << at.y << " of the "
+            << gSceneProjection.targetWidth << " x " << gSceneProjection.targetHeight << " screen";
+    }
+    menus->UnloadTable();
+
+    // Without the floor's model the load stops, and names the model.
+    mDir.Write("top/mine/stourvale.txt",
+               WithLine(manifest, "  entry 142 0 playfield.mesh", "  entry 142 0 -"));
+    FollowCommands(commands.substr(commands.find("build/rezpack")), &out, 1);
+    EXPECT_NE(
+        out.find(
+            "    not offered: Stourvale cannot be played: its definition's object \"Playfield\" shows the "
+            "model 2002:0 (its Models row), whose item has no bytes: put the model there "
+            "(docs/definition.md, \"A model and its texture\").\n"),
+        std::string::npos)
+        << out;
+}
+
+// Every kind of file a user adds, each with the faults it can have, in a small package of its own
+// kind: the table from scratch of docs/definition.md (Stourvale: its package directory, its ROM
+// image, attract-mode state and NVRAM defaults, its picture, model and a sound) and Ironvale (its
+// display pictures and a reference picture). For each fault: the check command, the table select's
+// facts and Play say the same whole reason, which names the item, what is wrong and what to do; a
+// refusal goes to the log once, whether or not Play is pressed; the tool that makes the kind
+// (tablebuilder, rezpack) says the same of it; and what a package claims takes no memory before it
+// is bounded by the file.
+TEST_F(EveryTableTest, EachKindOfFileWithEachFaultIsRefusedAlikeEverywhereWithWhatToDo) {
+    const std::map<int, DocTable> docs = TablesOfTheDocs();
+    // The answers of the command, the table select (its checks asked and run a load a frame, then the
+    // facts panel) and Play, each from nothing kept; the log's lines meanwhile.
+    struct Answers {
+        std::string command, grid, play, log;
+        int exit = -1;
+    };
+    auto answers = [&](int id) {
+        Answers a;
+        TableCheck_Forget();
+        TableCheckCache_Clear();
+        std::string name = std::to_string(id);
+        char* argv[] = {name.data()};
+        testing::internal::CaptureStdout();
+        a.exit = TableCheck_Command(1, argv);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const size_t at = out.find("    not offered: ");
+        if (at != std::string::npos) a.command = out.substr(at + 17, out.find('\n', at) - at - 17);
+        TableCheck_Forget();
+        TableCheckCache_Clear();
+        {
+            LogCapture log;
+            int pumps = 0;
+            while (TableCheck_Ask(id) < 0 && pumps < 100) pumps += TableCheck_Pump() >= 0;
+            a.grid = GetTableText("tableAvailabilityText", id);
+            TableCheck_Ask(id); // asked again by the next frame: logged once all the same
+            a.log = log.Text();
+        }
+        gCurrentTableId = id;
+        CPBTable* table = TableLoad_Load(id);
+        char sentence[kTableReasonMax] = {};
+        TableLoad_Sentence(id, TableLoad_Reason(), sentence, int(sizeof sentence));
+        if (!table) a.play = sentence;
+        delete table;
+        gCurrentTable = nullptr;
+        return a;
+    };
+    auto lines = [](const std::string& text, const std::string& line) {
+        int n = 0;
+        for (size_t at = 0; (at = text.find(line, at)) != std::string::npos; at += line.size()) ++n;
+        return n;
+    };
+
+    // ---- Stourvale from scratch: its files made with the tools, as the docs make them ----
+    MakeCheckout();
+    const std::string doc = "docs/definition.md";
+    mDir.Write("top/mine/playfield.obj", FencedBlock(doc, "as\n`mine/playfield.obj`:"));
+    const Bytes paint = EncodePng(16, 32, 6, 8, Bytes(16 * 32 * 4, 0x60));
+    mDir.Write("top/mine/playfield.png", std::string(paint.begin(), paint.end()));
+    auto tool = [&](const std::string& command, std::string* output) {
+        const std::string shell = "cd '" + mDir.File("top") + "' && " + command + " 2>&1";
+        std::string out;
+        FILE* pipe = popen(shell.c_str(), "r");
+        char piece[512];
+        size_t n;
+        while (pipe && (n = std::fread(piece, 1, sizeof piece, pipe)) > 0) out.append(piece, n);
+        const int status = pipe ? pclose(pipe) : -1;
+        if (output) *output = out;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    ASSERT_EQ(tool("build/tablebuilder picture mine/playfield.png mine/playfield.bmp", nullptr), 0);
+    ASSERT_EQ(tool("build/tablebuilder model mine/playfield.obj 2001:0 mine/playfield.mesh", nullptr), 0);
+    const std::string picture = mDir.Read("top/mine/playfield.bmp"),
+                      mesh = mDir.Read("top/mine/playfield.mesh");
+    const std::string definition =
+        FencedBlock(doc, "The definition, `mine/definition.txt`, names the camera file");
+    mDir.Write("PC11/Resource/Tables/TStourvale_Enums.csv",
+               FencedBlock(doc, "The enum file, `PC11/Resource/Tables/TStourvale_Enums.csv`, gives"));
+    auto bytesOf = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+    struct Item {
+        uint16_t type = 1;
+        std::vector<uint8_t> bytes;
+    };
+    std::map<RSID, Item> base = {
+        {RomRsid(2000, 0), {141, {}}},
+        {RomRsid(2000, 1), {1, bytesOf(definition)}},
+        {RomRsid(2000, 2), {1, bytesOf(FencedBlock(doc, "The camera file, `mine/cameras.txt`"))}},
+        {RomRsid(2001, 0), {141, bytesOf(picture)}},
+        {RomRsid(2002, 0), {142, bytesOf(mesh)}},
+        {RomRsid(2009, 0), {1, std::vector<uint8_t>(524288, 0xFF)}},
+        {2013, {1, std::vector<uint8_t>(4096 * 80, 0)}},
+    };
+    // The package of the items (none: an empty place), and how many members each package has.
+    auto packStourvale = [&](std::map<RSID, Item> items, bool romPackage = true) {
+        RezWriterArchive archive;
+        archive.first = 2000;
+        archive.entries.resize(14);
+        for (const auto& [rsid, item] : items) {
+            const int32_t package = int32_t(uint32_t(rsid) >> 16);
+            if (package == 2009 && !romPackage) continue;
+            RezWriterEntry* entry = &archive.entries[size_t((package ? package : int32_t(rsid)) - 2000)];
+            if (package) {
+                entry->isPackage = true;
+                if (entry->members.size() <= (uint32_t(rsid) & 0xFFFF))
+                    entry->members.resize((rsid & 0xFFFF) + 1);
+                entry = &entry->members[uint32_t(rsid) & 0xFFFF];
+            }
+            entry->type = item.type;
+            entry->bytes = item.bytes;
+        }
+        std::vector<uint8_t> image;
+        std::string why;
+        EXPECT_TRUE(RezWriter_Image(archive, &image, &why)) << why;
+        mDir.Write("PC11/Resource/TStourvale.rez", std::string(image.begin(), image.end()));
+        return std::string(image.begin(), image.end());
+    };
+    packStourvale(base);
+    const Answers good = answers(11);
+    ASSERT_EQ(good.command, "") << "the package from scratch is offered";
+    ASSERT_EQ(good.exit, 0);
+
+    // The machine's own state and the size of its NVRAM.
+    StandIns standIns;
+    standIns.bytes[RomRsid(2009, 0)] = base[RomRsid(2009, 0)].bytes;
+    const std::vector<uint8_t> state = MachineState(11, standIns);
+    ASSERT_GT(state.size(), 8506u);
+    uint32_t nvramSize = 0;
+    for (const DocRow& row : docs.at(11).rows)
+        if (row.what.find("NVRAM defaults") == 0) nvramSize = row.size;
+    ASSERT_GT(nvramSize, 0u);
+    std::vector<uint8_t> umberlyn = state; // the same board's state, named by another machine
+    const char name[] = "umbe_l1";
+    std::copy(name, name + 7, umberlyn.begin() + 14 + kEmuStateMachineTagAt + 4);
+
+    // A PNG whose header claims more than its bytes: 8,192 pixels a side, a few bytes of data.
+    Bytes claims = EncodePng(8, 8, 6, 8, Bytes(8 * 8 * 4, 0x60));
+    for (int at : {16, 20}) {
+        claims[size_t(at)] = 0, claims[size_t(at) + 1] = 0, claims[size_t(at) + 2] = 0x20,
+        claims[size_t(at) + 3] = 0;
+    }
+    const uint32_t ihdrCrc = uint32_t(crc32(0, claims.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) claims[29 + size_t(i)] = uint8_t(ihdrCrc >> (24 - 8 * i));
+    Bytes broken = paint;
+    for (size_t i = 8; i + 8 < broken.size(); ++i)
+        if (std::memcmp(&broken[i], "IDAT", 4) == 0) {
+            const size_t length = size_t(broken[i - 4]) << 24 | size_t(broken[i - 3]) << 16 |
+                                  size_t(broken[i - 2]) << 8 | broken[i - 1];
+            broken[i + 4 + length] ^= 0x55;
+            break;
+        }
+    // A picture resource of a PNG image as a user's own tool might wrap it: the header the game's
+    // tool writes, the image's size and bytes.
+    auto wrapped = [&](const Bytes& png, uint16_t w, uint16_t h) {
+        BitmapHeader header;
+        std::memcpy(&header, picture.data(), sizeof header);
+        header.width = header.imageWidth = w;
+        header.height = header.imageHeight = h;
+        header.dataSize = uint32_t(png.size());
+        std::vector<uint8_t> record(reinterpret_cast<uint8_t*>(&header),
+                                    reinterpret_cast<uint8_t*>(&header) + 76);
+        record.insert(record.end(), png.begin(), png.end());
+        return record;
+    };
+    std::vector<uint8_t> junk(6000);
+    for (size_t i = 0; i < junk.size(); ++i) junk[i] = uint8_t(i * 37 + (i >> 7));
+
+    struct Case {
+        const char* kind;
+        const char* fault;
+        std::map<RSID, Item> items;                   // the package's items, one of them at fault
+        std::function<std::string(std::string)> file; // the package file from its image (null: as made)
+        const char* says;                             // in the reason
+        const char* toDo;                             // what to do, in the reason
+        Bytes png = {};                               // a picture's PNG image for the tool (empty: none)
+        const char* tool = nullptr;                   // what the tool says (null: no tool makes it)
+        bool romPackage = true;
+    };
+    auto with = [&](RSID rsid, Item item) {
+        std::map<RSID, Item> items = base;
+        items[rsid] = item;
+        return items;
+    };
+    auto without = [&](RSID rsid) {
+        std::map<RSID, Item> items = base;
+        items[rsid].bytes.clear();
+        return items;
+    };
+    const RSID rom = RomRsid(2009, 0), stateId = RomRsid(2009, 6), nvram = RomRsid(2009, 7);
+    const RSID texture = RomRsid(2001, 0), model = RomRsid(2002, 0);
+    // The package file with its ROM image's entry claiming 4 GiB, five bytes changed.
+    auto claims4GiB = [&](std::string file) {
+        const RezHeader h =
+            RezHeader_Read(reinterpret_cast<const uint8_t*>(file.data()) + file.size() - kRezTrailerSize);
+        const size_t dir =
+            file.size() - kRezTrailerSize - RoundUpTo2048(uint64_t(kRezEntrySize) * uint64_t(h.count));
+        const RezDirEntry p =
+            RezDirEntry_Read(reinterpret_cast<const uint8_t*>(file.data()) + dir + 9 * kRezEntrySize);
+        const size_t member = p.offset + p.storedSize - p.flags + kRezPackageHeaderSize;
+        for (int i = 0; i < 4; ++i) file[member + 8 + size_t(i)] = '\xFF';
+        return file;
+    };
+    const std::vector<Case> cases = {
+        {"package",
+         "a claimed size past the file",
+         base,
+         claims4GiB,
+         "the directory of package 2009 in its package file, which holds the CPU ROM image (2009:0), is "
+         "damaged "
+         "(its member 0: it claims 4,294,967,295 unpacked bytes, more than the 524,288 bytes it stores)",
+         ": make the package again with rezpack",
+         {},
+         "its member 0: it claims 4,294,967,295 unpacked bytes"},
+        {"package",
+         "cut",
+         base,
+         [](std::string file) { return file.substr(0, file.size() - 3000); },
+         "its package PC11/Resource/TStourvale.rez is damaged: it ends without an archive's trailer (cut "
+         "short?)",
+         "Make it again with rezpack",
+         {},
+         "it ends without an archive's trailer (cut short?)"},
+        {"package",
+         "zero bytes",
+         base,
+         [](std::string) { return std::string(); },
+         "its package PC11/Resource/TStourvale.rez is damaged: shorter than an archive's trailer",
+         "Make it again with rezpack",
+         {},
+         "shorter than an archive's trailer"},
+        {"ROM image", "too long", with(rom, {1, std::vector<uint8_t>(524289, 0xFF)}), nullptr,
+         "the CPU ROM image in its package (2009:0) has 524,289 bytes, not 524,288 bytes",
+         ": put there the CPU ROM image of 524,288 bytes"},
+        {"ROM image", "too short", with(rom, {1, std::vector<uint8_t>(262144, 0xFF)}), nullptr,
+         "the CPU ROM image in its package (2009:0) has 262,144 bytes, not 524,288 bytes",
+         ": put there the CPU ROM image of 524,288 bytes"},
+        {"ROM image", "zero bytes", without(rom), nullptr, "its package lacks the CPU ROM image (2009:0)",
+         ": put it there"},
+        {"ROM image",
+         "its package left as an unused index",
+         base,
+         nullptr,
+         "its package file holds a single resource at global index 2009, not the package whose item 0 is the "
+         "CPU "
+         "ROM image (2009:0)",
+         ": put a package there in its manifest",
+         {},
+         nullptr,
+         false},
+        {"attract-mode state", "another machine's", with(stateId, {1, umberlyn}), nullptr,
+         "its attract-mode state (2009:6) is another machine's (the state of umbe_l1; this table's machine "
+         "is "
+         "stou_l1)",
+         ": put there a state this table's machine saved"},
+        {"attract-mode state", "too long",
+         with(stateId, {1,
+                        [&] {
+                            std::vector<uint8_t> s = state;
+                            s.insert(s.end(), 100, 0);
+                            return s;
+                        }()}),
+         nullptr, "its attract-mode state (2009:6) is too long: 100 of its",
+         ": put there a state this table's machine saved"},
+        {"attract-mode state", "too short",
+         with(stateId, {1, std::vector<uint8_t>(state.begin(), state.end() - 100)}), nullptr,
+         "its attract-mode state (2009:6) is cut short", ": put there a state this table's machine saved"},
+        {"attract-mode state", "wrong type", with(stateId, {141, state}), nullptr,
+         "the attract-mode state in its package (2009:6) is packed as type 141, which the game decodes as a "
+         "picture",
+         ": it is raw bytes, packed as type 1"},
+        {"NVRAM defaults", "too long", with(nvram, {1, std::vector<uint8_t>(nvramSize + 1, 0)}), nullptr,
+         "its NVRAM defaults (2009:7) have", ": put there the NVRAM this table's machine keeps after a game"},
+        {"NVRAM defaults", "too short", with(nvram, {1, std::vector<uint8_t>(nvramSize - 1, 0)}), nullptr,
+         "its NVRAM defaults (2009:7) have", ": put there the NVRAM this table's machine keeps after a game"},
+        {"picture", "wrong bit depth",
+         with(texture, {141, wrapped(EncodePng(16, 32, 6, 16, Bytes(16 * 32 * 8, 9)), 16, 32)}), nullptr,
+         "the picture at 2001:0 in its package does not decode (its PNG image is RGBA with 16 bits a channel",
+         ": make it again from a PNG image with tablebuilder picture",
+         EncodePng(16, 32, 6, 16, Bytes(16 * 32 * 8, 9)), "its PNG image is RGBA with 16 bits a channel"},
+        {"picture", "broken checksum", with(texture, {141, wrapped(broken, 16, 32)}), nullptr,
+         "the picture at 2001:0 in its package does not decode (its PNG image does not decode (IDAT: CRC "
+         "error))",
+         ": make it again from a PNG image with tablebuilder picture", broken,
+         "its PNG image does not decode (IDAT: CRC error)"},
+        {"picture", "cut", with(texture, {141, wrapped(Bytes(paint.begin(), paint.end() - 20), 16, 32)}),
+         nullptr, "the picture at 2001:0 in its package does not decode (its PNG image does not decode",
+         ": make it again from a PNG image with tablebuilder picture", Bytes(paint.begin(), paint.end() - 20),
+         "its PNG image does not decode"},
+        {"picture", "a claimed size past the file", with(texture, {141, wrapped(claims, 8192, 8192)}),
+         nullptr,
+         "the picture at 2001:0 in its package does not decode (its header gives a picture of 8192 x 8192, "
+         "more "
+         "than its",
+         ": make it again from a PNG image with tablebuilder picture", claims,
+         "its header gives a picture of 8192 x 8192, more than its"},
+        {"picture", "zero bytes", without(texture), nullptr,
+         "the model at 2002:0 in its package does not load: its material 0 names the texture 2001:0, which "
+         "is not "
+         "loaded",
+         ": put that picture in the package ahead of the model"},
+        {"texture", "random bytes", with(texture, {141, junk}), nullptr,
+         "the picture at 2001:0 in its package does not decode (",
+         ": make it again from a PNG image with tablebuilder picture"},
+        {"model", "zero bytes", without(model), nullptr,
+         "its definition's object \"Playfield\" shows the model 2002:0 (its Models row), whose item has no "
+         "bytes",
+         ": put the model there"},
+        {"model", "all zeros", with(model, {142, std::vector<uint8_t>(4096, 0)}), nullptr,
+         "the model at 2002:0 in its package does not load: it holds no triangle to draw",
+         ": make the model again"},
+        {"model", "cut",
+         with(model, {142, std::vector<uint8_t>(mesh.begin(), mesh.begin() + long(mesh.size() / 2))}),
+         nullptr, "the model at 2002:0 in its package does not load:", ": make the model again"},
+        {"sound", "junk", with(RomRsid(2000, 3), {143, std::vector<uint8_t>(4096, 0x11)}), nullptr,
+         "the sound at 2000:3 in its package does not play (its header names no sound format the game plays",
+         ": leave its item without bytes"},
+    };
+    int refused = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + ", " + c.fault);
+        const std::string image = packStourvale(c.items, c.romPackage);
+        if (c.file) mDir.Write("PC11/Resource/TStourvale.rez", c.file(image));
+        struct rusage before {};
+        getrusage(RUSAGE_SELF, &before);
+        const Answers a = answers(11);
+        struct rusage after {};
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256L * 1024)
+            << "kilobytes taken by the check and the load";
+        const std::string sentence = "Stourvale cannot be played: ";
+        EXPECT_EQ(a.command.rfind(sentence, 0), 0u) << a.command;
+        EXPECT_NE(a.command.find(c.says), std::string::npos) << a.command;
+        EXPECT_NE(a.command.find(c.toDo), std::string::npos) << a.command;
+        EXPECT_GT(a.command.find(c.toDo), a.command.find(c.says)) << "what to do, after what is wrong";
+        EXPECT_EQ(a.exit, 1) << "a package that is there and is not offered";
+        EXPECT_EQ(a.grid, a.command);
+        EXPECT_EQ(a.play, a.command);
+        EXPECT_EQ(lines(a.log, "Table 11: " + a.command), 1) << "logged once, Play or not: " << a.log;
+        if (c.tool && !c.png.empty()) {
+            mDir.Write("top/mine/bad.png", std::string(c.png.begin(), c.png.end()));
+            std::string said;
+            EXPECT_EQ(tool("build/tablebuilder picture mine/bad.png mine/bad.bmp", &said), 1);
+            EXPECT_NE(said.find(std::string("tablebuilder: mine/bad.png: ") + c.tool), std::string::npos)
+                << said;
+            EXPECT_NE(a.command.find(c.tool), std::string::npos) << "the tool and the check say the same";
+        } else if (c.tool) {
+            std::string said;
+            EXPECT_EQ(tool("build/rezpack list build/data/PC11/Resource/TStourvale.rez", &said), 1);
+            EXPECT_NE(said.find(c.tool), std::string::npos) << said;
+            EXPECT_NE(a.command.find(c.tool), std::string::npos) << "rezpack and the check say the same";
+        }
+        ++refused;
+    }
+    EXPECT_EQ(refused, int(cases.size()));
+
+    // Without bytes the optional items are no fault: the table is offered.
+    packStourvale(without(stateId));
+    EXPECT_EQ(answers(11).command, "");
+    Release(11);
+
+    // ---- Ironvale: its display pictures and a reference picture ----
+    const DocTable& ironvale = docs.at(107);
+    const StandIns ironvaleStandIns = StandInsOf(107, ironvale);
+    std::vector<uint8_t> display(CPBTableIronvale::kBlankingPictureBytes, 0);
+    const int32_t wide[4] = {0, 0, 200, 32};
+    std::memcpy(display.data() + 6144, wide, sizeof wide);
+    const RSID firstDisplay = RomRsid(5559, 4), referenceA = RomRsid(5550, 16);
+    struct Picture {
+        const char* fault;
+        RSID rsid;
+        uint16_t type;
+        std::vector<uint8_t> bytes;
+        const char* says;
+        const char* toDo;
+    };
+    const Picture pictures[] = {
+        {"a rectangle that leaves the display", firstDisplay, 1, display,
+         "its display picture (5559:4) compares the rectangle (0, 0, 200, 32), which leaves the 128 x 32 "
+         "display",
+         ": put there a record whose rectangle"},
+        {"too short", firstDisplay, 1, std::vector<uint8_t>(6144, 0),
+         "the display picture in its package (5559:4) has 6,144 bytes, not at least 6,160 bytes",
+         ": put there the display picture of at least 6,160 bytes"},
+        {"a reference picture packed as a picture", referenceA, 141, std::vector<uint8_t>(1536, 0),
+         "the reference picture A in its package (5550:16) is packed as type 141, which the game decodes as "
+         "a picture",
+         ": it is raw bytes, packed as type 1"},
+    };
+    for (const Picture& c : pictures) {
+        SCOPED_TRACE(std::string("Ironvale, ") + c.fault);
+        Pack(107, ironvale, ironvaleStandIns, {}, {{c.rsid, c.bytes}}, {{c.rsid, c.type}});
+        const Answers a = answers(107);
+        EXPECT_NE(a.command.find(c.says), std::string::npos) << a.command;
+        EXPECT_NE(a.command.find(c.toDo), std::string::npos) << a.command;
+        EXPECT_EQ(a.grid, a.command);
+        EXPECT_EQ(a.play, a.command);
+        EXPECT_EQ(lines(a.log, "Table 107: " + a.command), 1) << a.log;
+        Release(107);
+    }
 }
 
 // For every class whose start looks objects up by name: a definition without one of them is refused

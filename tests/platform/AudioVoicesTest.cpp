@@ -191,6 +191,8 @@ TEST_F(AudioVoicesTest, SoundAtHalfTheRateIsInterpolatedAndStartOffsetsRoundTo12
     EXPECT_EQ(v->mPlaying, 1u);
 }
 
+// A sound whose header does not hold up is refused by the load, in the reader's words (so the
+// table check, which runs the load, refuses it too), and a voice refuses such a header again.
 TEST_F(AudioVoicesTest, SoundWithABadHeaderIsRefusedWithALogLine) {
     SoundSpec good;
     good.samples = SoundRamp(100);
@@ -198,18 +200,33 @@ TEST_F(AudioVoicesTest, SoundWithABadHeaderIsRefusedWithALogLine) {
     threeChannels.channelsField = 3;
     SoundSpec overlong = good;
     overlong.dataSizeField = 1000000;
-    PackSounds({good, threeChannels, overlong});
+    PackSounds({good, threeChannels, overlong}, false);
 
     LogCapture log;
+    ASSERT_NE(LoadResource(kFirst), nullptr);
+    EXPECT_EQ(LoadResource(kFirst + 1), nullptr);
+    EXPECT_NE(log.Text().find("Sound resource refused: its header names no sound format the game plays"),
+              std::string::npos)
+        << log.Text();
+    EXPECT_EQ(LoadResource(kFirst + 2), nullptr);
+    EXPECT_NE(log.Text().find("Sound resource refused: its audio data runs past its bytes"),
+              std::string::npos)
+        << log.Text();
     EXPECT_EQ(PlaySoundResource(kFirst + 1, 100), 0);
-    EXPECT_NE(log.Text().find("Sound 65 refused: bad sound header"), std::string::npos) << log.Text();
     VoiceRecord* v = nullptr;
     ASSERT_EQ(Audio_AllocVoice(&v), 1);
-    log.Clear();
     EXPECT_EQ(Audio_PlayOnVoice(v, kFirst + 2), 0);
-    EXPECT_NE(log.Text().find("Sound 66 refused: bad sound header"), std::string::npos) << log.Text();
     EXPECT_EQ(CountInUse(), 1) << "no record stays taken by a refused sound";
     EXPECT_EQ(Audio_PlayOnVoice(v, kFirst), 1);
+    // The voice's own check of a header, in the same reader.
+    const std::string bytes = SoundBytes(threeChannels);
+    std::vector<uint8_t> loaded(bytes.begin(), bytes.end());
+    ResourceField_Set(loaded.data(), 68, 2048);
+    log.Clear();
+    EXPECT_EQ(
+        Sound_CheckHeader(reinterpret_cast<const SoundHeader*>(loaded.data()), uint32_t(loaded.size()), 65),
+        0);
+    EXPECT_NE(log.Text().find("Sound 41 refused: bad sound header"), std::string::npos) << log.Text();
 }
 
 TEST_F(AudioVoicesTest, PauseStopsVoicesAndStopAllFreesRecords) {

@@ -227,12 +227,31 @@ TEST(MeshModelTest, FixupRefusesBlocksThatRunPastTheirEnd) {
     EXPECT_NE(log.Text().find("texture 630005 not found"), std::string::npos);
 }
 
+// A model is something to draw: a block of zeros is a tree of one empty node, and is refused; the
+// textures a model names are read as its fix-up reads them.
+TEST(MeshModelTest, AModelWithoutATriangleIsRefusedAndItsTexturesAreNamed) {
+    MeshResources resources;
+    const std::vector<uint8_t> zeros(4096, 0);
+    std::string why;
+    EXPECT_EQ(MeshResource_Problem(zeros.data(), uint32_t(zeros.size()), &why), 1);
+    EXPECT_EQ(why.rfind("it holds no triangle to draw", 0), 0u) << why;
+    EXPECT_EQ(MeshResource_Fixup(std::vector<uint8_t>(zeros).data(), uint32_t(zeros.size())), 0);
+    std::string mesh;
+    SerializeMeshNode(TwoNodeMesh(0x00640003), mesh);
+    std::vector<uint32_t> named;
+    ASSERT_TRUE(MeshResource_NamedTextures(mesh.data(), uint32_t(mesh.size()), &named));
+    ASSERT_FALSE(named.empty());
+    EXPECT_EQ(named[0], 0x00640003u);
+}
+
 TEST(MeshModelTest, PingPongAnimationCyclesForwardAndBack) {
     TempDir dir;
     dir.Enter();
     MeshResources resources;
     NodeSpec node;
-    node.subMeshes = {};
+    node.vertexCount = 3;
+    node.indices = {0, 1, 2};
+    node.subMeshes = {{0, 0, 3}};
     node.materials = {{0x00640000, 0, 0}};
     std::string mesh;
     SerializeMeshNode(node, mesh);

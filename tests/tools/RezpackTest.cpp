@@ -137,7 +137,7 @@ TEST_F(RezpackTest, ListingRefusesDamagedArchives) {
     std::string out;
     mDir.Write("short.rez", std::string(100, '\0'));
     EXPECT_EQ(RunRezpack("list short.rez", &out), 1);
-    EXPECT_NE(out.find("shorter than the 2048-byte trailer"), std::string::npos) << out;
+    EXPECT_NE(out.find("shorter than an archive's trailer"), std::string::npos) << out;
 
     mDir.Write("x.bin", std::string(300, 'x'));
     ASSERT_TRUE(PackArchive(mDir, "a.rez", "first 1\nentry 1 0 x.bin\n"));
@@ -145,12 +145,12 @@ TEST_F(RezpackTest, ListingRefusesDamagedArchives) {
     a[a.size() - 2048 + 8] = 100; // 100 entries do not fit
     mDir.Write("b.rez", a);
     EXPECT_EQ(RunRezpack("list b.rez", &out), 1);
-    EXPECT_NE(out.find("directory runs before the file start"), std::string::npos) << out;
+    EXPECT_NE(out.find("it ends without an archive's trailer"), std::string::npos) << out;
     a[a.size() - 2048 + 8] = 1;
     a[300 + 5] = 0x10; // stored size 4,096 + 300 runs into the directory
     mDir.Write("c.rez", a);
     EXPECT_EQ(RunRezpack("list c.rez", &out), 1);
-    EXPECT_NE(out.find("run into the directory"), std::string::npos) << out;
+    EXPECT_NE(out.find("run into the archive's directory"), std::string::npos) << out;
     EXPECT_EQ(RunRezpack("list missing.rez", &out), 1);
 }
 

@@ -108,4 +108,39 @@ TEST(UserResourcesTest, APictureFromAPngDecodesAsTheGameReadsIt) {
         << problem;
 }
 
+// What the game does not draw, the tool does not make: each refusal in the words the game's own
+// reader says it (the table check says the same of such a picture in a package).
+TEST(UserResourcesTest, APngTheGameDoesNotDrawIsRefusedWithWhatIsWrong) {
+    const ::Bytes rgba = EncodePng(8, 4, 6, 8, ::Bytes(8 * 4 * 4, 0x80));
+    ::Bytes brokenChecksum = rgba;
+    for (size_t i = 8; i + 8 < brokenChecksum.size(); ++i)
+        if (std::memcmp(&brokenChecksum[i], "IDAT", 4) == 0) { // the chunk's checksum, after its data
+            const size_t length = size_t(brokenChecksum[i - 4]) << 24 | size_t(brokenChecksum[i - 3]) << 16 |
+                                  size_t(brokenChecksum[i - 2]) << 8 | brokenChecksum[i - 1];
+            brokenChecksum[i + 4 + length] ^= 0x55;
+            break;
+        }
+    const struct {
+        const char* what;
+        ::Bytes png;
+        const char* says;
+    } cases[] = {
+        {"16 bits a channel", EncodePng(8, 4, 6, 16, ::Bytes(8 * 4 * 8, 0x80)),
+         "its PNG image is RGBA with 16 bits a channel; the game draws it from an RGBA PNG image of 8 bits a "
+         "channel: save it as RGBA, 8 bits a channel"},
+        {"no alpha", EncodePng(8, 4, 2, 8, ::Bytes(8 * 4 * 3, 0x80)),
+         "its PNG image is RGB without alpha with 8 bits a channel;"},
+        {"cut short", ::Bytes(rgba.begin(), rgba.end() - 30), "its PNG image does not decode ("},
+        {"a broken checksum", brokenChecksum, "its PNG image does not decode (IDAT: CRC error)"},
+        {"too wide", EncodePng(8200, 1, 6, 8, ::Bytes(8200 * 4, 0)),
+         "its header gives a picture of 8200 x 1, larger than the game draws (8192 pixels a side)"},
+    };
+    for (const auto& c : cases) {
+        std::string picture, why;
+        EXPECT_FALSE(PictureFromPng(std::string(c.png.begin(), c.png.end()), &picture, &why)) << c.what;
+        EXPECT_EQ(why.rfind(c.says, 0), 0u) << c.what << ": " << why;
+        EXPECT_TRUE(picture.empty()) << c.what;
+    }
+}
+
 } // namespace user_resources_test

@@ -48,6 +48,7 @@ void PrintEntry(const char* name, const RezDirEntry& e) {
                 e.type != kRezTypePackage && (e.flags & kRezFlagCompressed) ? " lz" : "");
 }
 
+// The archive's directory as the game reads it: what the reader refuses is printed where it stands.
 int List(const std::string& archivePath) {
     std::vector<uint8_t> image;
     if (!RezWriter_ReadFile(archivePath, &image)) {
@@ -55,53 +56,39 @@ int List(const std::string& archivePath) {
         return 1;
     }
     const uint64_t size = image.size();
-    if (size < kRezTrailerSize) {
-        std::fprintf(stderr, "rezpack: %s: shorter than the 2048-byte trailer\n", archivePath.c_str());
+    RezLayout layout;
+    const RezHeader h =
+        size >= kRezTrailerSize ? RezHeader_Read(image.data() + size - kRezTrailerSize) : RezHeader{};
+    const std::string damage = RezLayout_Read(size, h, &layout);
+    if (!damage.empty()) {
+        std::fprintf(stderr, "rezpack: %s: %s\n", archivePath.c_str(), damage.c_str());
         return 1;
     }
-    const RezHeader h = RezHeader_Read(image.data() + size - kRezTrailerSize);
-    if (h.count < 0 || h.firstIndex < 0 || int64_t(h.firstIndex) + h.count > kResourceTableSize) {
-        std::fprintf(stderr, "rezpack: %s: bad header (first %d, count %d)\n", archivePath.c_str(),
-                     h.firstIndex, h.count);
-        return 1;
-    }
-    const uint64_t dirBytes = RoundUpTo2048(uint64_t(kRezEntrySize) * uint64_t(h.count));
-    if (dirBytes + kRezTrailerSize > size) {
-        std::fprintf(stderr, "rezpack: %s: the directory runs before the file start\n", archivePath.c_str());
-        return 1;
-    }
-    const uint64_t dirStart = size - kRezTrailerSize - dirBytes;
     std::printf("archive %s first=%d count=%d values=%u,%llu,%llu\n", archivePath.c_str(), h.firstIndex,
                 h.count, h.value0, (unsigned long long)h.value1, (unsigned long long)h.value2);
     int result = 0;
-    for (int32_t i = 0; i < h.count; ++i) {
-        const RezDirEntry e = RezDirEntry_Read(image.data() + dirStart + uint64_t(kRezEntrySize) * i);
+    for (int32_t i = 0; i < layout.count; ++i) {
+        const RezDirEntry e = RezDirEntry_Read(image.data() + layout.dataEnd + uint64_t(kRezEntrySize) * i);
         char name[32];
-        std::snprintf(name, sizeof name, "%d", h.firstIndex + i);
+        std::snprintf(name, sizeof name, "%d", layout.first + i);
         PrintEntry(name, e);
-        if (uint64_t(e.offset) + e.storedSize > dirStart) {
-            std::printf("  (stored bytes run into the directory)\n");
+        const std::string problem = RezEntry_Problem(e, layout.dataEnd, false);
+        if (!problem.empty()) {
+            std::printf("  (%s)\n", problem.c_str());
             result = 1;
             continue;
         }
         if (e.type != kRezTypePackage) continue;
-        if (e.flags < kRezPackageHeaderSize || e.flags > e.storedSize) {
-            std::printf("  (bad package directory size)\n");
-            result = 1;
-            continue;
+        std::vector<RezDirEntry> members;
+        const std::string membersProblem = RezPackage_ReadMembers(
+            image.data() + e.offset + e.storedSize - e.flags, e.flags, layout.dataEnd, &members);
+        for (size_t k = 0; k < members.size(); ++k) {
+            std::snprintf(name, sizeof name, "  %d:%zu", layout.first + i, k);
+            PrintEntry(name, members[k]);
         }
-        const uint8_t* dir = image.data() + e.offset + e.storedSize - e.flags;
-        const RezPackageHeader ph = RezPackageHeader_Read(dir);
-        if (kRezPackageHeaderSize + uint64_t(kRezEntrySize) * ph.memberCount > e.flags) {
-            std::printf("  (bad package member count %u)\n", ph.memberCount);
+        if (!membersProblem.empty()) {
+            std::printf("  (%s)\n", membersProblem.c_str());
             result = 1;
-            continue;
-        }
-        for (uint32_t k = 0; k < ph.memberCount; ++k) {
-            const RezDirEntry me =
-                RezDirEntry_Read(dir + kRezPackageHeaderSize + uint64_t(kRezEntrySize) * k);
-            std::snprintf(name, sizeof name, "  %d:%u", h.firstIndex + i, k);
-            PrintEntry(name, me);
         }
     }
     return result;

@@ -3,6 +3,7 @@
 #include "engine/Random.h"
 #include "platform/AudioVoices.h"
 #include "platform/BitmapHeader.h"
+#include "platform/TextureLoader.h"
 #include "platform/MeshModel.h"
 
 #include <ft2build.h>
@@ -691,9 +692,8 @@ bool PictureFromPng(const Bytes& png, Bytes* out, std::string* why) {
         return false;
     }
     const uint32_t w = be32(16), h = be32(20);
-    if (w == 0 || h == 0 || w > 8192 || h > 8192) {
-        *why = "its size (" + std::to_string(w) + " x " + std::to_string(h) +
-               ") is not 1 to 8,192 pixels a side";
+    if (w == 0 || h == 0 || w > 0xFFFF || h > 0xFFFF) {
+        *why = "its size (" + std::to_string(w) + " x " + std::to_string(h) + ") is no picture's";
         return false;
     }
     BitmapHeader header{};
@@ -712,7 +712,12 @@ bool PictureFromPng(const Bytes& png, Bytes* out, std::string* why) {
     header.textureHandle = -1;
     out->assign(reinterpret_cast<const char*>(&header), sizeof header);
     *out += png;
-    return true;
+    // The picture as the game reads it, by its own reader: what this makes, the check and the load take.
+    char problem[256] = {};
+    if (Bitmap_Verify(out->data(), uint32_t(out->size()), problem, int(sizeof problem))) return true;
+    *why = problem;
+    out->clear();
+    return false;
 }
 
 bool ParseResourceId(const std::string& text, uint32_t* rsid) {
@@ -821,6 +826,15 @@ bool ModelFromObj(const std::string& obj, uint32_t texture, Bytes* out, std::str
         return false;
     }
     *out = mesh.Serialize();
+    // The model as the game reads it (its textures are the package's: not looked up here).
+    std::vector<uint32_t> named;
+    if (!MeshResource_NamedTextures(out->data(), uint32_t(out->size()), &named)) {
+        std::string problem;
+        MeshResource_Problem(out->data(), uint32_t(out->size()), &problem);
+        *why = "the model it makes does not read as one (" + problem + ")";
+        out->clear();
+        return false;
+    }
     return true;
 }
 

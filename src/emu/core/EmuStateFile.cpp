@@ -9,6 +9,7 @@
 #include "host/FileReplace.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -373,17 +374,42 @@ bool ReadSectionTag(EmuStateCursor* c, const char* tag, const char* section) {
     return ReadTag(c, tag) || Refuse(EmuStateFault::BadTag, section);
 }
 
+static_assert(kEmuStateMachineTagAt == offsetof(EmuIOBlock, Reserved) &&
+                  kEmuStateMachineTagSize <= sizeof(EmuIOBlock::Reserved),
+              "a state names its machine in the EMUIO block's reserved bytes");
+
+// The running machine's name as a state names it: the mark, then its short name, zero-padded.
+void MachineTag(uint8_t tag[kEmuStateMachineTagSize]) {
+    std::memset(tag, 0, kEmuStateMachineTagSize);
+    std::memcpy(tag, kEmuStateMachineMark, 4);
+    std::memcpy(tag + 4, EmuHW.ShortName, strnlen(EmuHW.ShortName, kEmuStateMachineTagSize - 4));
+}
+
+// Whether a state of the current layout (its EMUIO block at emuio) names another machine than the
+// running one; a state that names none is not another's.
+bool NamesAnotherMachine(const uint8_t* emuio) {
+    uint8_t own[kEmuStateMachineTagSize];
+    MachineTag(own);
+    const uint8_t* named = emuio + kEmuStateMachineTagAt;
+    if (std::memcmp(named, kEmuStateMachineMark, 4) != 0 || std::memcmp(named, own, sizeof own) == 0)
+        return false;
+    std::memcpy(gRefusal.nameFound, named + 4, kEmuStateMachineTagSize - 4);
+    std::memcpy(gRefusal.nameWanted, own + 4, kEmuStateMachineTagSize - 4);
+    return true;
+}
+
 bool LoadCsidSection(EmuStateCursor* c, int version) {
     if (!ReadSectionTag(c, kTagCsid, "CSID")) return false;
     uint8_t id[2];
     if (!EmuState_Read(c, id, 2)) return Refuse(EmuStateFault::CutShort, "CSID");
     uint16_t machine = LE16(id);
     if (EmuHW.StateByteSwapped) machine = Swap16(machine);
-    if (machine != Emu_MachineId()) { // a state of another machine
-        gRefusal.machineFound = machine;
-        gRefusal.machineWanted = Emu_MachineId();
+    gRefusal.machineFound = machine;
+    gRefusal.machineWanted = Emu_MachineId();
+    if (machine != Emu_MachineId()) return Refuse(EmuStateFault::OtherMachine, "CSID"); // another board's
+    // Another machine of the same board: the state names it (the current layout's EMUIO).
+    if (version >= 9 && c->Remaining() >= sizeof(EmuIOBlock) && NamesAnotherMachine(c->Pos))
         return Refuse(EmuStateFault::OtherMachine, "CSID");
-    }
     return (Emu_LoadEmuio(c, version) && Emu_LoadStateReservedByte(c, version)) ||
            Refuse(EmuStateFault::CutShort, "EMUIO");
 }
@@ -399,9 +425,13 @@ bool LoadHwidSection(EmuStateCursor* c, int version) {
     return Refuse(shorter ? EmuStateFault::CutShort : EmuStateFault::BoardSection, "board");
 }
 
+// The end tag, which ends the state: a state is exactly as long as its machine writes it.
 bool ReadEndTag(EmuStateCursor* c) {
     if (c->Remaining() < std::strlen(kTagEnd)) return Refuse(EmuStateFault::CutShort, "end");
-    return ReadTag(c, kTagEnd) || Refuse(EmuStateFault::NoEndTag, "end");
+    if (!ReadTag(c, kTagEnd)) return Refuse(EmuStateFault::NoEndTag, "end");
+    if (c->Remaining() == 0) return true;
+    gRefusal.extraBytes = uint32_t(c->Remaining());
+    return Refuse(EmuStateFault::TooLong, "end");
 }
 
 bool LoadLegacyImage(EmuStateCursor* c) {
@@ -431,6 +461,8 @@ bool LoadLegacyImage(EmuStateCursor* c) {
 // The whole image as Emu_SaveState writes it.
 bool WriteImage(FILE* f) {
     bool ok = f && EmuState_Write(f, kTagHeader, 6) && WriteU16(f, EMU_STATE_VERSION);
+    // The EMUIO block, its reserved bytes naming the machine.
+    MachineTag(EMUIO.Reserved);
     ok = ok && EmuState_Write(f, kTagCsid, 4) && WriteU16(f, Emu_MachineId()) &&
          EmuState_Write(f, &EMUIO, sizeof(EMUIO)) && EmuState_Write(f, &Emu_StateReservedByte, 1);
     ok = ok && EmuState_Write(f, kTagHwid, 4) && (!EmuHW.SaveBoardState || EmuHW.SaveBoardState(f));

@@ -26,6 +26,15 @@ struct M6809Context;
 constexpr int EMU_STATE_VERSION = 10;
 constexpr uint32_t EMU_STATE_MAX_SIZE = 0x80000; // most bytes read back from a file
 constexpr uint32_t EMU_STATE_LEGACY_SIZE = 76490;
+// The machine a state is of. The section "CSID" holds the board's id (maker and board variant),
+// which the machines of one board generation share; the state also names its machine: the writer
+// puts "MACH" and the machine's short name ("ulvrw_l1", at most 12 characters, zero-padded) into
+// the first 16 of the EMUIO block's reserved bytes (into the block itself, so that the file holds
+// the block as it is), and the reader refuses a state that names another machine. A state without
+// the name (written before states named their machine) is taken on its board's id.
+constexpr uint32_t kEmuStateMachineTagAt = 8092; // the EMUIO block's reserved bytes
+constexpr uint32_t kEmuStateMachineTagSize = 16;
+constexpr char kEmuStateMachineMark[] = "MACH";
 
 // One byte kept beside EMUIO; Emu_Reset clears it, the state file saves and restores it.
 extern uint8_t Emu_StateReservedByte;
@@ -53,12 +62,16 @@ enum class EmuStateFault : uint8_t {
     BoardSection,  // the board's section does not read as the running board's
     NoEndTag,      // the board's section is not followed by the end tag
     NoLegacyBoard, // a tagless image, which only a WPC machine reads
+    TooLong,       // bytes follow its end tag
 };
 struct EmuStateRefusal {
     EmuStateFault fault = EmuStateFault::None;
     const char* section = ""; // where it stopped: "header", "CSID", "EMUIO", "HWID", "board", "end"
     int version = 0;          // the image's version (header read)
     uint16_t machineFound = 0, machineWanted = 0; // OtherMachine
+    // OtherMachine of the same id: the machine's name in the state and the running one's ("ulvrw_l1").
+    char nameFound[kEmuStateMachineTagSize] = {}, nameWanted[kEmuStateMachineTagSize] = {};
+    uint32_t extraBytes = 0; // TooLong: the bytes after the end tag
 };
 const EmuStateRefusal& Emu_LastStateRefusal();
 // The EMUIO section by version; 0 (EMUIO untouched) when the section runs past the end.

@@ -67,7 +67,14 @@ int GUITableInfoComponent::Render(GUIComponentScreen*) {
 
 void GUIDisplayTableTextComponent::Fill(int tableId) {
     const char* text = GetTableText(mTextArray, tableId);
-    if (text && mControl) mControl->SetText(text);
+    if (!text || !mControl) return;
+    mControl->SetText(text);
+    // The whole text in the label's rectangle (a table's reason runs to several lines): smaller
+    // type where it would not fit at the screen's own.
+    if (GUITextLabel* label = table_info::Label(mControl)) {
+        if (mTextScale <= 0.0f) mTextScale = label->mTextScale;
+        label->FitTextToHeight(mTextScale, 0.4f);
+    }
 }
 
 const char* TableInfo_ManufacturerName(int makerCode) {

@@ -39,6 +39,7 @@ class GUIDisplayTableTextComponent : public GUITableInfoComponent {
 public:
     void Fill(int tableId) override;
     char mTextArray[32] = {};
+    float mTextScale = 0.0f; // the label's own text scale (0: not read yet)
 };
 
 // The maker's name.

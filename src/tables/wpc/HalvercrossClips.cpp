@@ -5,6 +5,7 @@
 #include "engine/Random.h"
 #include "engine/ResourceArchive.h"
 #include "table/CPBDotController.h"
+#include "table/DisplayPictures.h"
 #include "table/TableLoadReason.h"
 #include "table/TableSound.h"
 #include "tables/common/RomTable.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <initializer_list>
 #include <utility>
 
@@ -32,7 +34,6 @@ constexpr int kEndClip = 117;
 constexpr int kMaxQueue = 5;
 constexpr int kTextHoldMs = 100;
 constexpr uint16_t kText = 0x326;
-constexpr size_t kRectAt = 6144;
 constexpr int kWidth = 128, kHeight = 32;
 constexpr const char kClipFolder[] = "Dev\\GrvnhDMDs\\%s";
 
@@ -215,10 +216,6 @@ constexpr BoxRow kBoxes[kHalvercrossBoxes] = {
     {{56, 0, 120, 23}, {13, 40, 57, 68}, 4, {}, 0},
 };
 
-int32_t ReadInt(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
 // The intensity (0 to 3) of dot (x, y) of a picture in the display's shade layout.
 int Intensity(const uint8_t* picture, int x, int y) {
     const size_t at = size_t(16 * y + x / 8) * 3;
@@ -241,26 +238,16 @@ int HalvercrossClips::SetFrame(int frame, const uint8_t* data, size_t size) {
     using namespace halvercross_clips;
     if (frame < 0 || frame >= kHalvercrossClips) return 0;
     mFrameRecords[frame] = nullptr;
-    if (!data || size < kHalvercrossFrameRecord) {
-        TableLoad_SetReason(
-            "its display picture %d:%d has %d bytes, not at least %d: put there the frame's record "
-            "(docs/tables.md)",
-            int(kFramePackage), frame, data ? int(std::min<size_t>(size, INT32_MAX)) : 0,
-            int(kHalvercrossFrameRecord));
-        return 0;
-    }
-    const HalvercrossRect r = {ReadInt(data + kRectAt), ReadInt(data + kRectAt + 4), ReadInt(data + kRectAt + 8),
-                               ReadInt(data + kRectAt + 12)};
-    if (r.x0 < 0 || r.y0 < 0 || r.x1 > kWidth || r.y1 > kHeight || r.x0 > r.x1 || r.y0 > r.y1) {
-        TableLoad_SetReason(
-            "its display picture %d:%d compares the rectangle (%d, %d, %d, %d), which leaves the "
-            "%d x %d display: put there a record whose rectangle (four 32-bit numbers from byte %d: "
-            "left, top, right, bottom) lies within it (docs/tables.md)",
-            int(kFramePackage), frame, r.x0, r.y0, r.x1, r.y1, kWidth, kHeight, int(kRectAt));
+    DisplayPictureRect r{};
+    std::string reason;
+    if (!DisplayPicture_Read(RomRsid(kFramePackage, uint32_t(frame)), data,
+                             uint32_t(std::min<size_t>(size, UINT32_MAX)), uint32_t(kHalvercrossFrameRecord),
+                             &r, &reason)) {
+        TableLoad_SetReason("%s", reason.c_str());
         return 0;
     }
     mFrameRecords[frame] = data;
-    mFrameRects[frame] = r;
+    mFrameRects[frame] = {r.x0, r.y0, r.x1, r.y1};
     return 1;
 }
 
@@ -271,13 +258,8 @@ int HalvercrossClips::LoadFrames() {
         ResourceRecord* record = nullptr;
         const RSID rsid = RomRsid(kFramePackage, uint32_t(i));
         const auto* data = static_cast<const uint8_t*>(LoadResourceRaw(rsid));
-        if (!data || !LookupResource(rsid, &record) || !record) {
-            TableLoad_SetReason(
-                "its display picture %d:%d cannot be loaded: put it in its package (docs/tables.md)",
-                int(kFramePackage), i);
-            return 0;
-        }
-        if (!SetFrame(i, data, record->unpackedSize)) return 0;
+        const bool loaded = data && LookupResource(rsid, &record) && record;
+        if (!SetFrame(i, loaded ? data : nullptr, loaded ? record->unpackedSize : 0)) return 0;
     }
     AssignCheckBoxes();
     return 1;

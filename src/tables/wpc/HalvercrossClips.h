@@ -60,7 +60,8 @@ public:
     // The 133 records from the table's frame package; 0 (with a log line) when one is missing or
     // refused. Then the check boxes.
     int LoadFrames();
-    // One record: refused (0, a log line) when shorter than a record or when its rectangle lies
+    // One record (null: it did not load), read by the display pictures' reader (DisplayPictures.h):
+    // refused (0, the load's reason) when missing, shorter than a record or when its rectangle lies
     // outside the 128 x 32 display.
     int SetFrame(int frame, const uint8_t* data, size_t size);
     void AssignCheckBoxes();

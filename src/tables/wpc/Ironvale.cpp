@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace ironvale {
 
@@ -85,12 +86,6 @@ int Shade(const uint8_t* planes, int x, int y) {
     return ((group[0] >> bit) & 1) + ((group[1] >> bit) & 1) + ((group[2] >> bit) & 1);
 }
 
-int32_t ReadI32(const uint8_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 } // namespace ironvale
 
 CPBTableIronvale::CPBTableIronvale(int) : CPBWpcTable(ironvale::kProfile) {}
@@ -146,17 +141,17 @@ int CPBTableIronvale::OnInit() {
         ResourceRecord* record = nullptr;
         const RSID rsid = RomRsid(ironvale::kPackage, RSID(4 + i));
         LoadResource(rsid);
-        if (!LookupResource(rsid, &record) || !record || !record->loaded || !record->data ||
-            record->unpackedSize < uint32_t(kBlankingPictureBytes)) {
-            char id[24];
-            TableNeed_FormatId(rsid, id, int(sizeof id));
-            TableLoad_SetReason(
-                "its display picture (%s) cannot be loaded: put it in its package, of at least %d "
-                "bytes (docs/tables.md)",
-                id, kBlankingPictureBytes);
+        const bool loaded = LookupResource(rsid, &record) && record && record->loaded && record->data;
+        DisplayPictureRect rect{};
+        std::string reason;
+        if (!DisplayPicture_Read(rsid, loaded ? static_cast<const uint8_t*>(record->data) : nullptr,
+                                 loaded ? record->unpackedSize : 0, uint32_t(kBlankingPictureBytes), &rect,
+                                 &reason)) {
+            TableLoad_SetReason("%s", reason.c_str());
             return 0;
         }
         mDmdImages[size_t(i)] = static_cast<const uint8_t*>(record->data);
+        mDmdRects[size_t(i)] = rect;
     }
     return 1;
 }
@@ -201,13 +196,10 @@ int CPBTableIronvale::BlankingPictureShown() const {
     for (int i = 0; i < kBlankingPictures; ++i) {
         const uint8_t* picture = mDmdImages[size_t(i)];
         if (!picture) continue;
-        const int x0 = std::max(0, ironvale::ReadI32(picture + 6144)),
-                  y0 = std::max(0, ironvale::ReadI32(picture + 6148)),
-                  x1 = std::min(128, ironvale::ReadI32(picture + 6152)),
-                  y1 = std::min(32, ironvale::ReadI32(picture + 6156));
+        const DisplayPictureRect& r = mDmdRects[size_t(i)];
         bool same = true;
-        for (int y = y0; y < y1 && same; ++y)
-            for (int x = x0; x < x1 && same; ++x)
+        for (int y = r.y0; y < r.y1 && same; ++y)
+            for (int x = r.x0; x < r.x1 && same; ++x)
                 same = ironvale::Shade(EMUIO.DmdShades, x, y) == ironvale::Shade(picture, x, y);
         if (same) return i;
     }

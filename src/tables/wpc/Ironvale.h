@@ -1,5 +1,6 @@
 #pragma once
 
+#include "table/DisplayPictures.h"
 #include "tables/common/DotPictures.h"
 #include "tables/common/WpcTable.h"
 
@@ -60,6 +61,7 @@ public:
     std::array<CPBLampBase*, 4> mZoneLamps = {};
     CPBTableObject* mMagnet = nullptr;
     std::array<const uint8_t*, kBlankingPictures> mDmdImages = {};
+    std::array<DisplayPictureRect, kBlankingPictures> mDmdRects = {}; // the rectangle each compares
     static constexpr int32_t kGameOverHoldMs = 5000;
     int32_t mGameOverHoldMs = 0;
     int32_t mDmdBlankMs = 0;

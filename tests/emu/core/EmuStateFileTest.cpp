@@ -207,6 +207,14 @@ Bytes Image(const EmuIOBlock& io, int version, bool swapped, uint16_t machine, u
     return b;
 }
 
+// The block as a machine of the short name saves it: its reserved bytes name the machine.
+EmuIOBlock Named(EmuIOBlock io, const char* machine) {
+    std::memset(io.Reserved, 0, kEmuStateMachineTagSize);
+    std::memcpy(io.Reserved, kEmuStateMachineMark, 4);
+    std::memcpy(io.Reserved + 4, machine, std::strlen(machine));
+    return io;
+}
+
 Bytes ReadFile(const std::string& path) {
     Bytes b;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -231,6 +239,7 @@ protected:
         EmuTest::SetUp();
         dir.Enter();
         std::strcpy(EmuHW.StateFileName, "machine.emu");
+        std::strcpy(EmuHW.ShortName, "stou_l1");
         EmuHW.MakerId = 1;
         EmuHW.BoardVariant = 6;
         EmuHW.SaveBoardState = SaveBoard;
@@ -293,7 +302,8 @@ TEST_F(EmuStateFileTest, SaveAndLoadRoundTripsByteForByte) {
     EmuHW.Reset = nullptr;
     TraceCapture trace;
     ASSERT_EQ(Emu_LoadState(), 1);
-    EXPECT_EQ(std::memcmp(&EMUIO, &pattern, sizeof(EMUIO)), 0);
+    const EmuIOBlock named = Named(pattern, "stou_l1");
+    EXPECT_EQ(std::memcmp(&EMUIO, &named, sizeof(EMUIO)), 0) << "the state names its machine";
     EXPECT_EQ(Emu_StateReservedByte, 0x77);
     EXPECT_EQ(EmuHW.MachineEnterInitials, 0);
     EXPECT_EQ(EmuHW.MachineGameOver, 0);
@@ -325,7 +335,8 @@ TEST_F(EmuStateFileTest, EveryVersionInBothByteOrdersLoadsAndSavesBackIdenticall
             // Saved back, the state is the native version-10 image of what was loaded.
             EmuHW.StateByteSwapped = 0;
             ASSERT_EQ(Emu_SaveState(), 1);
-            EXPECT_EQ(ReadFile(dir.File("machine.emu")), Image(expected, 10, false, 0x0106, 0x3A, board));
+            EXPECT_EQ(ReadFile(dir.File("machine.emu")),
+                      Image(Named(expected, "stou_l1"), 10, false, 0x0106, 0x3A, board));
         }
     }
 }
@@ -404,7 +415,9 @@ TEST_F(EmuStateFileTest, BadImagesAreRefusedAndLeaveTheMachineAsItWas) {
 TEST_F(EmuStateFileTest, ARefusedImageSaysWhyAndWhereItStopped) {
     uint8_t board[64];
     std::memset(board, 0x11, sizeof(board));
-    const Bytes good = Image(Pattern(), 10, false, 0x0106, 9, board);
+    const Bytes good = Image(Named(Pattern(), "stou_l1"), 10, false, 0x0106, 9, board);
+    Bytes longer = good;
+    longer.insert(longer.end(), 10, 0);
     auto cut = [&](size_t n) { return Bytes(good.begin(), good.begin() + ptrdiff_t(n)); };
     auto with = [&](size_t at, uint8_t value) {
         Bytes b = good;
@@ -430,10 +443,13 @@ TEST_F(EmuStateFileTest, ARefusedImageSaysWhyAndWhereItStopped) {
         {"version 11", with(6, 11), EmuStateFault::NewerVersion, "header"},
         {"no CSID tag", with(9, 'X'), EmuStateFault::BadTag, "CSID"},
         {"another machine", with(12, 7), EmuStateFault::OtherMachine, "CSID"},
+        {"another machine of the same board", Image(Named(Pattern(), "umbe_l1"), 10, false, 0x0106, 9, board),
+         EmuStateFault::OtherMachine, "CSID"},
+        {"bytes after its end tag", longer, EmuStateFault::TooLong, "end"},
         {"no HWID tag", with(8508, 'x'), EmuStateFault::BadTag, "HWID"},
         {"no end tag", with(good.size() - 1, 'u'), EmuStateFault::NoEndTag, "end"},
-        {"a tagless image without the WPC board", Bytes(EMU_STATE_LEGACY_SIZE, 0), EmuStateFault::NoLegacyBoard,
-         "header"},
+        {"a tagless image without the WPC board", Bytes(EMU_STATE_LEGACY_SIZE, 0),
+         EmuStateFault::NoLegacyBoard, "header"},
     };
     for (const auto& c : cases) {
         SetRunningMachine();
@@ -445,6 +461,15 @@ TEST_F(EmuStateFileTest, ARefusedImageSaysWhyAndWhereItStopped) {
     ASSERT_EQ(Emu_LoadStateFromBuffer(with(12, 7).data(), uint32_t(good.size())), 0);
     EXPECT_EQ(Emu_LastStateRefusal().machineFound, 0x0107);
     EXPECT_EQ(Emu_LastStateRefusal().machineWanted, 0x0106);
+    const Bytes umbe = Image(Named(Pattern(), "umbe_l1"), 10, false, 0x0106, 9, board);
+    ASSERT_EQ(Emu_LoadStateFromBuffer(umbe.data(), uint32_t(umbe.size())), 0);
+    EXPECT_STREQ(Emu_LastStateRefusal().nameFound, "umbe_l1");
+    EXPECT_STREQ(Emu_LastStateRefusal().nameWanted, "stou_l1");
+    ASSERT_EQ(Emu_LoadStateFromBuffer(longer.data(), uint32_t(longer.size())), 0);
+    EXPECT_EQ(Emu_LastStateRefusal().extraBytes, 10u);
+    // A state saved before states named their machine is taken on its board's id.
+    const Bytes unnamed = Image(Pattern(), 10, false, 0x0106, 9, board);
+    EXPECT_EQ(Emu_LoadStateFromBuffer(unnamed.data(), uint32_t(unnamed.size())), 1);
     ASSERT_EQ(Emu_LoadStateFromBuffer(good.data(), uint32_t(good.size())), 1);
     EXPECT_EQ(int(Emu_LastStateRefusal().fault), int(EmuStateFault::None));
 
@@ -469,12 +494,18 @@ TEST_F(EmuStateFileTest, FileSizeLimitAndReadFailures) {
     EXPECT_EQ(Emu_LoadState(), 0);
     EXPECT_EQ(trace.Text(), "Failed to copy the Emu State File into memory!\n");
 
-    // A good image padded to the limit is read; one byte more is refused.
+    // A good image is read; padded to the limit it is too long (a state is exactly as long as its
+    // machine writes it); one byte more than the limit is not read at all.
     Bytes image = Image(Pattern(), 10, false, 0x0106, 2, gBoardRam);
-    image.resize(EMU_STATE_MAX_SIZE, 0);
     WriteFile(dir.File("machine.emu"), image);
     ASSERT_EQ(Emu_LoadState(), 1);
     EXPECT_EQ(Emu_StateReservedByte, 2);
+    image.resize(EMU_STATE_MAX_SIZE, 0);
+    WriteFile(dir.File("machine.emu"), image);
+    SetRunningMachine();
+    EXPECT_EQ(Emu_LoadState(), 0);
+    EXPECT_EQ(int(Emu_LastStateRefusal().fault), int(EmuStateFault::TooLong));
+    ExpectMachineUnchanged("padded");
 
     image.push_back(0);
     WriteFile(dir.File("machine.emu"), image);

@@ -45,7 +45,7 @@ protected:
 TEST_F(HalvercrossTest, TheLoadIsRefusedWhenAReferenceFrameIsMissing) {
     extraResources = halvercross_frames::Resources(117);
     EXPECT_EQ(LoadClass(), 0);
-    EXPECT_NE(std::string(TableLoad_Reason()).find("its display picture 5120:117 cannot be loaded"),
+    EXPECT_NE(std::string(TableLoad_Reason()).find("its display picture (5120:117) cannot be loaded"),
               std::string::npos)
         << TableLoad_Reason();
     // What Init made before it gave up goes with Shutdown, once however often it is called.
