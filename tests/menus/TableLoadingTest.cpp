@@ -1589,8 +1589,9 @@ TEST_F(EveryTableTest, EveryClassesPackageFromTheDocsIsOfferedAndStarts) {
             std::string name = std::to_string(id);
             char* argv[] = {name.data()};
             testing::internal::CaptureStdout();
-            EXPECT_EQ(TableCheck_Command(1, argv), 1);
-            testing::internal::GetCapturedStdout();
+            const int exit = TableCheck_Command(1, argv);
+            const std::string out = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(exit, 1) << out;
             Release(id);
             continue;
         }
@@ -2249,9 +2250,14 @@ TEST_F(EveryTableTest, EachKindOfFileWithEachFaultIsRefusedAlikeEverywhereWithWh
     }
     EXPECT_EQ(refused, int(cases.size()));
 
-    // Without bytes the optional items are no fault: the table is offered.
-    packStourvale(without(stateId));
-    EXPECT_EQ(answers(11).command, "");
+    // Where a reason says to leave an item without bytes, doing so is no fault: the table is offered.
+    for (const auto& [rsid, type] :
+         std::vector<std::pair<RSID, uint16_t>>{{stateId, 1}, {nvram, 1}, {RomRsid(2000, 3), 143}}) {
+        std::map<RSID, Item> items = base;
+        items[rsid] = {type, {}};
+        packStourvale(items);
+        EXPECT_EQ(answers(11).command, "") << std::hex << uint32_t(rsid) << " without bytes";
+    }
     Release(11);
 
     // ---- Ironvale: its display pictures and a reference picture ----
