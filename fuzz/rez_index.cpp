@@ -74,14 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t g = index.First(); g < last; ++g) {
         const int members = index.MemberCount(g);
         Fuzz_Keep(uint64_t(members) + index.PackageProblem(g).size());
-        for (int k = -1; k < (members < 64 ? members : 64); ++k) {
+        // The index itself (k = -1: a plain resource, or a package's own bytes), then its members.
+        for (int k = -1; k < (members < 0 ? 0 : members < 64 ? members : 64); ++k) {
             const RSID rsid = k < 0 ? RSID(g) : RSID((uint32_t(g) << 16) | uint32_t(k));
             const RezIndex::Entry entry = index.Find(rsid);
-            std::vector<uint8_t> bytes;
-            if (!entry.found || !index.ReadBytes(entry, &bytes)) continue;
-            // What the directory's reader bounded: no entry reads to more than its stored bytes give.
+            if (!entry.found) continue;
+            // What the directory's reader bounded when the file was opened: no entry found claims, or
+            // reads to, more than its stored bytes give.
             const uint64_t bound =
                 RezEntry_Compressed(entry.dir) ? LzUnpackedBound(entry.dir.storedSize) : entry.dir.storedSize;
+            if (entry.dir.type != kRezTypePackage &&
+                (entry.dir.unpackedSize > bound || entry.dir.unpackedSize > kRezResourceMax))
+                std::abort();
+            std::vector<uint8_t> bytes;
+            if (!index.ReadBytes(entry, &bytes)) continue;
             if (bytes.size() > bound || bytes.size() > kRezResourceMax) std::abort();
             read += bytes.size();
         }
