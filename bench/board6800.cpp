@@ -2,7 +2,9 @@
 // alphanumeric board; System 11 has a program of its own): each runs a small program of ours
 // whose main loop sums a RAM table while its interrupt handler scans a lamp column, a switch
 // column and a display column through the board's PIAs. Reported as emulated seconds per host
-// second, a step taking its ticks of the board's tick length at the board's clock.
+// second, a step taking its ticks of the board's tick length at the board's clock. Beside them
+// System 7 on a wrong ROM of nothing but the CPU's undefined opcodes, which costs what its
+// machine costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -154,6 +156,7 @@ struct Machine {
     uint8_t* Ram;       // where the board's tick counter is read
     double StepSeconds; // machine time of a step
     bool (*Start)();    // set-up, ROMs, init and reset; false when the board refused
+    bool Ours = true;   // our program, which takes interrupts (else a wrong ROM, which takes none)
 };
 
 bool StartWith(int (*setup)(int), int tableId, void (*place)()) {
@@ -173,15 +176,30 @@ bool StartSys6() {
     return StartWith(Sys6_TableSetup, 1, [] { Sys6_RomPiece = Piece(gImage, 0x6000, 0xA000); });
 }
 
+void PlaceSys7() {
+    Sys7_RomPieces[0] = Piece(gImage, 0xE000, 2048);
+    Sys7_RomPieces[1] = Piece(gImage, 0xF000, 4096);
+    Sys7_RomPieces[2] = Piece(gImage, 0xE800, 2048);
+    Sys7_RomPieces[3] = Piece(gImage, 0xD800, 2048);
+}
+
 bool StartSys7() {
     gImage.assign(0x10000, 0x01);
     Write(gImage, kWilliams(0xF000, 0x13FF, 0x0200));
-    return StartWith(Sys7_TableSetup, 3, [] {
-        Sys7_RomPieces[0] = Piece(gImage, 0xE000, 2048);
-        Sys7_RomPieces[1] = Piece(gImage, 0xF000, 4096);
-        Sys7_RomPieces[2] = Piece(gImage, 0xE800, 2048);
-        Sys7_RomPieces[3] = Piece(gImage, 0xD800, 2048);
-    });
+    return StartWith(Sys7_TableSetup, 3, PlaceSys7);
+}
+
+// A wrong ROM: the 6800's undefined opcodes over and over, its vectors too, so that it runs on
+// into RAM, whose zeros are undefined as well.
+bool StartSys7Junk() {
+    static const uint8_t kUndefined[] = {
+        0x00, 0x02, 0x03, 0x04, 0x05, 0x12, 0x13, 0x14, 0x15, 0x18, 0x1A, 0x1C, 0x1D, 0x1E, 0x1F,
+        0x21, 0x38, 0x3A, 0x3C, 0x3D, 0x41, 0x42, 0x45, 0x4B, 0x4E, 0x51, 0x52, 0x55, 0x5B, 0x5E,
+        0x61, 0x62, 0x65, 0x6B, 0x71, 0x72, 0x75, 0x7B, 0x83, 0x87, 0x8F, 0x93, 0x9D, 0xA3, 0xB3,
+        0xC3, 0xC7, 0xCC, 0xCD, 0xCF, 0xD3, 0xDC, 0xDD, 0xE3, 0xEC, 0xED, 0xF3, 0xFC, 0xFD};
+    gImage.resize(0x10000);
+    for (size_t i = 0; i < gImage.size(); i++) gImage[i] = kUndefined[i % sizeof(kUndefined)];
+    return StartWith(Sys7_TableSetup, 3, PlaceSys7);
 }
 
 bool StartSys9() {
@@ -238,12 +256,14 @@ const Machine kMachines[] = {
     {"MPU-35", Mpu35_Board.Memory, 5 / 320.0, StartMpu35},
     {"Ravelmark", Ravelmark_Board.Memory, 0.0, StartRavelmark},
     {"Data East alphanumeric", DataEast_Board.Memory, 0.016, StartDataEast},
+    {"System 7 junk", Sys7_Board.Memory + 0x1000, 16 * 1077 / 1.0e6, StartSys7Junk, false},
 };
 
 // Starts the machine; an error text when it did not start or the program took no interrupts.
 const char* Start(const Machine& m) {
     if (!m.Start()) return "the board did not start";
     EmuHW.Step(); // the program sets up its PIAs
+    if (!m.Ours) return nullptr;
     const uint8_t before = m.Ram[0x11];
     EmuHW.Step();
     if (m.Ram[0x11] == before) return "the program took no interrupts";
@@ -272,6 +292,7 @@ BENCHMARK_CAPTURE(BM_Board6800, Sys9, &kMachines[2])->Unit(benchmark::kMicroseco
 BENCHMARK_CAPTURE(BM_Board6800, Mpu35, &kMachines[3])->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Board6800, Ravelmark, &kMachines[4])->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Board6800, DataEastAlphanumeric, &kMachines[5])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Board6800, Sys7Junk, &kMachines[6])->Unit(benchmark::kMicrosecond);
 
 template <int I> void Count(int64_t steps) {
     if (Start(kMachines[I]) != nullptr) return;
@@ -288,5 +309,6 @@ int main(int argc, char** argv) {
                               {"System 9", Count<2>},
                               {"MPU-35", Count<3>},
                               {"Ravelmark", Count<4>},
-                              {"Data East alphanumeric", Count<5>}});
+                              {"Data East alphanumeric", Count<5>},
+                              {"System 7 junk", Count<6>}});
 }

@@ -35,6 +35,7 @@ RUNS = [
     ("Ravelmark", "bench_board6800", "Ravelmark", "BM_Board6800/Ravelmark", None, 10, 30),
     ("Data East alpha", "bench_board6800", "Data East alphanumeric", "BM_Board6800/DataEastAlphanumeric",
      None, 10, 30),
+    ("System 7 junk", "bench_board6800", "System 7 junk", "BM_Board6800/Sys7Junk", None, 10, 30),
     ("Data East 192x64", "bench_dataeast", "Data East 192x64", "BM_DataEast192x64Machine", None, 10, 30),
     ("System 3", "bench_gsys3", "System 3", "BM_GSys3DotMatrixMachine", None, 10, 30),
     ("System 3 alphanum.", "bench_gsys3", "System 3 alphanumeric", "BM_GSys3AlphanumericMachine", None, 10, 30),

@@ -2,8 +2,11 @@
 
 #include "boards/Sys7Board.h"
 #include "emu/chips/M6821.h"
+#include "emu/cpu/CpuInstructions.h"
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace sys7_board_test {
 
@@ -119,6 +122,29 @@ TEST_F(Sys7Test, TicksAreLongerThanOnSystem11) {
     Board6800_Run(
         cpu, 1077, [](uint8_t) {}, [&] { return ++ticks == 1; });
     EXPECT_EQ(cpu.PC, 0x0200 + 539);
+}
+
+TEST_F(Sys7Test, AProgramOfJunkRunsAtTheMachinesClock) {
+    // A wrong ROM of nothing but the CPU's undefined opcodes, its vectors too (so it runs on into
+    // RAM, whose zeros are undefined as well): a second of the machine is 60 steps of 16 ticks of
+    // 1,077 cycles, and no 6800 instruction takes fewer than 2 cycles or more than 12.
+    static const uint8_t kUndefined[] = {
+        0x00, 0x02, 0x03, 0x04, 0x05, 0x12, 0x13, 0x14, 0x15, 0x18, 0x1A, 0x1C, 0x1D, 0x1E, 0x1F,
+        0x21, 0x38, 0x3A, 0x3C, 0x3D, 0x41, 0x42, 0x45, 0x4B, 0x4E, 0x51, 0x52, 0x55, 0x5B, 0x5E,
+        0x61, 0x62, 0x65, 0x6B, 0x71, 0x72, 0x75, 0x7B, 0x83, 0x87, 0x8F, 0x93, 0x9D, 0xA3, 0xB3,
+        0xC3, 0xC7, 0xCC, 0xCD, 0xCF, 0xD3, 0xDC, 0xDD, 0xE3, 0xEC, 0xED, 0xF3, 0xFC, 0xFD};
+    std::vector<uint8_t> junk(0x10000);
+    for (size_t i = 0; i < junk.size(); ++i) junk[i] = kUndefined[i % sizeof(kUndefined)];
+    const uint32_t at[4] = {0xE000, 0xF000, 0xE800, 0xD800}, size[4] = {2048, 4096, 2048, 2048};
+    for (int i = 0; i < 4; ++i) Sys7_RomPieces[i] = BoardRomPiece{junk.data() + at[i], size[i], size[i]};
+    StartTable(Sys7_TableSetup, 3);
+    StdoutCapture quiet;
+    const uint64_t before = EmuCpu_Instructions;
+    Step(60);
+    const uint64_t instructions = EmuCpu_Instructions - before;
+    const uint64_t cycles = 60 * 16 * 1077;
+    EXPECT_LE(instructions, cycles / 2);
+    EXPECT_GE(instructions, cycles / 12);
 }
 
 TEST_F(Sys7Test, Adapters) {

@@ -10,27 +10,36 @@
 #include "engine/Log.h"
 
 // clang-format off
+// The documented instructions' counts, and for the 105 opcodes the NMOS chip leaves undefined
+// what an instruction of their place on the opcode map takes, so that a program of them runs at
+// the machine's clock: in the 0xX3, 0xX7, 0xXB and 0xXF columns, which combine a read-modify-write
+// with an operation of the accumulator, the read-modify-write counts of their mode ((zp,X) and
+// (zp),Y 8, zp 5, zp,X 6, abs 6, abs,X and abs,Y 7, immediate 2), and in the store and load rows
+// (0x8_ to 0xB_) the counts of a store or load of that mode; elsewhere the counts of a NOP of
+// their mode (implied and immediate 2, zp 3, zp,X 4, abs and abs,X 4), 5 for the stores 0x9C
+// (abs,X) and 0x9E (abs,Y), and 2 for the twelve that stop the chip (0x02 to 0xF2 in steps of 0x10
+// but 0x82, 0xA2, 0xC2 and 0xE2).
 constexpr uint8_t M6502CycleTable[256] = {
-    7, 6, 0, 0, 0, 3, 5, 0, 3, 2, 2, 0, 0, 4, 6, 6,  // 0x00
-    2, 5, 0, 0, 0, 4, 6, 6, 2, 4, 0, 0, 0, 5, 7, 7,  // 0x10
-    6, 6, 0, 0, 3, 3, 5, 0, 4, 2, 2, 0, 4, 4, 6, 0,  // 0x20
-    2, 5, 0, 0, 0, 4, 6, 6, 2, 4, 0, 0, 0, 5, 7, 0,  // 0x30
-    6, 6, 0, 0, 0, 3, 5, 5, 3, 2, 2, 0, 3, 4, 6, 0,  // 0x40
-    2, 5, 0, 0, 0, 4, 6, 6, 2, 4, 0, 0, 0, 5, 7, 7,  // 0x50
-    6, 6, 0, 0, 0, 3, 5, 5, 4, 2, 2, 0, 5, 4, 6, 0,  // 0x60
-    2, 5, 0, 0, 0, 4, 6, 0, 2, 4, 0, 0, 0, 5, 7, 0,  // 0x70
-    0, 6, 0, 0, 3, 3, 3, 0, 2, 0, 2, 0, 4, 4, 4, 0,  // 0x80
-    2, 6, 0, 0, 4, 4, 4, 0, 2, 5, 2, 0, 0, 5, 0, 0,  // 0x90
-    2, 6, 2, 0, 3, 3, 3, 0, 2, 2, 2, 0, 4, 4, 4, 0,  // 0xA0
-    2, 5, 0, 0, 4, 4, 4, 0, 2, 4, 2, 0, 4, 4, 4, 0,  // 0xB0
-    2, 6, 0, 0, 3, 3, 5, 0, 2, 2, 2, 0, 4, 4, 6, 0,  // 0xC0
-    2, 5, 0, 0, 0, 4, 6, 0, 2, 4, 0, 0, 0, 5, 7, 0,  // 0xD0
-    2, 6, 0, 0, 3, 3, 5, 0, 2, 2, 2, 0, 4, 4, 6, 0,  // 0xE0
-    2, 5, 0, 0, 0, 4, 6, 0, 2, 4, 0, 0, 0, 5, 7, 0,  // 0xF0
+    7, 6, 2, 8, 3, 3, 5, 5, 3, 2, 2, 2, 4, 4, 6, 6,  // 0x00
+    2, 5, 2, 8, 4, 4, 6, 6, 2, 4, 2, 7, 4, 5, 7, 7,  // 0x10
+    6, 6, 2, 8, 3, 3, 5, 5, 4, 2, 2, 2, 4, 4, 6, 6,  // 0x20
+    2, 5, 2, 8, 4, 4, 6, 6, 2, 4, 2, 7, 4, 5, 7, 7,  // 0x30
+    6, 6, 2, 8, 3, 3, 5, 5, 3, 2, 2, 2, 3, 4, 6, 6,  // 0x40
+    2, 5, 2, 8, 4, 4, 6, 6, 2, 4, 2, 7, 4, 5, 7, 7,  // 0x50
+    6, 6, 2, 8, 3, 3, 5, 5, 4, 2, 2, 2, 5, 4, 6, 6,  // 0x60
+    2, 5, 2, 8, 4, 4, 6, 6, 2, 4, 2, 7, 4, 5, 7, 7,  // 0x70
+    2, 6, 2, 6, 3, 3, 3, 3, 2, 2, 2, 2, 4, 4, 4, 4,  // 0x80
+    2, 6, 2, 6, 4, 4, 4, 4, 2, 5, 2, 5, 5, 5, 5, 5,  // 0x90
+    2, 6, 2, 6, 3, 3, 3, 3, 2, 2, 2, 2, 4, 4, 4, 4,  // 0xA0
+    2, 5, 2, 5, 4, 4, 4, 4, 2, 4, 2, 4, 4, 4, 4, 4,  // 0xB0
+    2, 6, 2, 8, 3, 3, 5, 5, 2, 2, 2, 2, 4, 4, 6, 6,  // 0xC0
+    2, 5, 2, 8, 4, 4, 6, 6, 2, 4, 2, 7, 4, 5, 7, 7,  // 0xD0
+    2, 6, 2, 8, 3, 3, 5, 5, 2, 2, 2, 2, 4, 4, 6, 6,  // 0xE0
+    2, 5, 2, 8, 4, 4, 6, 6, 2, 4, 2, 7, 4, 5, 7, 7,  // 0xF0
 };
 
-// The same table with counts for the 65C02's further instructions (those of the R65C02 data
-// sheet); the eight entries above among them stay as they are. The opcodes that the chip leaves
+// The 65C02's own table: the NMOS counts of the documented instructions, and those of the
+// 65C02's further instructions (the R65C02 data sheet's). The opcodes that the chip leaves
 // undefined run as no-operations with the chip's own counts: 2 for the immediate-length ones, 3 for
 // 0x44, 4 for 0x54, 0xD4, 0xF4, 0xDC and 0xFC, 8 for 0x5C and 1 for the 0xX3 and 0xXB columns.
 constexpr uint8_t M65C02CycleTable[256] = {
@@ -427,9 +436,9 @@ constexpr uint32_t M65C02UndefinedLength(unsigned op) {
 #define M6502_SIXTEEN(m, x) M6502_FOUR(m, x) M6502_FOUR(m, x + 0x40) M6502_FOUR(m, x + 0x80) M6502_FOUR(m, x + 0xC0)
 // clang-format on
 
-// One instruction at c.pc (the opcode op already read), its cycles added to the count; an
-// undefined NMOS opcode adds undefinedCycles and answers true. Interrupts are taken before it.
-template <bool CMOS, bool W> M6502_HOT bool Instruction(Core& c, unsigned op, uint32_t undefinedCycles) {
+// One instruction at c.pc (the opcode op already read), its cycles added to the count. Interrupts
+// are taken before it.
+template <bool CMOS, bool W> M6502_HOT void Instruction(Core& c, unsigned op) {
     constexpr const uint8_t* T = CMOS ? M65C02CycleTable : M6502CycleTable;
     switch (op) {
         // Loads and stores
@@ -610,19 +619,12 @@ template <bool CMOS, bool W> M6502_HOT bool Instruction(Core& c, unsigned op, ui
 
     case M6502_NMOS_ONLY(0xFF):
     default:
-        if constexpr (CMOS) {
-            // An opcode the chip leaves undefined: a no-operation of the chip's own length and cycles.
-            c.count += T[op & 0xFF];
-            c.pc = (c.pc + M65C02UndefinedLength(op)) & 0xFFFF;
-        } else {
-            // An undefined NMOS opcode is a one-byte step.
-            c.count += undefinedCycles;
-            c.pc = (c.pc + 1) & 0xFFFF;
-            return true;
-        }
+        // An opcode the chip leaves undefined: a no-operation with its table count, of the 65C02's
+        // own length, one byte on the NMOS chip.
+        c.count += T[op & 0xFF];
+        c.pc = (c.pc + (CMOS ? M65C02UndefinedLength(op) : 1)) & 0xFFFF;
         break;
     }
-    return false;
 }
 
 #undef M6502_CASE
@@ -638,12 +640,9 @@ template <bool CMOS, bool W> M6502_HOT bool Instruction(Core& c, unsigned op, ui
 
 // An out-of-line step on the context as it stands: a pending interrupt that the lines and I let
 // in (7 cycles), then the instruction at PC with every byte through Read8 (its bytes do not lie in
-// one mapped page, or the interrupt moved PC). undefinedCycles are what an undefined NMOS opcode
-// reports, the interrupt's cycles dropped. Answers whether a callback ran.
-template <bool CMOS>
-[[gnu::noinline]] bool SlowStep(M6502Context* ctx, bool interrupt, uint32_t undefinedCycles) {
+// one mapped page, or the interrupt moved PC). Answers whether a callback ran.
+template <bool CMOS> [[gnu::noinline]] bool SlowStep(M6502Context* ctx, bool interrupt) {
     Core c = Core::Of(ctx, 1);
-    const uint64_t before = c.count;
     uint32_t taken = 0;
     if (interrupt) {
         if (ctx->NmiLine) {
@@ -661,10 +660,8 @@ template <bool CMOS>
         taken = 7;
     }
     const uint8_t op = c.Read8(c.pc);
-    if (Instruction<CMOS, false>(c, op, undefinedCycles))
-        c.count = before + undefinedCycles;
-    else
-        c.count += taken;
+    Instruction<CMOS, false>(c, op);
+    c.count += taken;
     c.Spill();
     return c.limit == 0;
 }
@@ -677,16 +674,16 @@ M6502_HOT bool InterruptDue(const Core& c) {
 
 // One step: a pending interrupt when interrupt, then one instruction, its cycles added to the
 // count.
-template <bool CMOS> M6502_HOT void Step(Core& c, bool interrupt, uint32_t undefinedCycles) {
+template <bool CMOS> M6502_HOT void Step(Core& c, bool interrupt) {
     const uint8_t* page = c.ctx->Pages.Read[c.pc >> 8];
     if (!interrupt && page != nullptr && (c.pc & 0xFF) <= 0xFD) [[likely]] {
         c.ip = page + (c.pc & 0xFF);
-        Instruction<CMOS, true>(c, c.ip[0], undefinedCycles);
+        Instruction<CMOS, true>(c, c.ip[0]);
         return;
     }
     c.Spill();
     if (c.partner != nullptr) c.partner->Spill();
-    const bool called = SlowStep<CMOS>(c.ctx, interrupt, undefinedCycles);
+    const bool called = SlowStep<CMOS>(c.ctx, interrupt);
     c.FillAll();
     if (c.partner != nullptr) c.partner->FillAll();
     if (called) c.limit = 0;
@@ -701,12 +698,12 @@ uint32_t Run(M6502Context* ctx, uint32_t threshold, uint8_t* lastCycles,
              void (*afterStep)(uint8_t) = nullptr) {
     Core c = Core::Of(ctx, threshold);
     uint64_t before = c.count;
-    Step<CMOS>(c, InterruptDue(c), 1);
+    Step<CMOS>(c, InterruptDue(c));
     if constexpr (Hooked) afterStep(static_cast<uint8_t>(c.count - before));
     uint32_t steps = 1;
     while (c.count <= c.limit) {
         before = c.count;
-        Step<CMOS>(c, Hooked && InterruptDue(c), 1);
+        Step<CMOS>(c, Hooked && InterruptDue(c));
         if constexpr (Hooked) afterStep(static_cast<uint8_t>(c.count - before));
         ++steps;
     }
@@ -727,7 +724,7 @@ uint32_t RunLogged(M6502Context* ctx, uint32_t threshold, uint16_t* log, int* lo
     uint32_t steps = 0;
     do {
         before = c.count;
-        Step<CMOS>(c, steps == 0 && InterruptDue(c), 1);
+        Step<CMOS>(c, steps == 0 && InterruptDue(c));
         log[(*logged)++] = static_cast<uint16_t>(c.count - before);
         ++steps;
     } while (c.count <= c.limit && *logged < capacity);
@@ -753,11 +750,11 @@ uint32_t RunPair(M6502Context* first, M6502Context* second, uint32_t threshold, 
     uint64_t before;
     do {
         before = a.count;
-        Step<CMOS>(a, InterruptDue(a), 1);
+        Step<CMOS>(a, InterruptDue(a));
         ++steps;
         if (ratio <= 0 || skipped >= static_cast<uint32_t>(ratio)) {
             skipped = 0;
-            Step<CMOS>(b, InterruptDue(b), 1);
+            Step<CMOS>(b, InterruptDue(b));
             ++steps;
         } else {
             ++skipped;
@@ -771,12 +768,11 @@ uint32_t RunPair(M6502Context* first, M6502Context* second, uint32_t threshold, 
     return steps;
 }
 
-// One step; cycles holds the counter's value on entry (what an undefined NMOS opcode reports, 1 for
-// 0) and the step's cycles on return.
+// One step; cycles holds the step's cycles on return.
 template <bool CMOS> void Single(M6502Context* ctx, uint8_t& cycles) {
     Core c = Core::Of(ctx, 0);
     const uint64_t before = c.count;
-    Step<CMOS>(c, InterruptDue(c), cycles != 0 ? cycles : 1);
+    Step<CMOS>(c, InterruptDue(c));
     c.Spill();
     EmuCpu_Instructions += 1;
     cycles = static_cast<uint8_t>(c.count - before);

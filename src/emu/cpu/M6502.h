@@ -56,9 +56,8 @@ struct M6502Context {
     EmuPageMap Pages{};
 };
 
-// Base cycle counts by opcode. The NMOS table holds the documented instructions' base counts
-// (and eight entries among the opcodes that the 65C02 adds); the 65C02 table is the same with
-// counts for the rest of the 65C02's instructions.
+// Base cycle counts by opcode, of every opcode of each chip, the undefined ones included (never 0).
+// The 65C02 table has the NMOS counts of the documented instructions.
 extern const uint8_t M6502CycleTable[256];
 extern const uint8_t M65C02CycleTable[256];
 
@@ -67,12 +66,11 @@ extern const uint8_t M65C02CycleTable[256];
 //
 // While the step runs, a callback sees the context's registers as they stand, with PC at the
 // instruction (at the interrupted instruction while an interrupt is taken) and CycleTotal as it
-// was before the step. An undefined NMOS opcode is a one-byte step that reports the value that
-// cycles held on entry (1 for 0).
+// was before the step. An undefined NMOS opcode is a one-byte step of its table count.
 int M6502_Execute(M6502Context& ctx, uint8_t& cycles);
 int M65C02_Execute(M6502Context& ctx, uint8_t& cycles);
 
-// Runs steps, each as the Execute above with cycles 0 on entry, until CycleTotal is above
+// Runs steps, each as the Execute above, until CycleTotal is above
 // threshold, a step has called one of the context's callbacks (the board then has something to
 // look at: a register was read or written, a line may have moved) or a step may have let an
 // interrupt in (CLI, PLP, RTI). A board's step loop runs on it: the run gives the same steps,

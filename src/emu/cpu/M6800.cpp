@@ -4,7 +4,8 @@
 // page, its bytes are read straight from it. The boards' run (M6800_RunUntil) makes the common
 // calls itself, with no request that can be taken, no WAI and the instruction in one mapped page,
 // and hands every other call whole to the single call of M6800_Execute (OneCall). Each case of
-// the dispatch charges its opcode's count as a constant.
+// the dispatch charges its opcode's count as a constant; the undefined ones share one case, which
+// takes theirs from the table.
 
 #include "emu/cpu/M6800.h"
 
@@ -13,24 +14,31 @@
 #include "emu/cpu/CpuInstructions.h"
 
 // clang-format off
+// The 59 undefined opcodes take what an instruction of their place on the opcode map takes, so
+// that a program of them runs at the machine's clock: 2 in the inherent rows 0x0_, 0x1_, 0x4_ and
+// 0x5_, 4 in the branch row (0x21) and in the stack row 0x3_, 7 indexed and 6 extended in the
+// rows 0x6_ and 0x7_; in the rows 0x8_ to 0xF_ what their column takes in their row's mode: an
+// arithmetic column 2, 3, 5, 4, CPX's column 3, 4, 6, 5, the subroutine column 8, 8, 8, 9, and a
+// store in the immediate row one more than the load (STA 3, STS and STX 4). 0xEC keeps a count
+// of its own, 4.
 constexpr uint8_t M6800CycleTable[256] = {
 //  0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F
-    0,  2,  0,  0,  0,  0,  2,  2,  4,  4,  2,  2,  2,  2,  2,  2, // 0
-    2,  2,  0,  0,  0,  0,  2,  2,  0,  2,  0,  2,  0,  0,  0,  0, // 1
-    4,  0,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4, // 2
-    4,  4,  4,  4,  4,  4,  4,  4,  0,  5,  0, 10,  0,  0,  9, 12, // 3
-    2,  0,  0,  2,  2,  0,  2,  2,  2,  2,  2,  0,  2,  2,  0,  2, // 4
-    2,  0,  0,  2,  2,  0,  2,  2,  2,  2,  2,  0,  2,  2,  0,  2, // 5
-    7,  0,  0,  7,  7,  0,  7,  7,  7,  7,  7,  0,  7,  7,  4,  7, // 6
-    6,  0,  0,  6,  6,  0,  6,  6,  6,  6,  6,  0,  6,  6,  3,  6, // 7
-    2,  2,  2,  0,  2,  2,  2,  0,  2,  2,  2,  2,  3,  8,  3,  0, // 8
-    3,  3,  3,  0,  3,  3,  3,  4,  3,  3,  3,  3,  4,  0,  4,  5, // 9
-    5,  5,  5,  0,  5,  5,  5,  6,  5,  5,  5,  5,  6,  8,  6,  7, // A
-    4,  4,  4,  0,  4,  4,  4,  5,  4,  4,  4,  4,  5,  9,  5,  6, // B
-    2,  2,  2,  0,  2,  2,  2,  0,  2,  2,  2,  2,  0,  0,  3,  0, // C
-    3,  3,  3,  0,  3,  3,  3,  4,  3,  3,  3,  3,  0,  0,  4,  5, // D
-    5,  5,  5,  0,  5,  5,  5,  6,  5,  5,  5,  5,  4,  0,  6,  7, // E
-    4,  4,  4,  0,  4,  4,  4,  5,  4,  4,  4,  4,  0,  0,  5,  6, // F
+    2,  2,  2,  2,  2,  2,  2,  2,  4,  4,  2,  2,  2,  2,  2,  2, // 0
+    2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2, // 1
+    4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4, // 2
+    4,  4,  4,  4,  4,  4,  4,  4,  4,  5,  4, 10,  4,  4,  9, 12, // 3
+    2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2, // 4
+    2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2, // 5
+    7,  7,  7,  7,  7,  7,  7,  7,  7,  7,  7,  7,  7,  7,  4,  7, // 6
+    6,  6,  6,  6,  6,  6,  6,  6,  6,  6,  6,  6,  6,  6,  3,  6, // 7
+    2,  2,  2,  2,  2,  2,  2,  3,  2,  2,  2,  2,  3,  8,  3,  4, // 8
+    3,  3,  3,  3,  3,  3,  3,  4,  3,  3,  3,  3,  4,  8,  4,  5, // 9
+    5,  5,  5,  5,  5,  5,  5,  6,  5,  5,  5,  5,  6,  8,  6,  7, // A
+    4,  4,  4,  4,  4,  4,  4,  5,  4,  4,  4,  4,  5,  9,  5,  6, // B
+    2,  2,  2,  2,  2,  2,  2,  3,  2,  2,  2,  2,  3,  8,  3,  4, // C
+    3,  3,  3,  3,  3,  3,  3,  4,  3,  3,  3,  3,  4,  8,  4,  5, // D
+    5,  5,  5,  5,  5,  5,  5,  6,  5,  5,  5,  5,  4,  8,  6,  7, // E
+    4,  4,  4,  4,  4,  4,  4,  5,  4,  4,  4,  4,  5,  9,  5,  6, // F
 };
 // clang-format on
 
@@ -457,7 +465,7 @@ M6800_HOT void StackRegisters(Core& c) {
 
 // Fetches and carries out one instruction; answers the cycles its opcode charges, or kWai for WAI,
 // whose wait the caller carries out. Undefined opcodes are one-byte no-ops, except 0x21, which
-// skips the byte that follows it.
+// skips the byte that follows it; each takes its count from the table.
 template <bool W> M6800_HOT uint32_t Step(Core& c) {
     const uint32_t op = Opcode<W>(c);
     switch (op) {
@@ -688,12 +696,9 @@ template <bool W> M6800_HOT uint32_t Step(Core& c) {
         Jump(c, ea);
         return CYCLES[0xBD];
     }
-    case 0xEC:
-        Implied<W>(c);
-        return CYCLES[0xEC]; // undefined, with a count of its own
     default:
         Implied<W>(c);
-        return 0; // undefined: no effect
+        return CYCLES[op]; // undefined: no effect
     }
 }
 

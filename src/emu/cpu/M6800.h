@@ -62,7 +62,7 @@ struct M6800Context {
     EmuPageMap Pages;
 };
 
-// The cycles charged at the fetch of each opcode (undefined opcodes 0, except 0xEC with 4).
+// The cycles charged at the fetch of each opcode, the undefined ones included (never 0).
 extern const uint8_t M6800CycleTable[256];
 
 // Takes at most one pending interrupt and runs one instruction (two when a WAI ends in the same
@@ -72,10 +72,10 @@ void M6800_Execute(M6800Context* ctx, uint8_t* cycles);
 
 // Runs instructions as that many M6800_Execute calls would, the way the boards' step loops make
 // them (cycle byte set to 1 before each call, its answer added to CycleCount), until CycleCount
-// is above threshold, without a call per instruction. A stream of opcodes that charge no cycles
-// never gets there, so at most maxCalls calls are made. The last call's cycle byte goes to
-// lastCycles where given (untouched when maxCalls is 0), the number of calls made to callsMade
-// where given. Returns 1 when the count passed the threshold, 0 when the bound stopped the run.
+// is above threshold, without a call per instruction, and making at most maxCalls calls. The last
+// call's cycle byte goes to lastCycles where given (untouched when maxCalls is 0), the number of
+// calls made to callsMade where given. Returns 1 when the count passed the threshold, 0 when the
+// bound stopped the run.
 int M6800_RunUntil(M6800Context* ctx, uint32_t threshold, uint32_t maxCalls, uint8_t* lastCycles = nullptr,
                    uint32_t* callsMade = nullptr);
 // The calls the M6800_RunUntil in progress has finished so far, for a board callback made during

@@ -138,11 +138,12 @@ struct M6809Context {
     void SetIrqPending(uint16_t v) { R.IrqPending = v; }
 };
 
-// Base cycle counts of the three opcode pages (page 2 behind 0x10, page 3 behind 0x11); an
-// indexed operand adds its mode's extra.
+// Base cycle counts of the three opcode pages (page 2 behind 0x10, page 3 behind 0x11), the
+// undefined opcodes included (none is 0 but the prefixes' own on page 1); an indexed operand adds
+// its mode's extra.
 extern const uint8_t M6809CycleTable[256];
-extern const uint8_t M6809Page2CycleTable[256];
-extern const uint8_t M6809Page3CycleTable[256];
+extern const uint8_t (&M6809Page2CycleTable)[256];
+extern const uint8_t (&M6809Page3CycleTable)[256];
 
 // Fills IndexRegs and TransferRegs with the register places; nothing else. Called before the
 // first instruction and after every load of a state image.
@@ -155,9 +156,8 @@ void M6809_Init(M6809Context* ctx);
 uint8_t M6809_Execute(M6809Context* ctx, uint8_t* cycles);
 
 // Runs instructions until CycleCount is above threshold, as that many M6809_Execute calls
-// would, without a call per instruction: the board drivers' step loops run on it. Undefined
-// opcodes behind a page prefix charge no cycles, so a stream of them never gets there: at most
-// maxCalls instructions are run. The last instruction's result and cycle byte go to lastResult
+// would, without a call per instruction, and running at most maxCalls instructions: the board
+// drivers' step loops run on it. The last instruction's result and cycle byte go to lastResult
 // and lastCycles where given (untouched when maxCalls is 0). Returns 1 when the count passed
 // the threshold, 0 when the bound stopped the run.
 int M6809_RunUntil(M6809Context* ctx, uint32_t threshold, uint32_t maxCalls, uint8_t* lastResult = nullptr,

@@ -6,7 +6,8 @@
 // instruction to the next, opens again at the target of a jump and closes where an IRQ may have
 // to be taken. The operand fetches store OperandByte and OperandWord as the state image shows
 // them, but the instructions use the values they fetched. Each case of the dispatch charges its
-// opcode's count as a constant.
+// opcode's count as a constant; the undefined opcodes share one case, which takes theirs from the
+// table.
 
 #include "emu/cpu/M6809.h"
 
@@ -16,29 +17,36 @@
 #include "emu/cpu/M6809Bus.h"
 
 // clang-format off
-// Page 1. Undefined opcodes charge 1; the prefixes 0x10 and 0x11 charge nothing of their own.
+// Page 1. The prefixes 0x10 and 0x11 charge nothing of their own. The undefined opcodes take what
+// an instruction of their place on the opcode map takes, so that a program of them runs at the
+// machine's clock: 6 direct (0x01, which skips a byte, 0x02, 0x05, 0x0B), 6 indexed and 7
+// extended as the read-modify-write instructions of their rows, 2 in the inherent rows 0x1_, 0x4_
+// and 0x5_, 3 in the row 0x3_ (as ABX), and in the immediate rows what the load of their column
+// takes (the stores 0x87, 0xC7 2, 0x8F, 0xCD, 0xCF 3).
 constexpr uint8_t M6809CycleTable[256] = {
 //  0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F
-    6,  1,  1,  6,  6,  1,  6,  6,  6,  6,  6,  1,  6,  6,  6,  6, // 0
-    0,  0,  2,  2,  1,  1,  5,  9,  1,  2,  3,  1,  3,  2,  8,  7, // 1
+    6,  6,  6,  6,  6,  6,  6,  6,  6,  6,  6,  6,  6,  6,  6,  6, // 0
+    0,  0,  2,  2,  2,  2,  5,  9,  2,  2,  3,  2,  3,  2,  8,  7, // 1
     3,  3,  3,  3,  3,  3,  3,  3,  3,  3,  3,  3,  3,  3,  3,  3, // 2
-    4,  4,  4,  4,  5,  5,  5,  5,  1,  5,  3,  6, 21, 11,  1, 19, // 3
-    2,  1,  1,  7,  2,  1,  2,  2,  2,  2,  2,  1,  2,  2,  1,  2, // 4
-    2,  1,  1,  7,  2,  1,  2,  2,  2,  2,  2,  1,  2,  2,  1,  2, // 5
-    6,  1,  1,  6,  6,  1,  6,  6,  6,  6,  6,  1,  6,  6,  3,  6, // 6
-    7,  1,  1,  7,  7,  1,  7,  7,  7,  7,  7,  1,  7,  7,  3,  7, // 7
-    2,  2,  2,  4,  2,  2,  2,  1,  2,  2,  2,  2,  4,  7,  3,  1, // 8
+    4,  4,  4,  4,  5,  5,  5,  5,  3,  5,  3,  6, 21, 11,  3, 19, // 3
+    2,  2,  2,  7,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2, // 4
+    2,  2,  2,  7,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2, // 5
+    6,  6,  6,  6,  6,  6,  6,  6,  6,  6,  6,  6,  6,  6,  3,  6, // 6
+    7,  7,  7,  7,  7,  7,  7,  7,  7,  7,  7,  7,  7,  7,  3,  7, // 7
+    2,  2,  2,  4,  2,  2,  2,  2,  2,  2,  2,  2,  4,  7,  3,  3, // 8
     4,  4,  4,  6,  4,  4,  4,  4,  4,  4,  4,  4,  6,  7,  5,  5, // 9
     4,  4,  4,  6,  4,  4,  4,  4,  4,  4,  4,  4,  6,  7,  5,  5, // A
     5,  5,  5,  7,  5,  5,  5,  5,  5,  5,  5,  5,  7,  8,  6,  6, // B
-    2,  2,  2,  4,  2,  2,  2,  1,  2,  2,  2,  2,  3,  1,  3,  1, // C
+    2,  2,  2,  4,  2,  2,  2,  2,  2,  2,  2,  2,  3,  3,  3,  3, // C
     4,  4,  4,  6,  4,  4,  4,  4,  4,  4,  4,  4,  5,  5,  5,  5, // D
     4,  4,  4,  6,  4,  4,  4,  4,  4,  4,  4,  4,  5,  5,  5,  5, // E
     5,  5,  5,  7,  5,  5,  5,  5,  5,  5,  5,  5,  6,  6,  6,  6, // F
 };
 
-// Page 2 (behind 0x10): long branches, CMPD, CMPY, LDY, STY, LDS, STS. Undefined: 0.
-constexpr uint8_t M6809Page2CycleTable[256] = {
+namespace {
+// The counts of the instructions of page 2 (behind 0x10): long branches, CMPD, CMPY, LDY, STY, LDS,
+// STS; 0 where it has none (M6809Page2CycleTable).
+constexpr uint8_t kPage2Own[256] = {
 //  0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F
     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, // 0
     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, // 1
@@ -58,8 +66,8 @@ constexpr uint8_t M6809Page2CycleTable[256] = {
     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  7,  7, // F
 };
 
-// Page 3 (behind 0x11): CMPU and CMPS. Undefined: 0.
-constexpr uint8_t M6809Page3CycleTable[256] = {
+// The same for page 3 (behind 0x11): CMPU and CMPS.
+constexpr uint8_t kPage3Own[256] = {
 //  0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F
     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, // 0
     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, // 1
@@ -79,6 +87,37 @@ constexpr uint8_t M6809Page3CycleTable[256] = {
     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, // F
 };
 // clang-format on
+
+// A page behind a prefix: its own instructions' counts, and for an opcode that it leaves undefined
+// what the page-1 opcode of that byte takes and a cycle for the prefix (a prefix after the prefix
+// takes a cycle of its own).
+struct CycleTable {
+    uint8_t v[256];
+};
+constexpr CycleTable BehindPrefix(const uint8_t (&own)[256]) {
+    CycleTable t{};
+    for (int i = 0; i < 256; i++) {
+        const int page1 = M6809CycleTable[i] != 0 ? M6809CycleTable[i] : 1;
+        t.v[i] = static_cast<uint8_t>(own[i] != 0 ? own[i] : 1 + page1);
+    }
+    return t;
+}
+constexpr CycleTable kPage2 = BehindPrefix(kPage2Own);
+constexpr CycleTable kPage3 = BehindPrefix(kPage3Own);
+
+// Every instruction charges a cycle at least, the undefined ones included (the prefixes charge
+// through the opcode behind them): the run's budget relies on it (SetBudget).
+constexpr bool EveryOpcodeCharges() {
+    for (int i = 0; i < 256; i++)
+        if (kPage2.v[i] == 0 || kPage3.v[i] == 0 || (M6809CycleTable[i] == 0 && i != 0x10 && i != 0x11))
+            return false;
+    return true;
+}
+static_assert(EveryOpcodeCharges());
+} // namespace
+
+const uint8_t (&M6809Page2CycleTable)[256] = kPage2.v;
+const uint8_t (&M6809Page3CycleTable)[256] = kPage3.v;
 
 namespace {
 
@@ -144,8 +183,7 @@ struct Core {
         budget -= static_cast<int64_t>(charged);
         return budget < 0;
     }
-    // The bounds are looked at after the instruction, whatever it charges; the count stays.
-    M6809_HOT_MEMBER void CheckAfter() { CountFrom(Count()); }
+    // The run looks at its bounds after the instruction, the count then being count.
     M6809_HOT_MEMBER void CountFrom(uint32_t count) {
         base = count - 1;
         budget = static_cast<int64_t>((uint64_t{UINT32_MAX} << 32) | (static_cast<uint64_t>(budget) & UINT32_MAX));
@@ -440,8 +478,8 @@ constexpr ChargeTable Charges(const uint8_t (&cycles)[256]) {
     return t;
 }
 constexpr ChargeTable kCharges1 = Charges(M6809CycleTable);
-constexpr ChargeTable kCharges2 = Charges(M6809Page2CycleTable);
-constexpr ChargeTable kCharges3 = Charges(M6809Page3CycleTable);
+constexpr ChargeTable kCharges2 = Charges(kPage2.v);
+constexpr ChargeTable kCharges3 = Charges(kPage3.v);
 
 // The indexed postbyte at PC and what follows it: the effective address; the selected register
 // changes where the mode says so and the mode's extra cycles go to cycles.
@@ -786,7 +824,7 @@ template <bool W> M6809_HOT void ShortBranch(Core& c) {
         case 0x2D:
         case 0x2E:
         case 0x2F: {
-            static_assert(SameCycles(M6809Page2CycleTable, 0x21, 0x2F));
+            static_assert(SameCycles(kPage2.v, 0x21, 0x2F));
             cyc = CYCLES[0x2F];
             const uint16_t pc = c.pc;
             if (BranchTaken(op, c.cc))
@@ -943,7 +981,6 @@ template <bool W> M6809_HOT uint64_t RunInstruction(Core& c) {
             const uint8_t r = ExecutePage2(c.ctx, op2, cyc2);
             c.Fill();
             if (r != 0) c.Undefined(r, ChargedCycles(cyc2));
-            if (ChargedCycles(cyc2) == 0) c.CheckAfter(); // the count does not move
             cyc = cyc2;
             break;
         }
@@ -956,7 +993,6 @@ template <bool W> M6809_HOT uint64_t RunInstruction(Core& c) {
             const uint8_t r = ExecutePage3(c.ctx, op2, cyc3);
             c.Fill();
             if (r != 0) c.Undefined(r, ChargedCycles(cyc3));
-            if (ChargedCycles(cyc3) == 0) c.CheckAfter(); // the count does not move
             cyc = cyc3;
             break;
         }
@@ -1182,10 +1218,10 @@ template <bool W> M6809_HOT uint64_t RunInstruction(Core& c) {
             break;
         }
 
-    default:
-        cyc = Charged(1); // as M6809CycleTable has it for every undefined page-1 opcode (the tests hold it)
-        c.Undefined(1, 1);
-        break; // undefined page-1 opcode: 1 cycle, nothing else
+    default: // an undefined page-1 opcode: its count, nothing else
+        cyc = CYCLES[op];
+        c.Undefined(1, M6809CycleTable[op]);
+        break;
     }
     return cyc;
 }
@@ -1237,8 +1273,8 @@ M6809_HOT uint64_t TakeIrqAndStep(Core& c) {
 
 // The budget of cycles before the run next looks at its bounds: the cycles left until the count
 // passes threshold, and no more than one per instruction left beyond the next, so that the run
-// looks at them by the last instruction it may run at the latest (an instruction charging no
-// cycles makes it look at them itself, Core::CheckAfter).
+// looks at them by the last instruction it may run at the latest (every instruction charges a
+// cycle at least: EveryOpcodeCharges).
 M6809_HOT void SetBudget(Core& c, uint32_t count, uint32_t threshold, uint32_t callsLeft) {
     if (callsLeft == 1) { // a single step
         c.SetBudget(0, count);

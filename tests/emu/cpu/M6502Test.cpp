@@ -59,16 +59,43 @@ protected:
 
 // ---- Cycle tables ----
 
-TEST(M6502CycleTable, HoldsTheDocumentedCountsAndTheEightExtras) {
-    const int extras[8][2] = {{0x0F, 6}, {0x17, 6}, {0x1F, 7}, {0x37, 6},
-                              {0x47, 5}, {0x57, 6}, {0x5F, 7}, {0x67, 5}};
-    int documented = 0;
-    for (int op = 0; op < 256; ++op) documented += M6502CycleTable[op] != 0;
-    EXPECT_EQ(documented - 8, 151);
-    for (auto& e : extras) {
-        EXPECT_EQ(M6502CycleTable[e[0]], e[1]) << std::hex << e[0];
-        EXPECT_EQ(M65C02CycleTable[e[0]], e[1]) << std::hex << e[0];
+// The 105 opcodes the NMOS chip leaves undefined.
+bool NmosUndefined(int op) {
+    const int low = op & 0x1F;
+    if ((op & 0x03) == 0x03) return true;                           // the 0xX3, 0xX7, 0xXB, 0xXF columns
+    if (low == 0x02) return op != 0xA2;                             // stops, or NOP # (0x82, 0xC2, 0xE2)
+    if (low == 0x12) return true;                                   // stops
+    if (low == 0x1A) return op < 0x80 || op >= 0xD0;                // NOP implied
+    if (low == 0x04) return op == 0x04 || op == 0x44 || op == 0x64; // NOP zp
+    if (low == 0x14) return op != 0x94 && op != 0xB4;               // NOP zp,X
+    if (low == 0x0C) return op == 0x0C;                             // NOP abs
+    if (low == 0x1C) return op != 0xBC;                             // NOP abs,X, SHY
+    return op == 0x80 || op == 0x89 || op == 0x9E;                  // NOP #, SHX
+}
+
+// What an undefined NMOS opcode takes: the count of the instruction its place on the map
+// combines or repeats, by the mode of its column (bits 2 to 4).
+int NmosUndefinedCycles(int op) {
+    const int mode = (op >> 2) & 7, row = op >> 5;
+    if ((op & 3) == 3) {
+        static const int rmw[8] = {8, 5, 2, 6, 8, 6, 7, 7}, store[8] = {6, 3, 2, 4, 6, 4, 5, 5},
+                         load[8] = {6, 3, 2, 4, 5, 4, 4, 4};
+        return row == 4 ? store[mode] : row == 5 ? load[mode] : rmw[mode];
     }
+    if (op == 0x9C || op == 0x9E) return 5;
+    static const int nop[8] = {2, 3, 2, 4, 2, 4, 2, 4};
+    return nop[mode];
+}
+
+TEST(M6502CycleTable, HoldsTheDocumentedCountsAndTheUndefinedOnesByTheirPlace) {
+    int undefined = 0;
+    for (int op = 0; op < 256; ++op) {
+        EXPECT_NE(M6502CycleTable[op], 0) << std::hex << op;
+        if (!NmosUndefined(op)) continue;
+        ++undefined;
+        EXPECT_EQ(M6502CycleTable[op], NmosUndefinedCycles(op)) << std::hex << op;
+    }
+    EXPECT_EQ(undefined, 105);
     // ORA, AND, EOR, ADC, CMP and SBC absolute,X take 5; LDA and LDY absolute,X 4.
     for (int op : {0x1D, 0x3D, 0x5D, 0x7D, 0xDD, 0xFD}) EXPECT_EQ(M6502CycleTable[op], 5) << std::hex << op;
     EXPECT_EQ(M6502CycleTable[0xBD], 4);
@@ -80,9 +107,9 @@ TEST(M6502CycleTable, HoldsTheDocumentedCountsAndTheEightExtras) {
     EXPECT_EQ(M6502CycleTable[0x1E], 7);
 }
 
-TEST(M6502CycleTable, The65C02CopyOnlyAddsCounts) {
+TEST(M6502CycleTable, The65C02CopyKeepsTheDocumentedCounts) {
     for (int op = 0; op < 256; ++op) {
-        if (M6502CycleTable[op] != 0) {
+        if (!NmosUndefined(op)) {
             EXPECT_EQ(M65C02CycleTable[op], M6502CycleTable[op]) << std::hex << op;
         }
         // Every opcode of the 65C02 takes time, the undefined ones included.
@@ -96,8 +123,8 @@ TEST_F(M6502Test, EveryInstructionReportsItsTableCount) {
     for (int cmos = 0; cmos < 2; ++cmos) {
         const uint8_t* table = cmos ? M65C02CycleTable : M6502CycleTable;
         for (int op = 0; op < 256; ++op) {
-            // No documented NMOS opcode ends in 7 or F: those entries belong to the 65C02.
-            if (!cmos && (table[op] == 0 || (op & 0x07) == 0x07)) continue;
+            // An undefined NMOS opcode is a one-byte step of its count (UndefinedOpcodeTest).
+            if (!cmos && NmosUndefined(op)) continue;
             SetUp();
             Load(0x0200, {static_cast<uint8_t>(op), 0x10, 0x00});
             int expected = table[op];
@@ -375,14 +402,23 @@ TEST_F(M6502Test, JmpIndirect) {
 
 // ---- Undefined and illegal opcodes ----
 
-TEST_F(M6502Test, NmosUndefinedOpcodeMovesOnOneByteAndReportsTheEntryValue) {
-    Load(0x0200, {0x02, 0x02});
-    EXPECT_EQ(Step(false, 9), 9);
+TEST_F(M6502Test, NmosUndefinedOpcodesAreOneByteStepsOfTheirCount) {
+    // Whatever the counter held on entry; an interrupt taken first adds its 7.
+    Load(0x0200, {0x02, 0x1F, 0xEA});
+    EXPECT_EQ(Step(false, 9), 2);
     EXPECT_EQ(ctx.PC, 0x0201);
-    EXPECT_EQ(ctx.CycleTotal, 9u);
-    // A counter the board has just cleared still reports a cycle, so a stream of them runs on.
-    EXPECT_EQ(Step(false, 0), 1);
+    EXPECT_EQ(ctx.CycleTotal, 2u);
+    EXPECT_EQ(Step(false, 0), 7);
     EXPECT_EQ(ctx.PC, 0x0202);
+    EXPECT_EQ(ctx.A, 0);
+    EXPECT_EQ(gMem[0x0000], 0); // nothing written
+    Load(0x0300, {0x0B});
+    gMem[0xFFFA] = 0x00;
+    gMem[0xFFFB] = 0x03;
+    ctx.NmiLine = 1;
+    ctx.Pending = M6502_PENDING_INT;
+    EXPECT_EQ(Step(false, 0), 7 + 2);
+    EXPECT_EQ(ctx.PC, 0x0301);
 }
 
 // ---- 65C02 additions ----
@@ -638,8 +674,9 @@ TEST_F(M6502Test, ShortStateImageIsRefused) {
 // is folded into a checksum per row of sixteen opcodes: the registers, flags, lines and cycles
 // after it, and every callback in order with its address, value and the PC and CycleTotal that
 // the context showed at the time. The checksums were recorded from the core before it was
-// rewritten for speed: any change of a flag, a cycle count, a page-crossing charge or an access
-// shows here, with the row it is in.
+// rewritten for speed (the NMOS ones again when its undefined opcodes took their counts): any
+// change of a flag, a cycle count, a page-crossing charge or an access shows here, with the row
+// it is in.
 
 struct DigestAccess {
     char kind; // r Read8, R Read16, w Write8
@@ -668,8 +705,8 @@ void DigestWrite8(uint16_t a, uint8_t v) {
 TEST(M6502Digest, EveryOpcodeOfBothCoresFromRandomStatesMatchesItsDigest) {
     // clang-format off
     const uint32_t kDigests[2][16] = {
-        {0xF246865C, 0xAB195C29, 0x1FD29528, 0x54132586, 0xC80556D9, 0xB54CE1AB, 0x3D933C93, 0x4E493CAD,
-         0x1DF1F790, 0x9021A007, 0xB163A3AA, 0x53DFA921, 0x3B9278E8, 0x43C1CC1F, 0x5D2A0CFA, 0x090899D3},
+        {0xA3DA54B1, 0xEF1D431E, 0x9A3CF011, 0xD48D7469, 0xA4EA9787, 0x0F64BDD1, 0xB2E08933, 0xE435254F,
+         0x99BF2D80, 0x73E934B9, 0x581327E7, 0xEC900A1C, 0xA06DEC87, 0xFADB71CA, 0xEA32DA31, 0xA62178ED},
         {0x015F3036, 0xC4B7C149, 0x7B8281B7, 0x1AB17D80, 0xEDF58DD0, 0x99CA1FDA, 0x3669AC3A, 0x3C7344F0,
          0x0CF0C9F2, 0x194AA9A4, 0x60718CFA, 0xEA208178, 0xFCD42501, 0x8A990D56, 0x4C093D05, 0x37BD08FE},
     };
@@ -853,8 +890,8 @@ TEST(M6502Pages, MappedPagesGiveTheSameResultsAsTheCallbacks) {
                     x.Pending = static_cast<uint8_t>((seed != 0 ? M6502_PENDING_INT : 0) |
                                                      (seed == 3 ? M6502_PENDING_HELD : 0));
                     gSideMem = m;
-                    // Two steps, the first with the counter's entry value an undefined NMOS opcode
-                    // reports.
+                    // Two steps, the first with a random value in the counter on entry, which
+                    // changes nothing.
                     cyc[mapped] = static_cast<uint8_t>(v[7]);
                     for (int step = 0; step < 2; step++) {
                         if (cmos)

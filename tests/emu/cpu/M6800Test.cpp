@@ -103,17 +103,21 @@ protected:
     }
 };
 
-// The cycle rules of the instruction set, written independently of the core's table.
+// The undefined opcodes.
+const std::set<int> kUndefined = {0x00, 0x02, 0x03, 0x04, 0x05, 0x12, 0x13, 0x14, 0x15, 0x18, 0x1A, 0x1C,
+                                  0x1D, 0x1E, 0x1F, 0x21, 0x38, 0x3A, 0x3C, 0x3D, 0x41, 0x42, 0x45, 0x4B,
+                                  0x4E, 0x51, 0x52, 0x55, 0x5B, 0x5E, 0x61, 0x62, 0x65, 0x6B, 0x71, 0x72,
+                                  0x75, 0x7B, 0x83, 0x87, 0x8F, 0x93, 0x9D, 0xA3, 0xB3, 0xC3, 0xC7, 0xCC,
+                                  0xCD, 0xCF, 0xD3, 0xDC, 0xDD, 0xE3, 0xEC, 0xED, 0xF3, 0xFC, 0xFD};
+
+// The cycle rules of the instruction set, written independently of the core's table. An undefined
+// opcode takes what an instruction of its place on the map takes (0xEC 4).
 int ExpectedCycles(uint8_t op) {
-    static const std::set<int> undefined = {
-        0x00, 0x02, 0x03, 0x04, 0x05, 0x12, 0x13, 0x14, 0x15, 0x18, 0x1A, 0x1C, 0x1D, 0x1E, 0x1F,
-        0x21, 0x38, 0x3A, 0x3C, 0x3D, 0x41, 0x42, 0x45, 0x4B, 0x4E, 0x51, 0x52, 0x55, 0x5B, 0x5E,
-        0x61, 0x62, 0x65, 0x6B, 0x71, 0x72, 0x75, 0x7B, 0x83, 0x87, 0x8F, 0x93, 0x9D, 0xA3, 0xB3,
-        0xC3, 0xC7, 0xCC, 0xCD, 0xCF, 0xD3, 0xDC, 0xDD, 0xE3, 0xEC, 0xED, 0xF3, 0xFC, 0xFD};
-    if (undefined.count(op)) return op == 0xEC ? 4 : 0;
+    if (op == 0xEC) return 4;
     int hi = op >> 4, lo = op & 0x0F;
     if (hi == 0x2) return 4;
-    if (op == 0x08 || op == 0x09 || op == 0x30 || op == 0x31 || (op >= 0x32 && op <= 0x37)) return 4;
+    if (op == 0x08 || op == 0x09 || (hi == 0x3 && !(op == 0x39 || op == 0x3B || op == 0x3E || op == 0x3F)))
+        return 4;
     if (op == 0x39) return 5;
     if (op == 0x3B) return 10;
     if (op == 0x3E) return 9;
@@ -123,12 +127,10 @@ int ExpectedCycles(uint8_t op) {
     if (op == 0x7E) return 3;
     if (hi == 0x6) return 7;
     if (hi == 0x7) return 6;
-    if (op == 0x8D) return 8;
-    if (op == 0xAD) return 8;
-    if (op == 0xBD) return 9;
     const int mode = hi & 3; // immediate, direct, indexed, extended
-    static const int wide[4] = {3, 4, 6, 5}, storeWide[4] = {0, 5, 7, 6}, store[4] = {0, 4, 6, 5},
-                     alu[4] = {2, 3, 5, 4};
+    static const int wide[4] = {3, 4, 6, 5}, storeWide[4] = {4, 5, 7, 6}, store[4] = {3, 4, 6, 5},
+                     alu[4] = {2, 3, 5, 4}, subroutine[4] = {8, 8, 8, 9};
+    if (lo == 0xD) return subroutine[mode]; // BSR, JSR
     if (lo == 0xC || lo == 0xE) return wide[mode];
     if (lo == 0xF) return storeWide[mode];
     if (lo == 0x7) return store[mode];
@@ -136,13 +138,9 @@ int ExpectedCycles(uint8_t op) {
 }
 
 TEST_F(M6800Core, CycleTableFollowsTheInstructionRules) {
-    int defined = 0;
-    for (int op = 0; op < 256; op++) {
+    for (int op = 0; op < 256; op++)
         EXPECT_EQ(M6800CycleTable[op], ExpectedCycles(static_cast<uint8_t>(op))) << std::hex << op;
-        bool isUndefined = ExpectedCycles(static_cast<uint8_t>(op)) == 0 || op == 0xEC;
-        defined += !isUndefined;
-    }
-    EXPECT_EQ(defined, 197);
+    EXPECT_EQ(256 - kUndefined.size(), 197u);
 }
 
 TEST_F(M6800Core, EveryOpcodeReportsItsTableCount) {
@@ -156,8 +154,7 @@ TEST_F(M6800Core, EveryOpcodeReportsItsTableCount) {
 }
 
 TEST_F(M6800Core, UndefinedOpcodesAreNoOps) {
-    for (int op = 0; op < 256; op++) {
-        if (M6800CycleTable[op] != 0 && op != 0xEC) continue;
+    for (int op : kUndefined) {
         SetUp();
         c.X = 0x1234;
         c.A = 0x56;
@@ -565,12 +562,12 @@ TEST_F(M6800Core, WaiChainsAreBoundedPerCall) {
     EXPECT_EQ(c.PC, 0x0102);
 }
 
-TEST_F(M6800Core, RunUntilIsBoundedWithoutProgress) {
-    // Memory of undefined opcodes charging nothing: the count never moves.
+TEST_F(M6800Core, RunUntilIsBoundedByItsCalls) {
+    // Memory of undefined opcodes, 2 cycles each: the calls run out first.
     c.PC = 0x0000;
-    EXPECT_EQ(M6800_RunUntil(&c, 1000, 5000), 0);
-    EXPECT_EQ(c.CycleCount, 0u);
-    EXPECT_EQ(c.PC, 5000);
+    EXPECT_EQ(M6800_RunUntil(&c, 1000, 400), 0);
+    EXPECT_EQ(c.CycleCount, 800u);
+    EXPECT_EQ(c.PC, 400);
 
     SetUp();
     Load(kOrg, {0x20, 0xFE}); // BRA *
@@ -767,8 +764,9 @@ TEST_F(M6800Core, ProgramServesPiaInterrupt) {
 // then a short M6800_RunUntil over whatever the memory holds next. What each did is folded into
 // one digest per row of 16 opcodes: the cycle byte, the registers, the wait and interrupt fields,
 // CycleCount, the run's answer and every memory access in order. The digests were taken from the
-// core as its rules above were first checked, so any change of a flag, a cycle count, a register,
-// an interrupt entry or an access of any instruction shows here, with the row it is in.
+// core as its rules above were first checked (and again when the undefined opcodes took their
+// counts), so any change of a flag, a cycle count, a register, an interrupt entry or an access of
+// any instruction shows here, with the row it is in.
 constexpr auto Fold = CpuDigest_Fold;
 
 uint32_t FoldContext(uint32_t h, const M6800Context& x) {
@@ -837,8 +835,8 @@ void SetInterruptState(M6800Context& x, uint32_t seed) {
 TEST_F(M6800Core, EveryOpcodeFromRandomStatesMatchesItsDigest) {
     // clang-format off
     const uint32_t kDigests[16] = {
-        0xB3C21E45, 0x9931EDEE, 0x6DAC46C0, 0xFC042DF0, 0xFD391090, 0x0C555DA7, 0x5D95A08E, 0x59F52660,
-        0x31BA3926, 0xA7878B9A, 0x3980371C, 0x7F37CD78, 0x0001A2A3, 0xF458AB1F, 0xD9BD549E, 0x80A80233,
+        0x5BCBE398, 0x75D914FF, 0x3B756CAD, 0xE9E265E1, 0x9FD5197B, 0x0C618959, 0x44F3E244, 0x345C0044,
+        0xB5D35AB2, 0x0FED36F2, 0xAF7E6091, 0x8B53E82D, 0xB48F650D, 0x13FCA192, 0x86547B1A, 0xAC28159C,
     };
     // clang-format on
     constexpr uint32_t kSeeds = 16;

@@ -104,8 +104,9 @@ const std::set<int> kUndefinedPage1 = {0x01, 0x02, 0x05, 0x0B, 0x14, 0x15, 0x18,
                                        0x42, 0x45, 0x4B, 0x4E, 0x51, 0x52, 0x55, 0x5B, 0x5E, 0x61, 0x62,
                                        0x65, 0x6B, 0x71, 0x72, 0x75, 0x7B, 0x87, 0x8F, 0xC7, 0xCD, 0xCF};
 
+// An undefined opcode takes what an instruction of its place on the map takes: the read-modify-write
+// rows their mode's count, the inherent rows their shortest count, the stores the immediate load's.
 int ExpectedPage1(int op) {
-    if (kUndefinedPage1.count(op)) return 1;
     const int hi = op >> 4, lo = op & 0xF, mode = hi & 3; // immediate, direct, indexed, extended
     switch (hi) {
     case 0x0:
@@ -120,19 +121,19 @@ int ExpectedPage1(int op) {
     case 0x2:
         return 3;
     case 0x1: {
-        const int t[16] = {0, 0, 2, 2, 1, 1, 5, 9, 1, 2, 3, 1, 3, 2, 8, 7};
+        const int t[16] = {0, 0, 2, 2, 2, 2, 5, 9, 2, 2, 3, 2, 3, 2, 8, 7};
         return t[lo];
     }
     case 0x3: {
-        const int t[16] = {4, 4, 4, 4, 5, 5, 5, 5, 1, 5, 3, 6, 21, 11, 1, 19};
+        const int t[16] = {4, 4, 4, 4, 5, 5, 5, 5, 3, 5, 3, 6, 21, 11, 3, 19};
         return t[lo];
     }
     default:
         break;
     }
     const bool aRows = hi < 0xC;
-    const int wide[4] = {4, 6, 6, 7}, load16[4] = {3, 5, 5, 6}, store16[4] = {0, 5, 5, 6},
-              store8[4] = {0, 4, 4, 5}, alu[4] = {2, 4, 4, 5}, jsr[4] = {7, 7, 7, 8};
+    const int wide[4] = {4, 6, 6, 7}, load16[4] = {3, 5, 5, 6}, store16[4] = {3, 5, 5, 6},
+              store8[4] = {2, 4, 4, 5}, alu[4] = {2, 4, 4, 5}, jsr[4] = {7, 7, 7, 8};
     if (lo == 0x3) return wide[mode];
     if (lo == 0xC) return aRows ? wide[mode] : load16[mode];
     if (lo == 0xD) return aRows ? jsr[mode] : store16[mode];
@@ -142,7 +143,8 @@ int ExpectedPage1(int op) {
     return alu[mode];
 }
 
-int ExpectedPage2(int op) {
+// The instructions of page 2; 0 for the opcodes it leaves undefined.
+int DefinedPage2(int op) {
     if (op >= 0x21 && op <= 0x2F) return 5;
     const int hi = op >> 4, lo = op & 0xF, mode = hi & 3;
     const int cmp[4] = {5, 7, 7, 8}, load[4] = {4, 6, 6, 7}, store[4] = {0, 6, 6, 7};
@@ -153,11 +155,24 @@ int ExpectedPage2(int op) {
     return 0;
 }
 
-int ExpectedPage3(int op) {
+int DefinedPage3(int op) {
     const int hi = op >> 4, lo = op & 0xF;
     const int cmp[4] = {5, 7, 7, 8};
     if (hi >= 0x8 && hi < 0xC && (lo == 0x3 || lo == 0xC)) return cmp[hi & 3];
     return 0;
+}
+
+// An opcode undefined behind a prefix takes what page 1's opcode of that byte takes, and a cycle
+// for the prefix (a second prefix a cycle of its own).
+int BehindPrefix(int defined, int op) {
+    if (defined != 0) return defined;
+    return 1 + (op == 0x10 || op == 0x11 ? 1 : ExpectedPage1(op));
+}
+int ExpectedPage2(int op) {
+    return BehindPrefix(DefinedPage2(op), op);
+}
+int ExpectedPage3(int op) {
+    return BehindPrefix(DefinedPage3(op), op);
 }
 
 TEST_F(M6809Core, CycleTablesFollowTheInstructionRules) {
@@ -188,10 +203,11 @@ TEST_F(M6809Core, EveryOpcodeReportsItsCount) {
             SetUp();
             c.SetX(0x0400);
             Load(kOrg, {static_cast<uint8_t>(page), static_cast<uint8_t>(op), 0x84, 0x00});
-            int expected = page == 0x10 ? ExpectedPage2(op) : ExpectedPage3(op);
-            EXPECT_EQ(Step(), expected) << std::hex << page << " " << op;
-            EXPECT_EQ(lastResult, expected == 0 ? page : 0) << std::hex << page << " " << op;
-            if (expected == 0) {
+            const bool defined = (page == 0x10 ? DefinedPage2(op) : DefinedPage3(op)) != 0;
+            EXPECT_EQ(Step(), page == 0x10 ? ExpectedPage2(op) : ExpectedPage3(op))
+                << std::hex << page << " " << op;
+            EXPECT_EQ(lastResult, defined ? 0 : page) << std::hex << page << " " << op;
+            if (!defined) {
                 EXPECT_EQ(c.PC(), kOrg + 2);
             }
         }
@@ -895,13 +911,13 @@ TEST_F(M6809Core, StateImageByteOrderAndShortImages) {
     EXPECT_EQ(c.Y(), 0x4321);
 }
 
-TEST_F(M6809Core, RunUntilIsBoundedWithoutProgress) {
-    // Undefined page-2 opcodes charge nothing: the count never moves.
+TEST_F(M6809Core, RunUntilIsBoundedByItsCalls) {
+    // Memory of prefixes behind prefixes, 2 cycles each: the calls run out first.
     std::memset(gMem, 0x10, sizeof(gMem));
     c.SetPC(0);
-    EXPECT_EQ(M6809_RunUntil(&c, 2083, 10000), 0);
-    EXPECT_EQ(c.CycleCount, 0u);
-    EXPECT_EQ(c.PC(), 20000 & 0xFFFF);
+    EXPECT_EQ(M6809_RunUntil(&c, 2083, 1000), 0);
+    EXPECT_EQ(c.CycleCount, 2000u);
+    EXPECT_EQ(c.PC(), 2000);
 
     SetUp();
     Load(kOrg, {0x20, 0xFE});
@@ -954,21 +970,21 @@ TEST_F(M6809Core, ProgramWithPeriodicInterrupts) {
 // Runs every opcode of the three pages from several random machine states (registers, flags, a
 // pending IRQ, random memory) and folds what each did into one digest per page row of 16
 // opcodes: the registers, the cycle byte, CycleCount, the result and every memory access in
-// order. The digests were taken from the core as its rules above were first checked, so any
-// change of a flag, a cycle count, a register or an access of any instruction shows here, with
-// the row it is in.
+// order. The digests were taken from the core as its rules above were first checked (and again
+// when the undefined opcodes took their counts), so any change of a flag, a cycle count, a
+// register or an access of any instruction shows here, with the row it is in.
 constexpr auto Fold = CpuDigest_Fold;
 using Lcg = CpuDigestRandom;
 
 TEST_F(M6809Core, EveryOpcodeFromRandomStatesMatchesItsDigest) {
     // clang-format off
     const uint32_t kDigests[3][16] = {
-        {0xC33776C9, 0x065E0D04, 0x5F031D2F, 0x1DE765D7, 0x9BA5D9FA, 0x2F82534C, 0xA3470CAA, 0x2F2BABF6,
-         0x4BE0EE61, 0xD0674FC0, 0xD91317A1, 0x07A96E0C, 0x80E97213, 0x6E65591A, 0xF93CEDAA, 0x0674D10C},
-        {0x4CCACA72, 0xB5B72426, 0x1450CDC8, 0x77CDFFA9, 0x9E718012, 0xEFCEC5DA, 0x664EA0E8, 0x29416509,
-         0x164CF11F, 0x189E504D, 0x8F316A25, 0x952F93B6, 0xF5073916, 0xACC6C671, 0x07E489F4, 0x6009D1A7},
-        {0x1D906104, 0x5A60C337, 0x40692F6E, 0x5B66C7E9, 0x538CB8E3, 0xA3B9B97E, 0xA48899FD, 0xE44329FD,
-         0xA5499466, 0x86EAF3B3, 0xB63C1FCE, 0x48E7A2B9, 0x43FB8373, 0xE3949265, 0x5F820E6B, 0x6967D66B},
+        {0x1F33E33D, 0x66AC05D0, 0x5F031D2F, 0x2228C10F, 0xB927207C, 0x4B8E97AA, 0xBEF30872, 0xBFA071A2,
+         0x0B1E23FB, 0xD0674FC0, 0xD91317A1, 0x07A96E0C, 0xB370AF6D, 0x6E65591A, 0xF93CEDAA, 0x0674D10C},
+        {0x4139612E, 0x72C02544, 0x62179618, 0xD7B78903, 0xAA717A64, 0x5EB807AC, 0x6E55FBE2, 0xEE2CB4B9,
+         0x85EF466D, 0x354B7F1F, 0x8CFC2927, 0x2C886298, 0xECF6ACC2, 0x7F981A21, 0x8A4FDE24, 0xBCDA5B33},
+        {0x16E90F24, 0x9F730721, 0xD02987FE, 0xAF4941F3, 0xBA134341, 0x451EA588, 0xD64B4F6F, 0xA916627D,
+         0xE74D5018, 0xC480BBCD, 0xEE977208, 0xAA1F91F3, 0x2034DEDB, 0xE747C0E1, 0xBF1CF00F, 0xA7B25457},
     };
     // clang-format on
     const uint8_t kPrefix[3] = {0x00, 0x10, 0x11};

@@ -26,7 +26,7 @@ constexpr ExceptionCycleData MakeExceptionCycles() {
         uint8_t c0 = 4, c1 = 4, c2 = 4;
         if (v == 2 || v == 3)
             c0 = 50, c1 = 126, c2 = 50;
-        else if (v == 4)
+        else if (v == 4 || v == 10 || v == 11) // illegal, and the unimplemented lines 1010 and 1111
             c0 = 34, c1 = 38, c2 = 20;
         else if (v == 5)
             c0 = 38, c1 = 44, c2 = 38;
@@ -38,8 +38,6 @@ constexpr ExceptionCycleData MakeExceptionCycles() {
             c0 = 34, c1 = 38, c2 = 34;
         else if (v == 9)
             c0 = 34, c1 = 38, c2 = 25;
-        else if (v == 10 || v == 11)
-            c0 = 4, c1 = 4, c2 = 20;
         else if (v == 15)
             c0 = 44, c1 = 44, c2 = 30;
         else if (v >= 24 && v <= 31)

@@ -184,8 +184,10 @@ TEST_F(M68000Core, ExceptionsStandingInForTheInstruction) {
         int32_t cycles;
     };
     const Case cases[] = {
-        {0x4AFC, 0, 4, 34}, {0x4AFC, 1, 4, 38},  {0x4AFC, 3, 4, 20}, {0xA000, 0, 10, 4},
-        {0xF100, 0, 11, 4}, {0xF080, 3, 11, 20}, {0x49C0, 3, 4, 20}, {0x0008, 0, 4, 34},
+        // The unimplemented lines 1010 and 1111 take what an illegal instruction takes.
+        {0x4AFC, 0, 4, 34},  {0x4AFC, 1, 4, 38},  {0x4AFC, 3, 4, 20},  {0xA000, 0, 10, 34},
+        {0xA123, 1, 10, 38}, {0xF100, 0, 11, 34}, {0xFFFF, 1, 11, 38}, {0xF080, 3, 11, 20},
+        {0x49C0, 3, 4, 20},  {0x0008, 0, 4, 34},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -412,12 +414,13 @@ struct RandomState {
 // pending interrupt level, random memory and extension words, the 68000 and the 68020), runs one
 // instruction as the handler tests step it and then one slice of M68K_Execute. Each line of
 // 4,096 opcodes folds the registers, the status register, the stack slots, the cycles and every
-// bus access (fetches included) into one digest.
+// bus access (fetches included) into one digest (taken again when the lines 1010 and 1111 took the
+// illegal instruction's cycles).
 TEST_F(M68000Core, EveryOpcodeFromRandomStatesMatchesItsDigest) {
     // clang-format off
     const uint32_t kDigests[16] = {
-        0x2D145A8B, 0x6A6CA3AD, 0x0B262E9B, 0xC3A38CC9, 0xD579B68A, 0xEC168D0D, 0x5CC79637, 0xF12822CF,
-        0x4BA14D77, 0x3E780383, 0x18F149FB, 0xE2C2E857, 0x43169824, 0x8EEB2B7B, 0x0448B1A8, 0x1F702195,
+        0x759673BB, 0xB0D38029, 0xE9F67FE6, 0x52A3F209, 0x333CAE57, 0x487F6A44, 0x2736914F, 0xC76D7D5D,
+        0x34C725BA, 0x72B756F2, 0x936D9D2F, 0x346B0998, 0xB94AA5F6, 0x8B39D77F, 0x0DA38EE7, 0x3294F619,
     };
     // clang-format on
     constexpr uint32_t kStates = 2;
