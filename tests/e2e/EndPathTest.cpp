@@ -15,6 +15,12 @@
 // on a busy machine was cut by a watchdog with exit code 1, and an end at the initials lost the
 // game's score.
 //
+// An end also comes while the display holds the main thread, in play and at the initials: its
+// frame's present blocks for 10 s (a software renderer under a heavy load, a display that answers
+// late), or its X server is stopped (SIGSTOP) and answers nothing. What is owed is saved all the
+// same, within seconds, and the exit code is the end's (0). Before, the end waited for the frame to
+// be drawn, and its watchdog cut it with exit code 1 and nothing saved.
+//
 // One test per state, each a shard of its own that runs beside the others; the causes one after
 // the other, each with a start of its own. The test goes on when the program says it is there (the
 // menu its console names, the lines of its log, the input it has drawn), never after a pause. The
@@ -57,7 +63,16 @@ constexpr int kTitle = 3, kMainMenu = 74, kTableSelect = 76, kTableOverlay = 115
 constexpr int kBelvardine = 61;                           // the first demo table, on which the grid opens
 constexpr const char* kProgress = "736176652E646174.dat"; // "save.dat" hex-encoded
 
-enum class Cause { kClose, kCloseHidden, kSigterm, kSigint, kSighup, kServerEnd };
+enum class Cause {
+    kClose,
+    kCloseHidden,
+    kSigterm,
+    kSigint,
+    kSighup,
+    kServerEnd,
+    kWhileADrawBlocks,
+    kServerStopped
+};
 enum class State {
     kTitle,
     kMainMenu,
@@ -90,6 +105,12 @@ const CauseCase kCauses[] = {
     {Cause::kCloseHidden, "the close message to its hidden window", 0, 0},
 };
 
+// SIGTERM while the display holds the main thread.
+const CauseCase kSlowEnds[] = {
+    {Cause::kWhileADrawBlocks, "SIGTERM while a frame's present blocks for 10 s", SIGTERM, 0},
+    {Cause::kServerStopped, "SIGTERM with the X server stopped", SIGTERM, 0},
+};
+
 // The line that names the cause in the log.
 std::string CauseLine(const CauseCase& c, const XServer& server) {
     switch (c.cause) {
@@ -99,7 +120,9 @@ std::string CauseLine(const CauseCase& c, const XServer& server) {
     case Cause::kServerEnd:
         return "Display lost: the connection to the X server " + server.Display() + " broke";
     default:
-        return std::string("Quit requested by ") + c.name;
+        return std::string("Quit requested by ") + (c.signal == SIGINT   ? "SIGINT"
+                                                    : c.signal == SIGHUP ? "SIGHUP"
+                                                                         : "SIGTERM");
     }
 }
 
@@ -324,8 +347,14 @@ protected:
             << "the game did not end at the initials (menu " << p.Menu() << ")";
     }
 
-    // Sends the cause; the program goes on where it was stopped.
+    // Sends the cause; the program goes on where it was stopped. The display holds the main thread
+    // first where the cause asks for it: its next present waits 10 s, or the X server stops.
     void Send(Player& p, XServer& server, const CauseCase& c) {
+        if (c.cause == Cause::kWhileADrawBlocks) {
+            ASSERT_TRUE(p.HoldNextPresent(10)) << "the program's present was not held";
+        } else if (c.cause == Cause::kServerStopped) {
+            server.Pause(true);
+        }
         if (c.signal) {
             ASSERT_EQ(kill(p.Pid(), c.signal), 0);
         } else if (c.cause == Cause::kServerEnd) {
@@ -374,6 +403,7 @@ protected:
             for (const auto& [tid, wait] : RunQueueWaits(pid)) waited[tid] = wait;
             Sleep(10);
         }
+        if (c.cause == Cause::kServerStopped) server.Pause(false);
         ASSERT_FALSE(p.Running()) << "still running a minute after " << c.name << "; its log:\n"
                                   << p.Log().substr(logBefore.size());
         const double whole = std::chrono::duration<double>(Clock::now() - sent).count();
@@ -395,6 +425,12 @@ protected:
         EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
         if (c.cause == Cause::kServerEnd) {
             EXPECT_NE(errors.find("the display was lost"), std::string::npos) << errors;
+        }
+        if (c.cause == Cause::kWhileADrawBlocks) {
+            // Saved while the present still waited, not after it.
+            EXPECT_NE(log.find("The main thread waits on the display: the program ends without it"),
+                      std::string::npos)
+                << log.substr(logBefore.size());
         }
         if (state == State::kLoad) {
             // The load gave way at its next step, the lost display noticed there too.
@@ -446,6 +482,7 @@ protected:
             EXPECT_EQ(Count(kept, "7171 sdm_"), 3u) << "not kept for the leaderboards: " << kept;
             EXPECT_NE(kept.find(" " + std::to_string(score) + "\n"), std::string::npos) << kept;
         }
+        EXPECT_FALSE(std::filesystem::exists(Save(kSaveFolderLockName))) << "the lock's file stayed";
         int owner = 0;
         EXPECT_EQ(Host_LockFolder(Save("").c_str(), kSaveFolderLockName, &owner), HostFolderLock::kTaken)
             << "the save folder is still held (by " << owner << ")";
@@ -457,6 +494,11 @@ protected:
         for (const CauseCase& c : kCauses)
             if (c.cause != Cause::kCloseHidden || state == State::kMainMenu || state == State::kLoad)
                 ASSERT_NO_FATAL_FAILURE(Cell(state, c));
+    }
+
+    // The ends while the display holds the main thread.
+    void SlowEnds(State state) {
+        for (const CauseCase& c : kSlowEnds) ASSERT_NO_FATAL_FAILURE(Cell(state, c));
     }
 
     std::string mFolder;
@@ -501,6 +543,14 @@ TEST_F(EndPathTest, DuringAnOnlineWait) {
 
 TEST_F(EndPathTest, InTheTestMode) {
     EveryCause(State::kTestMode);
+}
+
+TEST_F(EndPathTest, InPlayWhileTheDisplayHoldsTheMainThread) {
+    SlowEnds(State::kPlay);
+}
+
+TEST_F(EndPathTest, AtTheInitialsWhileTheDisplayHoldsTheMainThread) {
+    SlowEnds(State::kInitials);
 }
 
 } // namespace end_path_test
