@@ -7,7 +7,7 @@
 // desktop's log-out sends to any of the program's windows), SIGTERM, SIGINT, SIGHUP, and a lost
 // display. The first request is the cause; later ones change nothing. Whatever the program is
 // doing when it comes (a frame, a fade, a table's load, a message box, an online wait), it leaves
-// that at its next step (the run loop's next pass, the load's next step), saves what it owes,
+// that at its next step (the frame's next stage, the load's next step), saves what it owes,
 // logs the cause once and ends: exit code 0 for an end that a player or the desktop asked for, 1
 // for a lost display (ProgramEntry's end path).
 //

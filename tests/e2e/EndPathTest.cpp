@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -504,6 +505,42 @@ protected:
     std::string mFolder;
     std::string mProgress;
 };
+
+// Whether the process takes the signal with a handler of its own (its mask of caught signals).
+bool Catches(pid_t pid, int signal) {
+    const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+    const size_t at = status.find("SigCgt:");
+    return at != std::string::npos &&
+           (std::strtoull(status.c_str() + at + 7, nullptr, 16) >> (signal - 1) & 1) != 0;
+}
+
+// A request to end while the start still opens the display (its X server is stopped, so the start
+// waits for its answer): the program notes it, goes on to open its log, logs the cause there and
+// ends in its order with exit code 0. Before, the signal's default ended it on the spot, with no
+// line anywhere.
+TEST_F(EndPathTest, AskedForWhileTheStartOpensTheDisplay) {
+    SilentService service;
+    ASSERT_NO_FATAL_FAILURE(MakeFolder(State::kTitle, service));
+    XServer server;
+    ASSERT_TRUE(server.Start(960, 540)) << "Xvfb did not start";
+    server.Pause(true);
+    Player p(server, mFolder);
+    ASSERT_TRUE(p.Start());
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (p.Running() && !Catches(p.Pid(), SIGTERM) && Clock::now() < deadline) Sleep(5);
+    const bool caught = p.Running() && Catches(p.Pid(), SIGTERM);
+    if (caught) kill(p.Pid(), SIGTERM);
+    server.Pause(false);
+    ASSERT_TRUE(caught) << "SIGTERM is not taken while the display is opened";
+    ASSERT_TRUE(p.WaitForExit(120)) << p.Log();
+    EXPECT_EQ(p.ExitCode(), 0) << ReadFile(mFolder + "/stderr.txt");
+    const std::string log = p.Log();
+    EXPECT_EQ(Count(log, "Quit requested by SIGTERM"), 1u) << log;
+    EXPECT_TRUE(log.size() >= 10 && log.compare(log.size() - 10, 10, "Main End\r\n") == 0) << log;
+    EXPECT_EQ(log.find("The end "), std::string::npos) << "the end's watchdog cut it";
+    EXPECT_EQ(ReadFile(Save(kProgress)), mProgress) << "the progress changed";
+    program_runner::RemoveFolderUnlessFailed(mFolder, HasFailure());
+}
 
 TEST_F(EndPathTest, OnTheTitle) {
     EveryCause(State::kTitle);
