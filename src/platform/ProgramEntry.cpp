@@ -418,6 +418,11 @@ int ProgramStartUp(int argc, char** argv) {
     gForceXAudioDll = 0;
     InstallCrashHandlers();
     InstallSignalCrashHandlers();
+    // An end asked for during the start has the start's steps for its way: the start goes on to
+    // the run loop's door, giving way where it can (a load's next step), and the end follows. A
+    // step of the start may take seconds on a busy machine (the renderer's shaders), so each is a
+    // step of the end under way; one that never comes back is cut at the end's whole time.
+    const ProgramEnd_Step starting;
     if (!Registry_OpenAppKey()) {
         ReportRegistryNotWritable();
         return 0;
