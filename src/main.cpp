@@ -22,6 +22,7 @@
 #include "platform/BitmapHeader.h"
 #include "platform/CPCApp.h"
 #include "platform/CSoundManager.h"
+#include "platform/CrashHandlers.h"
 #include "platform/DynamicLights.h"
 #include "platform/FontRenderer.h"
 #include "platform/FrameTiming.h"
@@ -600,6 +601,10 @@ int main(int argc, char** argv) {
     if (Host_IsErrorBoxCall(argc, argv)) return Host_ErrorBoxMain(argc, argv);
     // "--check-tables [table ...]": what the tables of the data folder need and have, then exit.
     if (argc >= 2 && std::strcmp(argv[1], "--check-tables") == 0) return TableCheck_Main(argc - 2, argv + 2);
+    // A request to end (SIGTERM, SIGINT, SIGHUP) from here on is noted, and logged once the log is
+    // open: opening the display may take seconds, and the signal's default would end the program
+    // unseen.
+    InstallQuitHandlers();
     // The game shows a window: without a display it says so and ends, before it takes anything of
     // the machine (the lock of a running copy, the log). A video driver named in SDL_VIDEODRIVER
     // is asked for on purpose ("offscreen" runs it headless, as the tests do); such a machine has

@@ -1,5 +1,7 @@
 #include "host/FileReplace.h"
 
+#include "host/FolderLock.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -204,6 +206,14 @@ int Host_ReplaceBegin(HostFileReplace* r, const char* path, unsigned mode) {
     }
     *r = HostFileReplace{};
     r->path = path;
+    // A file of the program's locked folder: the folder made again when it has gone; refused when
+    // another running copy took it meanwhile.
+    int owner = 0;
+    if (Host_FolderLockBeforeWrite(path, &owner) == HostFolderLock::kHeld) {
+        r->failed = true;
+        r->error = errno = EBUSY;
+        return 0;
+    }
     r->fd = file_replace::MakeTemporary(r->path, &r->temp);
     if (r->fd < 0) {
         r->failed = true;

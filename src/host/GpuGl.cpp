@@ -10,6 +10,7 @@
 #include "host/GpuInternal.h"
 #include "host/Window.h"
 #include "host/DebugOutput.h"
+#include "host/OutsideWait.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -977,6 +978,10 @@ GpuResult GlDevice::CreateSwapChain(const GpuSwapChainDesc& desc, GpuSwapChain**
 }
 
 GpuResult GlSwapChain::Present(uint32_t syncInterval, uint32_t) {
+    // The window's context, the blit to the window and the swap each may wait on the display (Mesa's
+    // software driver asks the X server for the window's size at the blit and puts the picture at
+    // the swap) and on the renderer's threads.
+    const HostOutsideWait waiting;
     GlDevice* dev = mLink.Dev();
     auto* win = static_cast<SDL_Window*>(Host_GetNativeWindow(mDesc.window));
     if (!win || !mBuffer) return kGpuErrFail;

@@ -1,6 +1,7 @@
 #include "host/Window.h"
 
 #include "host/DisplayConnection.h"
+#include "host/OutsideWait.h"
 #include "host/Pads.h"
 #include "host/WindowKeyText.h"
 #include "host/WindowServerTime.h"
@@ -819,7 +820,12 @@ void GatherEvents() {
     SDL_Event e;
     bool drained = false;
     while (gQueue.empty()) {
-        if (!SDL_PollEvent(&e)) {
+        int got = 0;
+        {
+            const HostOutsideWait waiting; // the window system's news
+            got = SDL_PollEvent(&e);
+        }
+        if (!got) {
             drained = true;
             break;
         }
@@ -947,7 +953,10 @@ int Host_CloseAsked() {
     if (!gVideoUp) return 0;
     // The window system's news into SDL's queue: a connection that broke ends the program here
     // (Host_DisplayLost).
-    SDL_PumpEvents();
+    {
+        const HostOutsideWait waiting;
+        SDL_PumpEvents();
+    }
     SDL_Event events[64];
     if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) {
         for (HostWindow* w : gWindows)

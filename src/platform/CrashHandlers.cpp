@@ -131,34 +131,25 @@ CRASH_PATH void HandleAndUnblock(int signal, void (*handler)(int), int flags) {
 char gWatchdogLine[96] = {};
 
 // The end's watchdog (ProgramEnd.h): running from the first request to end; when it started
-// (milliseconds of the monotonic clock) and the end's progress it last saw.
+// (milliseconds of the monotonic clock) and the end's progress it last saw. It judges the end by
+// the end's own steps alone: a main thread that is busy, or one that waits, is no step of the end.
 volatile sig_atomic_t gEndWatch = 0;
 int64_t gEndStartedMs = 0;
 uint32_t gEndProgressSeen = 0;
-// The main thread's processor time, and what the watchdog last saw of it: a main thread that works
-// (a load's step, a save) goes on; one that waits for a display that does not answer, or on a lock,
-// uses none.
-clockid_t gMainThreadClock = CLOCK_MONOTONIC;
-bool gMainThreadClockKnown = false;
-int64_t gEndMainCpuSeenMs = 0;
-constexpr int64_t kWorkingCpuMs = 100;
 const char kEndStalledLine[] = "The end made no progress for 5 seconds: the program ends now";
 const char kEndTooLongLine[] = "The end did not finish within 30 seconds: the program ends now";
+// Once what is owed is saved, what is cut comes after the save.
+const char kEndStalledAfterSaveLine[] =
+    "The end saved what the game owes, then made no progress for 5 seconds: the program ends now";
+const char kEndTooLongAfterSaveLine[] =
+    "The end saved what the game owes, then did not finish within 30 seconds: the program ends now";
 static_assert(kEndStallSeconds == 5 && kShutdownSeconds == 30, "the end's watchdog lines name their times");
 
-// Milliseconds of a clock; clock_gettime may be called in a signal handler.
-int64_t ClockMs(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
+// Milliseconds of the monotonic clock; clock_gettime may be called in a signal handler.
 int64_t NowMs() {
-    return ClockMs(CLOCK_MONOTONIC);
-}
-
-int64_t MainCpuMs() {
-    return gMainThreadClockKnown ? ClockMs(gMainThreadClock) : 0;
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 CRASH_PATH void NoteQuitRequest(int signal) {
@@ -205,22 +196,27 @@ bool WriteLogLine(const char* text, bool fresh = true) {
 
 CRASH_PATH void OnWatchdog(int) {
     const char* line = gWatchdogLine;
+    int code = 1;
     if (gEndWatch) {
-        // An end that goes on has the time it needs, up to the shutdown's time in all.
+        // An end that goes on (a step marked since the last look, or a step under way: a save that
+        // writes, however slowly) has the time it needs, up to the shutdown's time in all.
         const int64_t elapsedMs = NowMs() - gEndStartedMs;
         const uint32_t progress = ProgramEnd_ProgressCount();
-        const int64_t cpuMs = MainCpuMs();
-        const bool working =
-            ProgramEnd_InStep() || (gMainThreadClockKnown && cpuMs - gEndMainCpuSeenMs >= kWorkingCpuMs);
-        if (elapsedMs < int64_t(kShutdownSeconds) * 1000 && (progress != gEndProgressSeen || working)) {
+        if (elapsedMs < int64_t(kShutdownSeconds) * 1000 &&
+            (progress != gEndProgressSeen || ProgramEnd_InStep())) {
             gEndProgressSeen = progress;
-            gEndMainCpuSeenMs = cpuMs;
             const int64_t leftMs = int64_t(kShutdownSeconds) * 1000 - elapsedMs;
             alarm(leftMs < int64_t(kEndStallSeconds) * 1000 ? unsigned((leftMs + 999) / 1000)
                                                             : kEndStallSeconds);
             return;
         }
-        line = elapsedMs < int64_t(kShutdownSeconds) * 1000 ? kEndStalledLine : kEndTooLongLine;
+        const bool stalled = elapsedMs < int64_t(kShutdownSeconds) * 1000;
+        if (ProgramEnd_OwedSaved()) {
+            line = stalled ? kEndStalledAfterSaveLine : kEndTooLongAfterSaveLine;
+            code = ProgramEnd_ExitCode();
+        } else {
+            line = stalled ? kEndStalledLine : kEndTooLongLine;
+        }
         // The end's cause comes before the line that cuts it (its line may not be written yet: a
         // request before the log was open).
         ProgramEnd_LogCauseNow();
@@ -228,7 +224,7 @@ CRASH_PATH void OnWatchdog(int) {
     WriteLogLine(line);
     WriteAll(2, line);
     WriteAll(2, "\n");
-    _exit(1);
+    _exit(code);
 }
 
 } // namespace crash_handlers
@@ -238,6 +234,24 @@ CRASH_PATH void OnWatchdog(int) {
 extern "C" void __cxa_pure_virtual() {
     if (crash_handlers::gPureCallInstalled) PureCallHandler();
     std::abort();
+}
+
+void InstallQuitHandlers() {
+    using namespace crash_handlers;
+    // SIGINT and SIGHUP stay ignored where the program was started with them ignored (a background
+    // job of a script, nohup), as a program that catches them does; a request the program was
+    // started with blocked reaches it all the same. Taken a second time, a handler is kept.
+    sigset_t quits;
+    sigemptyset(&quits);
+    for (const int quit : {SIGINT, SIGHUP, SIGTERM}) {
+        struct sigaction now;
+        if (quit != SIGTERM && sigaction(quit, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) &&
+            now.sa_handler == SIG_IGN)
+            continue;
+        Catch(quit, true);
+        sigaddset(&quits, quit);
+    }
+    pthread_sigmask(SIG_UNBLOCK, &quits, nullptr);
 }
 
 void InstallCrashHandlers() {
@@ -253,20 +267,7 @@ void InstallCrashHandlers() {
     std::set_new_handler(NewHandler);
     std::set_terminate(TerminateHandler);
     Catch(SIGABRT, false);
-    // The requests to end. SIGINT and SIGHUP stay ignored where the program was started with
-    // them ignored (a background job of a script, nohup), as a program that catches them does; a
-    // request the program was started with blocked reaches it all the same.
-    sigset_t quits;
-    sigemptyset(&quits);
-    for (const int quit : {SIGINT, SIGHUP, SIGTERM}) {
-        struct sigaction now;
-        if (quit != SIGTERM && sigaction(quit, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) &&
-            now.sa_handler == SIG_IGN)
-            continue;
-        Catch(quit, true);
-        sigaddset(&quits, quit);
-    }
-    pthread_sigmask(SIG_UNBLOCK, &quits, nullptr);
+    InstallQuitHandlers();
     // A write to a connection whose other end has gone (the X server's, a closed standard error)
     // fails with its error instead of ending the process unseen: the display's loss is then
     // noticed, and the end saves what it owes.
@@ -274,9 +275,9 @@ void InstallCrashHandlers() {
     Catch(SIGBUS, false);
     // The watchdog's own, ready before an end arms it.
     HandleAndUnblock(SIGALRM, OnWatchdog, SA_ONSTACK);
-    // The program installs them on its main thread.
-    gMainThreadClockKnown = pthread_getcpuclockid(pthread_self(), &gMainThreadClock) == 0;
     gHandlersInstalled = 1;
+    // An end asked for before (early in the start) is watched from here.
+    if (ProgramEnd_Cause() != kEndNone) EndWatchdog_Start();
 }
 
 void InstallSignalCrashHandlers() {
@@ -356,7 +357,6 @@ void EndWatchdog_Start() {
     if (!gHandlersInstalled || gEndWatch) return;
     gEndStartedMs = NowMs();
     gEndProgressSeen = ProgramEnd_ProgressCount();
-    gEndMainCpuSeenMs = MainCpuMs();
     gEndWatch = 1;
     alarm(kEndStallSeconds);
 }

@@ -24,6 +24,10 @@ struct ExceptionPointers {
 // The new, pure-call and terminate handlers, SIGABRT and SIGBUS (the hardware faults that have no
 // signal of their own below), and the requests to end SIGTERM, SIGINT and SIGHUP.
 void InstallCrashHandlers();
+// The requests to end alone: the program's first step, so that a request early in the start (while
+// the display is opened) is noted and logged once the log is open, rather than ending the program
+// on the spot with nothing said. The end's watchdog starts once InstallCrashHandlers has run.
+void InstallQuitHandlers();
 // The program entry's own step right after: SIGFPE, SIGILL and SIGSEGV.
 void InstallSignalCrashHandlers();
 
@@ -44,12 +48,14 @@ void SigintHandler(int signal);
 void SigtermHandler(int signal);
 
 // The end's watchdog (ProgramEnd.h), started by the first request to end once the handlers are
-// installed: an end that has made no progress for kEndStallSeconds (no step marked with
-// ProgramEnd_Progress, no ProgramEnd_Step under way, and less than a tenth of a second of work on
-// the thread that installed the handlers, the main thread) logs "The end made no progress for 5
-// seconds: the program ends now", one that has not finished within kShutdownSeconds "The end did
-// not finish within 30 seconds: the program ends now", and the process ends with exit code 1.
-// Signal-safe. Stop disarms it (tests).
+// installed (or by their installation, for a request before it): an end that has made no step for
+// kEndStallSeconds (none marked with ProgramEnd_Progress, no ProgramEnd_Step under way; a main
+// thread that is busy or waits counts for nothing) logs "The end made no progress for 5 seconds:
+// the program ends now", one that has not finished within kShutdownSeconds "The end did not finish
+// within 30 seconds: the program ends now", and the process ends with exit code 1. Once what is
+// owed was saved (ProgramEnd_MarkOwedSaved), the lines begin "The end saved what the game owes,
+// then" and the exit code is the end's own (ProgramEnd_ExitCode). Signal-safe. Stop disarms it
+// (tests).
 void EndWatchdog_Start();
 void EndWatchdog_Stop();
 // The requests to end that the handlers take go back to the signals' default (the program ends

@@ -2,10 +2,18 @@
 
 #include "engine/Log.h"
 #include "host/Http.h"
+#include "host/OutsideWait.h"
 #include "platform/CrashHandlers.h"
 
+#include <pthread.h>
+#include <semaphore.h>
+
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
 
 namespace program_end {
 
@@ -13,10 +21,66 @@ std::atomic<int> gCause{kEndNone};
 std::atomic<int> gLogged{0};
 std::atomic<uint32_t> gProgress{0};
 std::atomic<int> gSteps{0};
+std::atomic<int> gOwedSaved{0};
 int (*gCloseAsked)() = nullptr;
+char gLostReason[256] = {};
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free,
               "the signal handlers take these");
+
+// Who runs the end.
+enum : int { kRunnerNone, kRunnerMain, kRunnerEndThread };
+std::atomic<int> gRunner{kRunnerNone};
+
+// The game's state, and the main thread's hold on it (the main thread alone reads and changes
+// gMainHolds and gOutsideDepth).
+std::mutex gGame;
+bool gMainHolds = false;
+int gOutsideDepth = 0;
+pthread_t gMainThread{};
+ProgramEndWork gWork{};
+// The end's thread is woken by the request (sem_post may be called in a signal handler).
+sem_t gWake;
+std::atomic<bool> gThreadBegun{false};
+
+bool OnMainThread() {
+    return gThreadBegun.load() && pthread_equal(pthread_self(), gMainThread);
+}
+
+// The main thread begins a wait outside the program: the game's state is free for the end's thread.
+void OutsideBegins() {
+    if (!OnMainThread()) return;
+    if (gOutsideDepth++ == 0 && gMainHolds) {
+        gMainHolds = false;
+        gGame.unlock();
+    }
+}
+
+void OutsideEnds() {
+    if (!OnMainThread() || gOutsideDepth == 0) return;
+    if (--gOutsideDepth == 0) ProgramEnd_HoldGame();
+}
+
+// The end's thread: asleep until an end is asked for, then it waits for the game's state (while
+// the main thread works, the main thread runs the end at its next step and this thread has nothing
+// to do).
+void* EndThread(void*) {
+    // The requests to end and the watchdog's alarm stay the main thread's to take.
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGALRM}) sigaddset(&signals, s);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    while (gCause.load() == kEndNone)
+        if (sem_wait(&gWake) != 0 && errno != EINTR) return nullptr;
+    std::unique_lock<std::mutex> game(gGame);
+    int none = kRunnerNone;
+    if (!gRunner.compare_exchange_strong(none, kRunnerEndThread)) return nullptr;
+    DebugLog("The main thread waits on the display: the program ends without it");
+    gWork.end();
+    if (gWork.finishHere && gWork.finishHere()) gWork.finish(0);
+    // The main thread ends the process once it is back from its wait (ProgramEnd_HoldGame).
+    return nullptr;
+}
 
 } // namespace program_end
 
@@ -33,6 +97,7 @@ int ProgramEnd_Request(int cause) {
     // way are cut, so that no answer is waited for.
     Host_HttpCancelAll();
     EndWatchdog_Start();
+    if (gThreadBegun.load()) sem_post(&gWake);
     return 1;
 }
 
@@ -74,6 +139,19 @@ int ProgramEnd_CauseOfSignal(int signal) {
     }
 }
 
+int ProgramEnd_ExitCode() {
+    return ProgramEnd_Cause() == kEndDisplayLost ? 1 : 0;
+}
+
+void ProgramEnd_SetLostReason(const char* reason) {
+    using program_end::gLostReason;
+    std::snprintf(gLostReason, sizeof gLostReason, "%s", reason ? reason : "");
+}
+
+const char* ProgramEnd_LostReason() {
+    return program_end::gLostReason;
+}
+
 int ProgramEnd_Signal() {
     return ProgramEnd_SignalOfCause(ProgramEnd_Cause());
 }
@@ -109,7 +187,8 @@ void ProgramEnd_LogCause(const char* reason) {
     const int cause = gCause.load();
     if (cause == kEndNone || gLogged.exchange(1)) return;
     if (cause == kEndDisplayLost)
-        DebugLog("Display lost: %s. What the game owes is saved and the program ends", reason ? reason : "");
+        DebugLog("Display lost: %s. What the game owes is saved and the program ends",
+                 reason ? reason : gLostReason);
     else
         DebugLog("%s", ProgramEnd_CauseText(cause));
 }
@@ -151,9 +230,56 @@ ProgramEndWindowCheck ProgramEnd_WindowCheck() {
     return program_end::gCloseAsked;
 }
 
+void ProgramEnd_BeginEndThread(const ProgramEndWork& work) {
+    using namespace program_end;
+    if (gThreadBegun.load() || !work.end || !work.finish) return;
+    gWork = work;
+    gMainThread = pthread_self();
+    gGame.lock();
+    gMainHolds = true;
+    if (sem_init(&gWake, 0, 0) != 0) {
+        DebugLog("The end's thread cannot be started: %s", std::strerror(errno));
+        return;
+    }
+    gThreadBegun = true;
+    pthread_t thread;
+    if (const int error = pthread_create(&thread, nullptr, EndThread, nullptr)) {
+        // The main thread runs every end then, at its next step.
+        DebugLog("The end's thread cannot be started: %s", std::strerror(error));
+        return;
+    }
+    pthread_detach(thread);
+    Host_SetOutsideWaitHooks(OutsideBegins, OutsideEnds);
+}
+
+int ProgramEnd_Claim() {
+    using namespace program_end;
+    int none = kRunnerNone;
+    return gRunner.compare_exchange_strong(none, kRunnerMain) ? 1 : 0;
+}
+
+void ProgramEnd_HoldGame() {
+    using namespace program_end;
+    if (!OnMainThread() || gMainHolds) return;
+    gGame.lock();
+    gMainHolds = true;
+    if (gRunner.load() == kRunnerEndThread) gWork.finish(1);
+}
+
+void ProgramEnd_MarkOwedSaved() {
+    program_end::gOwedSaved = 1;
+}
+
+int ProgramEnd_OwedSaved() {
+    return program_end::gOwedSaved.load();
+}
+
 void ProgramEnd_Reset() {
     using namespace program_end;
     if (gCause.exchange(kEndNone) != kEndNone) Host_HttpAllowAgain();
     gLogged = 0;
+    gOwedSaved = 0;
+    gLostReason[0] = 0;
+    if (!gThreadBegun.load()) gRunner = kRunnerNone;
     EndWatchdog_Stop();
 }

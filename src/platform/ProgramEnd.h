@@ -7,15 +7,22 @@
 // desktop's log-out sends to any of the program's windows), SIGTERM, SIGINT, SIGHUP, and a lost
 // display. The first request is the cause; later ones change nothing. Whatever the program is
 // doing when it comes (a frame, a fade, a table's load, a message box, an online wait), it leaves
-// that at its next step (the run loop's next pass, the load's next step), saves what it owes,
+// that at its next step (the frame's next stage, the load's next step), saves what it owes,
 // logs the cause once and ends: exit code 0 for an end that a player or the desktop asked for, 1
 // for a lost display (ProgramEntry's end path).
 //
-// The end is watched from the first request on: an end that goes on (frames, a load giving way
-// step by step, saving, closing the online session: the steps it marks, or a main thread at work)
-// has the time it needs, up to kShutdownSeconds in all; one that makes no progress for
-// kEndStallSeconds is stalled (a display that does not answer, a lock never let go), and the
-// watchdog ends the process with exit code 1 and its line in the log (CrashHandlers.h).
+// From the request on, the end writes what is owed (progress, a score at its initials, settings)
+// before anything that can wait on the display, the renderer, audio or the network: no frame is
+// drawn after the request, and an end asked for while the main thread waits on the display (a
+// present that does not come back, an X server that has stopped) is run by the end's own thread
+// (ProgramEnd_BeginEndThread), which saves without the display.
+//
+// The end is watched from the first request on, by its own steps: an end that goes on (a load
+// giving way step by step, saving however slowly, closing the online session: the steps it marks)
+// has the time it needs, up to kShutdownSeconds in all; one that makes no step for kEndStallSeconds
+// is stalled (a display that does not answer, a lock never let go), and the watchdog ends the
+// process with its line in the log (CrashHandlers.h): with exit code 1, or the end's own once what
+// is owed was saved (what it cuts then comes after the save).
 //
 // A second SIGTERM, SIGINT or SIGHUP after a signal's request ends the process at once, as the
 // uncaught signal does. SIGQUIT keeps its own meaning: it ends the process at once with a core.
@@ -39,6 +46,11 @@ constexpr unsigned kEndStallSeconds = 5;
 int ProgramEnd_Request(int cause);
 // The cause of the end asked for (kEndNone while none was).
 int ProgramEnd_Cause();
+// Whether an end was asked for: from then on no frame is drawn and no update step runs; what is
+// owed is saved next. Safe in a signal handler.
+inline bool ProgramEnd_Asked() {
+    return ProgramEnd_Cause() != kEndNone;
+}
 // The signal of a signal's cause (SIGTERM, SIGINT, SIGHUP), else 0.
 int ProgramEnd_Signal();
 // The cause's signal (0 for a cause that is no signal), and the cause of a signal (kEndNone for
@@ -48,8 +60,15 @@ int ProgramEnd_CauseOfSignal(int signal);
 // The line that names the cause in the log ("Quit requested by SIGTERM"); "" for kEndNone. A lost
 // display's line carries its reason, which the end path gives.
 const char* ProgramEnd_CauseText(int cause);
-// Logs the cause's line, once however often it is called (a lost display's with its reason).
-// A request's line is written when it is made (a lost display's waits for its reason).
+// The exit code of the end asked for: 1 for a lost display, else 0.
+int ProgramEnd_ExitCode();
+// A lost display's reason, for its line ("the connection to the X server :0 broke"), given before
+// its request so that whichever thread runs the end logs it; "" until given.
+void ProgramEnd_SetLostReason(const char* reason);
+const char* ProgramEnd_LostReason();
+// Logs the cause's line, once however often it is called (a lost display's with its reason: the
+// one given, else the one set). A request's line is written when it is made (a lost display's
+// waits for its reason).
 void ProgramEnd_LogCause(const char* reason = nullptr);
 // Writes the cause's line now, unless it was written: with system calls alone, to the open log (or
 // appended to the closed log's file). Safe in a signal handler.
@@ -84,6 +103,36 @@ void ProgramEnd_SetWindowCheck(int (*closeAsked)());
 // check's load on a scratch table, which has no window) can leave it out for a while.
 using ProgramEndWindowCheck = int (*)();
 ProgramEndWindowCheck ProgramEnd_WindowCheck();
+
+// ---- Who runs the end ----
+// The game's state (the table, the menus, the progress block, the heaps' stack) is the main
+// thread's, except while the main thread waits on something outside the program that may not come
+// back (a HostOutsideWait: a frame's present, the window system's news). An end asked for while
+// the main thread works is run by the main thread at its next step. An end asked for while it waits
+// so is run by the end's thread, which takes the state meanwhile: it runs the work's end (the cause
+// logged, what is owed saved, what needs no display shut down) and then ends the process itself
+// when the display needs nothing more (finishHere: the display gone, or no full-screen mode to give
+// back); else the main thread, back from its wait, finds the end run and ends the process (finish,
+// which leaves the display as it found it).
+struct ProgramEndWork {
+    void (*end)();                  // the end up to the process's end; no window or GPU call
+    int (*finishHere)();            // 1 when the end's thread may end the process itself
+    void (*finish)(int mainThread); // ends the process (on the main thread or not); does not return
+};
+// On the main thread, once the game's state is whole (the run about to begin): the main thread
+// holds the state from here, the end's thread starts and the host's outside waits let it go.
+// Once a process.
+void ProgramEnd_BeginEndThread(const ProgramEndWork& work);
+// The main thread is to run the end: 1 when it is the first to ask, 0 when the end's thread ran it.
+int ProgramEnd_Claim();
+// On the main thread: the game's state is the main thread's again (the end path, begun inside an
+// outside wait when the display was lost there). When the end's thread ran the end meanwhile, the
+// process ends here (the work's finish). Nothing before ProgramEnd_BeginEndThread.
+void ProgramEnd_HoldGame();
+// What is owed is saved (the end's first step is through): a cut of the watchdog after it keeps
+// the end's exit code. ProgramEnd_OwedSaved is safe in a signal handler.
+void ProgramEnd_MarkOwedSaved();
+int ProgramEnd_OwedSaved();
 
 // Forgets the request (tests): no cause, the watchdog disarmed, online requests allowed again.
 void ProgramEnd_Reset();

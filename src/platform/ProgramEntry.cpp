@@ -43,6 +43,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -167,7 +168,6 @@ void RequestQuitHook() {
 // The display has gone (its server ended, the connection broke): no window or GPU call can work
 // any more. The program ends from here, by its one end path, without one.
 void EndAfterTheDisplayWasLost(const char* reason) {
-    ProgramEnd_Request(kEndDisplayLost);
     ProgramEnd_Finish(reason);
 }
 
@@ -418,6 +418,11 @@ int ProgramStartUp(int argc, char** argv) {
     gForceXAudioDll = 0;
     InstallCrashHandlers();
     InstallSignalCrashHandlers();
+    // An end asked for during the start has the start's steps for its way: the start goes on to
+    // the run loop's door, giving way where it can (a load's next step), and the end follows. A
+    // step of the start may take seconds on a busy machine (the renderer's shaders), so each is a
+    // step of the end under way; one that never comes back is cut at the end's whole time.
+    const ProgramEnd_Step starting;
     if (!Registry_OpenAppKey()) {
         ReportRegistryNotWritable();
         return 0;
@@ -433,6 +438,8 @@ int ProgramStartUp(int argc, char** argv) {
     DebugLog("%s", kGameVersionText);
     DebugLog("Main Start");
     DebugLog("Error Handlers Set");
+    // An end asked for before the log was open (while the display was opened) is in it from here.
+    ProgramEnd_LogAfresh();
     SaveDirectory_LogClaim();
     // 7 - 9.
     LoadGameSettings();
@@ -533,51 +540,81 @@ int TellStartFailureAndEnd() {
 namespace {
 
 enum : int { kEndNotBegun, kEndBegun, kEndDone };
-int gEndStage = kEndNotBegun;
+std::atomic<int> gEndStage{kEndNotBegun};
+// The display has gone: no window or GPU call is made any more.
+std::atomic<bool> gDisplayGone{false};
 
-// The process's end with the exit code, once the end path is through: the window system is left
-// as the program found it (the desktop's video mode after full screen), unless the display has
-// gone, and nothing else runs (the exit handlers would take down, object by object, what the
-// process's end frees at once).
-[[noreturn]] void EndTheProcess(int code, bool displayGone) {
+// The process's end with the end's exit code, once the end path is through: the window system is
+// left as the program found it (the desktop's video mode after full screen), on the main thread,
+// unless the display has gone or the caller is not the main thread, and nothing else runs (the exit
+// handlers would take down, object by object, what the process's end frees at once).
+[[noreturn]] void EndTheProcess(bool leaveTheVideo) {
     gEndStage = kEndDone;
-    if (!displayGone) Host_EndVideo();
+    if (leaveTheVideo && !gDisplayGone.load()) Host_EndVideo();
     std::fflush(nullptr);
-    _exit(code);
+    _exit(ProgramEnd_ExitCode());
+}
+
+// The end up to the process's end, on the thread that holds the game's state (ProgramEnd.h): the
+// cause in the log, then what is owed (progress, a score at its initials, the machine's memory)
+// before anything that can wait on the network, then the rest (the online session, the store, the
+// log); no window or GPU call.
+void RunTheEnd() {
+    gEndStage = kEndBegun;
+    ProgramEnd_LogCause();
+    {
+        const ProgramEnd_Step saving;
+        GameLayers()->SaveWhatIsOwed();
+    }
+    ProgramEnd_MarkOwedSaved();
+    {
+        const ProgramEnd_Step closing; // the online session, the store, the log
+        ProgramShutDown();
+    }
+    // The save folder is free for the next start at once, its lock's file gone with a clean end.
+    Host_ReleaseFolder();
+    if (ProgramEnd_Cause() == kEndDisplayLost)
+        std::fprintf(stderr, "The Silverdrome: the display was lost (%s); the game has saved and ended.\n",
+                     ProgramEnd_LostReason());
+}
+
+// The end's thread ran the end: it ends the process itself unless the display has something left
+// to give back (a full-screen mode, which the main thread gives back once its wait is over).
+int EndThreadMayFinish() {
+    return gDisplayGone.load() || !gMainWindow || !LumenorRenderer::Instance()->IsFullscreen() ? 1 : 0;
+}
+
+void FinishTheProcess(int mainThread) {
+    EndTheProcess(mainThread != 0);
 }
 
 } // namespace
 
 void ProgramEnd_Finish(const char* reason) {
-    const int cause = ProgramEnd_Cause() != kEndNone ? ProgramEnd_Cause() : kEndMenu;
-    ProgramEnd_Request(cause);
-    const bool displayGone = reason != nullptr;
-    const int code = cause == kEndDisplayLost ? 1 : 0;
-    if (gEndStage != kEndNotBegun) {
+    if (reason) {
+        gDisplayGone = true;
+        ProgramEnd_SetLostReason(reason);
+        ProgramEnd_Request(kEndDisplayLost);
+    } else {
+        ProgramEnd_Request(kEndMenu); // the menus' Exit, unless another cause came first
+    }
+    if (gEndStage.load() == kEndDone) {
         // The display went while the end path left the window system: all that was owed is done.
         std::fflush(nullptr);
-        _exit(code);
+        _exit(ProgramEnd_ExitCode());
     }
-    gEndStage = kEndBegun;
-    ProgramEnd_LogCause(reason);
-    {
-        const ProgramEnd_Step saving;
-        GameLayers()->SaveWhatIsOwed();
-    }
-    {
-        const ProgramEnd_Step closing; // the online session, the store, the log
-        ProgramShutDown();
-    }
-    // The save folder is free for the next start at once (the process's end would let it go too).
-    Host_UnlockFolder();
-    if (cause == kEndDisplayLost)
-        std::fprintf(stderr, "The Silverdrome: the display was lost (%s); the game has saved and ended.\n",
-                     reason ? reason : "");
-    EndTheProcess(code, displayGone);
+    // The display lost inside a wait on it: the main thread takes the game's state back, and finds
+    // the end run there when the end's thread ran it meanwhile.
+    ProgramEnd_HoldGame();
+    if (ProgramEnd_Claim()) RunTheEnd();
+    EndTheProcess(true);
 }
 
 int ProgramMain(int argc, char** argv) {
     if (!ProgramStartUp(argc, argv)) return TellStartFailureAndEnd();
+    // From here an end asked for while the main thread waits on the display is run without it.
+    if (!gInitFailed)
+        ProgramEnd_BeginEndThread(ProgramEndWork{RunTheEnd, EndThreadMayFinish, FinishTheProcess});
     // Asked to end while it started, the start gave way (its archives left unloaded): the program
     // ends in its order, as from the run.
     if (ProgramEnd_Cause() == kEndNone && gApp) gApp->Run();

@@ -25,9 +25,11 @@ extern int32_t gPlayerIdCount;
 int ProgramMain(int argc, char** argv);
 // The one end path of a program that started (ProgramEnd.h), whatever asked for the end (the
 // menus' Exit when nothing else did): logs the cause once, saves what the game owes, ends the
-// online session and shuts down (ProgramShutDown), lets the save folder go and ends the process,
-// with exit code 0, or 1 for a lost display. With the reason of a lost display, it makes no window
-// or GPU call; without, it leaves the desktop's video mode as it found it.
+// online session and shuts down (ProgramShutDown), lets the save folder go (its lock's file
+// removed) and ends the process, with exit code 0, or 1 for a lost display. With the reason of a
+// lost display, it makes no window or GPU call; without, it leaves the desktop's video mode as it
+// found it. Called on the main thread; when the end's thread ran the end meanwhile (asked for while
+// the main thread waited on the display), it only ends the process.
 [[noreturn]] void ProgramEnd_Finish(const char* displayLostReason);
 // Its two halves: the start-up up to the run loop (0 when the program is to end at once,
 // without the teardown) and the teardown after it.

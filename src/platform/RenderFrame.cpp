@@ -17,6 +17,7 @@
 #include "platform/GpuProfiler.h"
 #include "platform/LumenorRenderer.h"
 #include "platform/MeshModel.h"
+#include "platform/ProgramEnd.h"
 #include "platform/RendererApi.h"
 #include "platform/ResourcePackages.h"
 #include "platform/RunLoop.h"
@@ -229,7 +230,9 @@ int CPCApp::Render() {
     if (hdr) gHdrUsed = 1;
     ProfileEnd("PRE RENDER", 0);
     // 5.
-    if (!BeginFrame(1)) return 0;
+    // An end asked for while the frame is drawn leaves the frame where it is (here and below), so
+    // that what is owed is saved before anything more waits on the renderer or the display.
+    if (ProgramEnd_Asked() || !BeginFrame(1)) return 0;
     {
         // 6.
         GpuBlock block("GENV MAPS2");
@@ -278,6 +281,7 @@ int CPCApp::Render() {
         }
         ProfileEnd("ACTORS", 0);
     }
+    if (ProgramEnd_Asked()) return 0;
     GpuBlock ui("GRender UI");
     ProfileBegin();
     // 12 - 14.
@@ -345,6 +349,7 @@ int CPCApp::Render() {
     }
     Renderer_EndGpuEvent();
     ProfileEnd("RENDER UI", 0);
+    if (ProgramEnd_Asked()) return 0;
     // 27.
     if (hdr) return EndFrameWithoutFps() ? 1 : 0;
     EndFrame();

@@ -146,6 +146,9 @@ bool QuietPass() {
 }
 
 void RunPass(CPCApp* app) {
+    // An end was asked for: what is owed is saved next, before anything that can wait on the
+    // display (ProgramEnd.h), so a pass draws and steps nothing more.
+    if (ProgramEnd_Asked()) return;
     // Frames keep to the display's rate while the passes follow the wall clock.
     FramePacing_SetActive(gFixedStepsPerPass == 0);
     gPassParity ^= 1;
@@ -180,7 +183,7 @@ void RunPass(CPCApp* app) {
     const int steps = timed ? TakeUpdateSteps() : gFixedStepsPerPass;
     const int64_t nowUs = FrameTiming_NowUs();
     const int64_t nowMs = int64_t(Host_GetTickCount64());
-    for (int i = 0; i < steps && app->mRunning && !app->mLeaveLoop; ++i) {
+    for (int i = 0; i < steps && app->mRunning && !app->mLeaveLoop && !ProgramEnd_Asked(); ++i) {
         // On the host's clock, which the input events' times are on.
         const int64_t stepMs = nowMs - (nowUs - UpdateStepTimeUs(i)) / 1000;
         Input_SetStepTime(timed ? uint64_t(std::max<int64_t>(stepMs, 1)) : 0);
@@ -276,9 +279,9 @@ int CPCApp::Run() {
         // B.
         while (!mLeaveLoop) {
             RunPass(this);
-            // Whatever asked the program to end (ProgramEnd.h), the loop ends after this pass.
-            ProgramEnd_Progress();
-            if (ProgramEnd_Cause() != kEndNone && mRunning) RequestQuit();
+            // Whatever asked the program to end (ProgramEnd.h), the loop ends at once: the pass under
+            // way when it came drew and stepped nothing more from there.
+            if (ProgramEnd_Asked() && mRunning) RequestQuit();
             if (!mRunning) break;
         }
     }

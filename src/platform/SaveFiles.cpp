@@ -99,6 +99,23 @@ void TellNotWritable(const char* folder, int error) {
                      kFolderTopic);
 }
 
+// The save folder was removed while the game ran: made again at the next save (taken), or taken
+// by another copy of the game since (that copy's, and this one saves nothing more there).
+void FolderGone(const char* folder, int taken, int owner) {
+    if (taken) {
+        DebugLog("Save folder |%s| was removed while the game ran: it is made again", folder);
+        return;
+    }
+    DebugLog("Save folder |%s| was removed while the game ran and is held by process %d since: nothing more "
+             "is saved there",
+             folder, owner);
+    PlayerNotice_Add(std::string("The save folder ") + folder +
+                         " was removed while the game ran, and another copy of the game (process " +
+                         std::to_string(owner) +
+                         ") has taken it since: this copy saves nothing more. Close one of the two copies.",
+                     kFolderTopic);
+}
+
 } // namespace save_files
 
 void SaveFiles_ReportWriteFailure(const char* path, int error) {
@@ -151,6 +168,7 @@ int SaveDirectory_Claim() {
     case HostFolderLock::kTaken:
         break;
     }
+    Host_SetFolderLockNotice(save_files::FolderGone);
     // What saves cut short by a kill left behind: in the save folder (the store's folders are
     // inside it), the registry's folder and the working folder with its developer files.
     int removed = Host_RemoveStaleTemporaries(mapped, true);

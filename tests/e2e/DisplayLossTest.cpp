@@ -98,6 +98,7 @@ protected:
                   std::string::npos)
             << log.substr(logBefore.size() > 200 ? logBefore.size() - 200 : 0);
         EXPECT_NE(ReadFile(mFolder + "/stderr.txt").find("the display was lost"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(Save(kSaveFolderLockName))) << "the lock's file stayed";
         EXPECT_TRUE(LockFree()) << "the save folder is still held";
         const std::string progress = ReadFile(Save(kProgress));
         EXPECT_EQ(progress.size(), size_t(kSaveBlockSize)) << "the progress file is not whole";

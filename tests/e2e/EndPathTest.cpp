@@ -15,6 +15,12 @@
 // on a busy machine was cut by a watchdog with exit code 1, and an end at the initials lost the
 // game's score.
 //
+// An end also comes while the display holds the main thread, in play and at the initials: its
+// frame's present blocks for 10 s (a software renderer under a heavy load, a display that answers
+// late), or its X server is stopped (SIGSTOP) and answers nothing. What is owed is saved all the
+// same, within seconds, and the exit code is the end's (0). Before, the end waited for the frame to
+// be drawn, and its watchdog cut it with exit code 1 and nothing saved.
+//
 // One test per state, each a shard of its own that runs beside the others; the causes one after
 // the other, each with a start of its own. The test goes on when the program says it is there (the
 // menu its console names, the lines of its log, the input it has drawn), never after a pause. The
@@ -40,6 +46,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -57,7 +64,16 @@ constexpr int kTitle = 3, kMainMenu = 74, kTableSelect = 76, kTableOverlay = 115
 constexpr int kBelvardine = 61;                           // the first demo table, on which the grid opens
 constexpr const char* kProgress = "736176652E646174.dat"; // "save.dat" hex-encoded
 
-enum class Cause { kClose, kCloseHidden, kSigterm, kSigint, kSighup, kServerEnd };
+enum class Cause {
+    kClose,
+    kCloseHidden,
+    kSigterm,
+    kSigint,
+    kSighup,
+    kServerEnd,
+    kWhileADrawBlocks,
+    kServerStopped
+};
 enum class State {
     kTitle,
     kMainMenu,
@@ -90,6 +106,12 @@ const CauseCase kCauses[] = {
     {Cause::kCloseHidden, "the close message to its hidden window", 0, 0},
 };
 
+// SIGTERM while the display holds the main thread.
+const CauseCase kSlowEnds[] = {
+    {Cause::kWhileADrawBlocks, "SIGTERM while a frame's present blocks for 10 s", SIGTERM, 0},
+    {Cause::kServerStopped, "SIGTERM with the X server stopped", SIGTERM, 0},
+};
+
 // The line that names the cause in the log.
 std::string CauseLine(const CauseCase& c, const XServer& server) {
     switch (c.cause) {
@@ -99,7 +121,9 @@ std::string CauseLine(const CauseCase& c, const XServer& server) {
     case Cause::kServerEnd:
         return "Display lost: the connection to the X server " + server.Display() + " broke";
     default:
-        return std::string("Quit requested by ") + c.name;
+        return std::string("Quit requested by ") + (c.signal == SIGINT   ? "SIGINT"
+                                                    : c.signal == SIGHUP ? "SIGHUP"
+                                                                         : "SIGTERM");
     }
 }
 
@@ -324,8 +348,14 @@ protected:
             << "the game did not end at the initials (menu " << p.Menu() << ")";
     }
 
-    // Sends the cause; the program goes on where it was stopped.
+    // Sends the cause; the program goes on where it was stopped. The display holds the main thread
+    // first where the cause asks for it: its next present waits 10 s, or the X server stops.
     void Send(Player& p, XServer& server, const CauseCase& c) {
+        if (c.cause == Cause::kWhileADrawBlocks) {
+            ASSERT_TRUE(p.HoldNextPresent(10)) << "the program's present was not held";
+        } else if (c.cause == Cause::kServerStopped) {
+            server.Pause(true);
+        }
         if (c.signal) {
             ASSERT_EQ(kill(p.Pid(), c.signal), 0);
         } else if (c.cause == Cause::kServerEnd) {
@@ -374,6 +404,7 @@ protected:
             for (const auto& [tid, wait] : RunQueueWaits(pid)) waited[tid] = wait;
             Sleep(10);
         }
+        if (c.cause == Cause::kServerStopped) server.Pause(false);
         ASSERT_FALSE(p.Running()) << "still running a minute after " << c.name << "; its log:\n"
                                   << p.Log().substr(logBefore.size());
         const double whole = std::chrono::duration<double>(Clock::now() - sent).count();
@@ -395,6 +426,12 @@ protected:
         EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
         if (c.cause == Cause::kServerEnd) {
             EXPECT_NE(errors.find("the display was lost"), std::string::npos) << errors;
+        }
+        if (c.cause == Cause::kWhileADrawBlocks) {
+            // Saved while the present still waited, not after it.
+            EXPECT_NE(log.find("The main thread waits on the display: the program ends without it"),
+                      std::string::npos)
+                << log.substr(logBefore.size());
         }
         if (state == State::kLoad) {
             // The load gave way at its next step, the lost display noticed there too.
@@ -446,6 +483,7 @@ protected:
             EXPECT_EQ(Count(kept, "7171 sdm_"), 3u) << "not kept for the leaderboards: " << kept;
             EXPECT_NE(kept.find(" " + std::to_string(score) + "\n"), std::string::npos) << kept;
         }
+        EXPECT_FALSE(std::filesystem::exists(Save(kSaveFolderLockName))) << "the lock's file stayed";
         int owner = 0;
         EXPECT_EQ(Host_LockFolder(Save("").c_str(), kSaveFolderLockName, &owner), HostFolderLock::kTaken)
             << "the save folder is still held (by " << owner << ")";
@@ -459,9 +497,50 @@ protected:
                 ASSERT_NO_FATAL_FAILURE(Cell(state, c));
     }
 
+    // The ends while the display holds the main thread.
+    void SlowEnds(State state) {
+        for (const CauseCase& c : kSlowEnds) ASSERT_NO_FATAL_FAILURE(Cell(state, c));
+    }
+
     std::string mFolder;
     std::string mProgress;
 };
+
+// Whether the process takes the signal with a handler of its own (its mask of caught signals).
+bool Catches(pid_t pid, int signal) {
+    const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+    const size_t at = status.find("SigCgt:");
+    return at != std::string::npos &&
+           (std::strtoull(status.c_str() + at + 7, nullptr, 16) >> (signal - 1) & 1) != 0;
+}
+
+// A request to end while the start still opens the display (its X server is stopped, so the start
+// waits for its answer): the program notes it, goes on to open its log, logs the cause there and
+// ends in its order with exit code 0. Before, the signal's default ended it on the spot, with no
+// line anywhere.
+TEST_F(EndPathTest, AskedForWhileTheStartOpensTheDisplay) {
+    SilentService service;
+    ASSERT_NO_FATAL_FAILURE(MakeFolder(State::kTitle, service));
+    XServer server;
+    ASSERT_TRUE(server.Start(960, 540)) << "Xvfb did not start";
+    server.Pause(true);
+    Player p(server, mFolder);
+    ASSERT_TRUE(p.Start());
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (p.Running() && !Catches(p.Pid(), SIGTERM) && Clock::now() < deadline) Sleep(5);
+    const bool caught = p.Running() && Catches(p.Pid(), SIGTERM);
+    if (caught) kill(p.Pid(), SIGTERM);
+    server.Pause(false);
+    ASSERT_TRUE(caught) << "SIGTERM is not taken while the display is opened";
+    ASSERT_TRUE(p.WaitForExit(120)) << p.Log();
+    EXPECT_EQ(p.ExitCode(), 0) << ReadFile(mFolder + "/stderr.txt");
+    const std::string log = p.Log();
+    EXPECT_EQ(Count(log, "Quit requested by SIGTERM"), 1u) << log;
+    EXPECT_TRUE(log.size() >= 10 && log.compare(log.size() - 10, 10, "Main End\r\n") == 0) << log;
+    EXPECT_EQ(log.find("The end "), std::string::npos) << "the end's watchdog cut it";
+    EXPECT_EQ(ReadFile(Save(kProgress)), mProgress) << "the progress changed";
+    program_runner::RemoveFolderUnlessFailed(mFolder, HasFailure());
+}
 
 TEST_F(EndPathTest, OnTheTitle) {
     EveryCause(State::kTitle);
@@ -501,6 +580,14 @@ TEST_F(EndPathTest, DuringAnOnlineWait) {
 
 TEST_F(EndPathTest, InTheTestMode) {
     EveryCause(State::kTestMode);
+}
+
+TEST_F(EndPathTest, InPlayWhileTheDisplayHoldsTheMainThread) {
+    SlowEnds(State::kPlay);
+}
+
+TEST_F(EndPathTest, AtTheInitialsWhileTheDisplayHoldsTheMainThread) {
+    SlowEnds(State::kInitials);
 }
 
 } // namespace end_path_test

@@ -298,4 +298,55 @@ TEST(FolderLockTest, OneProcessHoldsTheFolderAndAKilledOnesLockIsTakenOver) {
     EXPECT_EQ(errno, ENOENT);
 }
 
+// The save folder's lock while the program runs and at its end. A folder removed under the
+// running copy is made again, with its lock, at the next write into it (before, nothing more was
+// saved and nobody was told, and a second copy could take the folder); taken by another copy
+// meanwhile, the write is refused and the program told. A clean end removes the lock's file.
+TEST(FolderLockTest, AFolderRemovedUnderItsLockIsMadeAgainAndACleanEndTakesTheFileAlong) {
+    TempDir dir;
+    const std::string folder = dir.File("saves");
+    std::filesystem::create_directories(folder);
+    static std::vector<std::pair<int, int>> told; // (taken, owner)
+    told.clear();
+    Host_SetFolderLockNotice([](const char*, int taken, int owner) { told.emplace_back(taken, owner); });
+    int owner = 0;
+    ASSERT_EQ(Host_LockFolder(folder.c_str(), "running.lock", &owner), HostFolderLock::kTaken);
+
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(Host_ReplaceFile((folder + "/progress").c_str(), "new", 3), 1) << std::strerror(errno);
+    EXPECT_EQ(dir.Read("saves/progress"), "new");
+    EXPECT_EQ(std::stoi(dir.Read("saves/running.lock")), getpid());
+    const pid_t second = StartLockHolder(folder, "running.lock");
+    EXPECT_EQ(second, -1) << "a second copy took the folder made again";
+    if (second > 0) kill(second, SIGKILL), child_wait::WaitForChild(second, 60);
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 0}}));
+    // A file beside the folder is none of its business.
+    ASSERT_EQ(Host_ReplaceFile(dir.File("elsewhere").c_str(), "x", 1), 1);
+    EXPECT_EQ(told.size(), 1u);
+
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const pid_t other = StartLockHolder(folder, "running.lock");
+    ASSERT_GT(other, 0);
+    errno = 0;
+    EXPECT_EQ(Host_ReplaceFile((folder + "/progress").c_str(), "mine", 4), 0);
+    EXPECT_EQ(errno, EBUSY);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/progress"));
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 0}, {0, other}}));
+    kill(other, SIGKILL);
+    child_wait::WaitForChild(other, 60);
+
+    Host_UnlockFolder();
+    ASSERT_EQ(Host_LockFolder(folder.c_str(), "running.lock", &owner), HostFolderLock::kTaken);
+    Host_ReleaseFolder();
+    EXPECT_FALSE(std::filesystem::exists(folder + "/running.lock"));
+    const pid_t next = StartLockHolder(folder, "running.lock");
+    EXPECT_GT(next, 0) << "the folder is still held after a clean end";
+    if (next > 0) {
+        kill(next, SIGKILL);
+        child_wait::WaitForChild(next, 60);
+    }
+    Host_SetFolderLockNotice(nullptr);
+}
+
 } // namespace file_replace_test

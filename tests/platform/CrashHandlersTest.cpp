@@ -375,6 +375,23 @@ TEST_F(CrashHandlersTest, TerminationInterruptAndHangUpAreRequestsToEnd) {
         }
     }
     std::remove("Log.txt");
+    // A request before the handlers are installed (early in the start, while the display opens) is
+    // noted rather than ending the program on the spot unseen: its line goes into the log once that
+    // opens, and the end's watchdog starts with the handlers.
+    EXPECT_EQ(InChild([] {
+                  InstallQuitHandlers();
+                  raise(SIGTERM);
+                  if (ProgramEnd_Cause() != kEndSigterm) _exit(10);
+                  OpenLogFile("Log.txt");
+                  DebugLog("Main Start");
+                  ProgramEnd_LogAfresh();
+                  InstallCrashHandlers();
+                  if (alarm(0) == 0) _exit(11); // the watchdog was not armed
+                  CloseLogFile();
+              }),
+              0);
+    EXPECT_EQ(Log(), "Main Start\r\nQuit requested by SIGTERM\r\n");
+    std::remove("Log.txt");
     // After a closed window (a desktop's log-out sends SIGTERM after its close), the signal lets the
     // end go on to save what is owed: the first cause stays.
     EXPECT_EQ(InChild([] {
@@ -395,25 +412,31 @@ TEST_F(CrashHandlersTest, TerminationInterruptAndHangUpAreRequestsToEnd) {
 // five seconds the watchdog logs why and ends it with exit code 1; the shutdown's longer watchdog
 // does not put that later, armed before the request or after it. An end that goes on is not cut at
 // five seconds (progress marked every half second, as a load's steps mark it; a step of the end
-// that waits, as a save on a slow disk does; a main thread at work): it ends with the stall line
-// once its progress stops, or at the end's whole time with its own line. Before, a busy machine's
-// end that took more than five seconds was cut with exit code 1 however well it went on.
+// that waits, as a save on a slow disk does): it ends with the stall line once its progress stops,
+// or at the end's whole time with its own line. The end is judged by its own steps alone: a main
+// thread that is busy without one is cut as a stalled end. Once what is owed was saved, what the
+// watchdog cuts comes after the save: its line says so, and the exit code is the end's own (0).
+// Before, a busy machine's end that took more than five seconds was cut with exit code 1 however
+// well it went on, and an end that had saved ended as a failure.
 TEST_F(CrashHandlersTest, TheEndsWatchdogEndsAStalledEndAndGivesOneThatGoesOnItsTime) {
     const std::string stalled = "The end made no progress for 5 seconds: the program ends now";
     const std::string tooLong = "The end did not finish within 30 seconds: the program ends now";
+    const std::string stalledAfterSave =
+        "The end saved what the game owes, then made no progress for 5 seconds: the program ends now";
     enum Place {
         kExitHandler,
         kExitHandlerShutdownArmedAfter,
         kBlockedCall,
         kGoesOnThenStops,
         kGoesOnForEver,
-        kWorksThenWaits,
-        kWaitsInAStep
+        kBusyWithoutAStep,
+        kWaitsInAStep,
+        kSavedThenWaits
     };
     const Place places[] = {kExitHandler,   kExitHandlerShutdownArmedAfter,
                             kBlockedCall,   kGoesOnThenStops,
-                            kGoesOnForEver, kWorksThenWaits,
-                            kWaitsInAStep};
+                            kGoesOnForEver, kBusyWithoutAStep,
+                            kWaitsInAStep,  kSavedThenWaits};
     // The places side by side, each child in a folder of its own: their watchdogs run together.
     std::vector<pid_t> children;
     const auto start = child_wait::Clock::now();
@@ -444,14 +467,18 @@ TEST_F(CrashHandlersTest, TheEndsWatchdogEndsAStalledEndAndGivesOneThatGoesOnIts
                     if (mark) std::fclose(mark);
                     for (;;) pause();
                 }
-                if (place == kWorksThenWaits) {
-                    // The main thread at work without a mark (a long step of a load) for longer
-                    // than the stall's time, then waiting for ever.
+                if (place == kBusyWithoutAStep) {
+                    // The main thread at work for ever without a step of the end (a frame drawn
+                    // after the request): no progress of the end.
                     raise(SIGTERM);
-                    const auto until = child_wait::Clock::now() + std::chrono::milliseconds(5500);
-                    for (volatile uint64_t n = 0; child_wait::Clock::now() < until;) n = n + 1;
-                    std::FILE* mark = std::fopen("progress-stopped", "w");
-                    if (mark) std::fclose(mark);
+                    for (volatile uint64_t n = 0;;) n = n + 1;
+                }
+                if (place == kSavedThenWaits) {
+                    // What is owed saved, then a wait that never ends (a display that does not
+                    // answer).
+                    raise(SIGTERM);
+                    { const ProgramEnd_Step saving; }
+                    ProgramEnd_MarkOwedSaved();
                     for (;;) pause();
                 }
                 if (place == kGoesOnThenStops || place == kGoesOnForEver) {
@@ -481,14 +508,16 @@ TEST_F(CrashHandlersTest, TheEndsWatchdogEndsAStalledEndAndGivesOneThatGoesOnIts
     for (size_t i = 0; i < children.size(); ++i) {
         SCOPED_TRACE(places[i]);
         const std::string folder = "place" + std::to_string(places[i]);
-        const std::string line = places[i] == kGoesOnForEver ? tooLong : stalled;
-        EXPECT_EQ(child_wait::ExitCodeWithin(children[i], kDeadline), 1);
+        const std::string line = places[i] == kGoesOnForEver    ? tooLong
+                                 : places[i] == kSavedThenWaits ? stalledAfterSave
+                                                                : stalled;
+        EXPECT_EQ(child_wait::ExitCodeWithin(children[i], kDeadline), places[i] == kSavedThenWaits ? 0 : 1);
         EXPECT_THAT(mDir.Read(folder + "/stderr.txt"), HasSubstr(line));
         // The cause's line (the log closed: appended to its file) comes before the watchdog's.
         EXPECT_EQ(mDir.Read(folder + "/Log.txt"),
                   "Main End\r\nQuit requested by SIGTERM\r\n" + line + "\r\n");
         // The end that went on was not cut while it went on.
-        if (places[i] == kGoesOnThenStops || places[i] == kWorksThenWaits || places[i] == kWaitsInAStep) {
+        if (places[i] == kGoesOnThenStops || places[i] == kWaitsInAStep) {
             EXPECT_TRUE(std::filesystem::exists(mDir.File(folder + "/progress-stopped")));
         }
     }

@@ -2,11 +2,18 @@
 
 #include "engine/Log.h"
 #include "host/Http.h"
+#include "host/OutsideWait.h"
+#include "support/ChildWait.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace program_end_test {
@@ -77,6 +84,69 @@ TEST(ProgramEndTest, TheFirstCauseIsTheEndsAndItsLineIsLoggedOnce) {
     SetLogStream(before);
     std::fclose(log);
     std::fclose(second);
+}
+
+// ---- Who runs the end ----
+
+enum class EndCase { kEndThreadEndsIt, kMainThreadEndsItAfterItsWait, kMainThreadWorks };
+std::atomic<int> gEnded{0};       // 1: the end ran while the main thread waited, 2: while it worked
+std::atomic<int> gMainWaiting{0}; // the main thread is inside its wait
+int gFinishHere = 0;
+
+size_t Threads() {
+    size_t n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        n += task.exists() ? 1 : 0;
+    return n;
+}
+
+// The case's body, run in a test program of its own (it starts a thread and ends the process):
+// its exit code tells who ran the end and who ended the process.
+[[noreturn]] void RunEndCase(EndCase c) {
+    gFinishHere = c == EndCase::kEndThreadEndsIt ? 1 : 0;
+    ProgramEndWork work{};
+    work.end = [] { gEnded = gMainWaiting.load() ? 1 : 2; };
+    work.finishHere = [] { return gFinishHere; };
+    work.finish = [](int mainThread) { _exit(gEnded.load() != 1 ? 50 : mainThread ? 41 : 40); };
+    ProgramEnd_Reset();
+    const size_t before = Threads();
+    ProgramEnd_BeginEndThread(work);
+    if (c == EndCase::kMainThreadWorks) {
+        // Asked for while the main thread works: the main thread runs the end, and the end's
+        // thread, given the state at the main thread's next wait, leaves it alone.
+        ProgramEnd_Request(kEndSigterm);
+        if (!ProgramEnd_Claim()) _exit(51);
+        const HostOutsideWait waiting;
+        while (Threads() > before) usleep(1000); // the end's thread has gone
+        _exit(gEnded.load() == 0 ? 42 : 52);
+    }
+    {
+        // A present that does not come back while the end runs.
+        const HostOutsideWait waiting;
+        gMainWaiting = 1;
+        ProgramEnd_Request(kEndSigterm);
+        if (c == EndCase::kEndThreadEndsIt)
+            for (;;) pause();
+        while (gEnded.load() == 0) usleep(1000);
+        gMainWaiting = 0;
+    }
+    _exit(53); // the end's run ends the process as the wait is left
+}
+
+// An end asked for while the main thread waits on the display (a present that does not come back,
+// an X server that has stopped) is run by the end's thread while the main thread still waits, and
+// ends the process there when the display needs nothing more; else the main thread ends it once it
+// is back. Asked for while the main thread works, the main thread runs it, and the end's thread
+// does not run it again. Before, the end waited for the main thread's wait to be over.
+TEST(ProgramEndTest, AnEndAskedForWhileTheMainThreadWaitsOnTheDisplayIsRunWithoutIt) {
+    if (std::getenv("PB_END_CASE_0")) RunEndCase(EndCase::kEndThreadEndsIt);
+    if (std::getenv("PB_END_CASE_1")) RunEndCase(EndCase::kMainThreadEndsItAfterItsWait);
+    if (std::getenv("PB_END_CASE_2")) RunEndCase(EndCase::kMainThreadWorks);
+    const std::string test = "ProgramEndTest.AnEndAskedForWhileTheMainThreadWaitsOnTheDisplayIsRunWithoutIt";
+    EXPECT_EQ(child_wait::RunTestAfresh(test, "PB_END_CASE_0", 60), 40) << "the end's thread ends it";
+    EXPECT_EQ(child_wait::RunTestAfresh(test, "PB_END_CASE_1", 60), 41)
+        << "the main thread ends it after its wait";
+    EXPECT_EQ(child_wait::RunTestAfresh(test, "PB_END_CASE_2", 60), 42) << "the main thread runs it";
 }
 
 } // namespace program_end_test

@@ -1,10 +1,12 @@
 #include "engine/LocalisedStrings.h"
 #include "engine/Log.h"
 #include "engine/SaveFolder.h"
+#include "host/FolderLock.h"
 #include "host/Registry.h"
 #include "host/Store.h"
 #include "platform/CloudSave.h"
 #include "platform/CrashHandlers.h"
+#include "platform/PlayerNotices.h"
 #include "platform/ProgramEntry.h"
 #include "platform/SaveFiles.h"
 #include "support/ChildWait.h"
@@ -263,6 +265,37 @@ TEST_F(SaveFilesTest, AClaimRefusedLeavesTheRunningCopysLogToIt) {
     EXPECT_TRUE(end != std::string::npos && err[end] == '\n') << err;
     kill(running, SIGKILL);
     child_wait::WaitForChild(running, 60);
+}
+
+// A save folder removed while the game runs: the next save makes it again and holds it again;
+// taken by another copy of the game meanwhile, nothing more is saved and the player is told which
+// copy holds it. Before, settings and progress went unwritten from then on with no word.
+TEST_F(SaveFilesTest, ASaveFolderRemovedWhileTheGameRunsIsMadeAgainOrThePlayerIsTold) {
+    PlayerNotices_Reset();
+    ASSERT_EQ(SaveDirectory_Claim(), 1);
+    std::filesystem::remove_all(SaveFolder());
+    SaveBlock_Data()[100] = 0x5A;
+    ASSERT_EQ(SaveGame_Write(), 1);
+    EXPECT_EQ(Read(ProgressFileName()).size(), size_t(kSaveBlockSize));
+    EXPECT_EQ(std::stoi(Read(kSaveFolderLockName)), getpid()) << "the folder made again is not held";
+    EXPECT_FALSE(PlayerNotice_Waiting());
+
+    std::filesystem::remove_all(SaveFolder());
+    std::filesystem::create_directories(SaveFolder());
+    const pid_t other = StartLockHolder(SaveFolder(), kSaveFolderLockName);
+    ASSERT_GT(other, 0);
+    EXPECT_EQ(SaveGame_Write(), 0);
+    EXPECT_FALSE(std::filesystem::exists(SaveFolder() + ProgressFileName()));
+    std::string notice;
+    ASSERT_TRUE(PlayerNotice_Take(&notice));
+    EXPECT_NE(notice.find("another copy of the game (process " + std::to_string(other) + ") has taken it"),
+              std::string::npos)
+        << notice;
+    EXPECT_FALSE(PlayerNotice_Waiting()) << "told twice";
+    kill(other, SIGKILL);
+    child_wait::WaitForChild(other, 60);
+    Host_UnlockFolder();
+    PlayerNotices_Reset();
 }
 
 } // namespace save_files_test

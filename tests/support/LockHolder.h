@@ -17,6 +17,8 @@ inline pid_t StartLockHolder(const std::string& folder, const char* name) {
     if (pipe(ready) != 0) return -1;
     const pid_t holder = fork();
     if (holder == 0) {
+        // Another process: what this one holds is not the holder's (a fork keeps it).
+        Host_UnlockFolder();
         int owner = 0;
         const bool taken = Host_LockFolder(folder.c_str(), name, &owner) == HostFolderLock::kTaken;
         if (write(ready[1], taken ? "y" : "n", 1) != 1) _exit(1);

@@ -290,8 +290,9 @@ public:
               // The frames it presents are counted by a small library loaded into it (Frames).
               "LD_PRELOAD=" + std::string(PB_TEST_LIBS_DIR) + "/libFrameCounter.so",
               "PB_FRAME_COUNTER=" + Counter(),
-              // The same library holds the drawing to a slower rate when the test asks (HoldFrameRate).
-              "PB_FRAME_MIN_MS_FILE=" + FrameLimit(),
+              // The same library holds the drawing to a slower rate when the test asks (HoldFrameRate),
+              // and says when a long hold begins (HoldNextPresent).
+              "PB_FRAME_MIN_MS_FILE=" + FrameLimit(), "PB_FRAME_HOLDING_FILE=" + Holding(),
               // The application object lives until the process ends; the program's exit code is the
               // check. The counting library is not built first in the sanitizers' order.
               std::string("ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"),
@@ -307,6 +308,7 @@ public:
         mTraceOnConsole = std::find(env.begin(), env.end(), "PINBALL_SCREEN_TRACE=1") != env.end();
         std::filesystem::create_directories(mFolder + "/run");
         WriteFile(FrameLimit(), "");
+        WriteFile(Holding(), "");
         WriteFile(Counter(), ""); // no frames yet: not the last program's count
         std::vector<std::string> argv = launcher;
         argv.push_back(std::string(PB_BINARY_DIR) + "/pinball");
@@ -339,6 +341,19 @@ public:
     // From now on the program draws at most one frame in that many milliseconds (a slow machine's
     // frame rate); 0 lets it draw at its own rate again.
     void HoldFrameRate(int minMs) const { WriteFile(FrameLimit(), std::to_string(minMs)); }
+    // The program's next present waits that long (seconds; a draw that blocks, as a software
+    // renderer's under a heavy load or a display that answers late does): true once it waits there,
+    // false when it did not come to it within the time.
+    bool HoldNextPresent(int seconds, int withinSeconds = 120) {
+        WriteFile(Holding(), "");
+        HoldFrameRate(seconds * 1000);
+        const auto deadline = Clock::now() + std::chrono::seconds(withinSeconds);
+        while (std::atoi(ReadFile(Holding()).c_str()) < seconds * 1000 / 2) {
+            if (Clock::now() > deadline || !Running()) return false;
+            Sleep(10);
+        }
+        return true;
+    }
 
     // The frames the program has presented so far.
     uint64_t Frames() const {
@@ -588,6 +603,7 @@ private:
     void Sending(int64_t events) { mInputSent = std::max(mInputSent, InputDrawn()) + events; }
     std::string Counter() const { return mFolder + "/frames.bin"; }
     std::string FrameLimit() const { return mFolder + "/frame_min_ms.txt"; }
+    std::string Holding() const { return mFolder + "/frame_holding.txt"; }
 
     std::string mDisplay, mFolder;
     pid_t mPid = -1;

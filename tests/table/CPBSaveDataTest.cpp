@@ -6,12 +6,15 @@
 #include "TableFixture.h"
 
 #include "emu/core/EmuHW.h"
+#include "engine/FileIO.h"
 #include "engine/SaveFolder.h"
 #include "platform/GameLayers.h"
 #include "platform/SaveFiles.h"
 #include "table/TableLayers.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -268,11 +271,26 @@ TEST_F(SaveDataTest, MachineHighScoresMergeForThreeTables) {
         EXPECT_STREQ(EMUIO.HighScoreInitials[i], initials[i]) << i;
     }
 
-    // Storing reads the machine's table back into the save block.
+    // Storing reads the machine's table back into the save block, and the progress owes it: the
+    // program's end writes it with nothing else changed. Stored again unchanged, nothing is owed.
+    gSaveDirty = 0;
     CPBSaveData::StoreMachineHighScores(14);
     EXPECT_EQ(saved.entries[0].score, 5000u);
     EXPECT_EQ(saved.entries[2].score, 900u);
     EXPECT_EQ(std::string(saved.entries[2].initials, 3), "SAV");
+    EXPECT_EQ(gSaveDirty, 1) << "a machine's new high score is not owed to the progress";
+    GameLayers()->SaveWhatIsOwed();
+    char path[kSavePathMax + 1], mapped[kSavePathMax + 1];
+    GetSaveGamePath(path, sizeof path);
+    ASSERT_EQ(FileIO_MapPath(path, mapped, sizeof mapped), 1);
+    std::ifstream in(mapped, std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const size_t at = size_t(reinterpret_cast<const uint8_t*>(&saved) - Block());
+    ASSERT_EQ(file.size(), size_t(kSaveBlockSize)) << "the end wrote no progress";
+    EXPECT_EQ(std::memcmp(file.data() + at, &saved, sizeof saved), 0)
+        << "the saved high scores are not the machine's";
+    CPBSaveData::StoreMachineHighScores(14);
+    EXPECT_EQ(gSaveDirty, 0) << "an unchanged table is owed";
 }
 
 TEST_F(SaveDataTest, LightingFileReadsAtMostItsBlock) {

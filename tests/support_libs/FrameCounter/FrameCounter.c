@@ -4,7 +4,9 @@
 // program sees whether frames are still being drawn. With PB_FRAME_MIN_MS set, it also holds the
 // drawing to at most one frame in that many milliseconds (a slow machine's frame rate); the file
 // that PB_FRAME_MIN_MS_FILE names, read at every frame, changes that number while the program
-// runs (its text, a number of milliseconds; 0 lets the program draw at its own rate).
+// runs (its text, a number of milliseconds; 0 lets the program draw at its own rate). With
+// PB_FRAME_HOLDING_FILE set, a hold of a second or more writes its length (milliseconds, as text)
+// into that file as it begins: a test knows that the program's present waits there.
 // With PB_FRAME_GAP_FILE set, that file holds the longest time between two presented frames
 // (microseconds, 8 bytes, native order) less the time the program's threads waited for a
 // processor meanwhile (the longest such wait of any one thread, from the kernel's schedstat): how
@@ -18,6 +20,7 @@
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <dlfcn.h>
+#include <errno.h>
 #include <signal.h>
 #include <fcntl.h>
 #include <stdint.h>
@@ -126,8 +129,22 @@ void SDL_GL_SwapWindow(void* window) {
         const long long now = (long long)t.tv_sec * 1000000 + t.tv_nsec / 1000;
         if (lastUs && now - lastUs < minUs) {
             const long long wait = minUs - (now - lastUs);
-            const struct timespec w = {(time_t)(wait / 1000000), (long)(wait % 1000000) * 1000};
-            nanosleep(&w, 0);
+            const char* holding = getenv("PB_FRAME_HOLDING_FILE");
+            if (holding && wait >= 1000000) {
+                const int h = open(holding, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (h >= 0) {
+                    char text[24];
+                    const int n = snprintf(text, sizeof text, "%lld\n", wait / 1000);
+                    ssize_t ignored = write(h, text, (size_t)n);
+                    (void)ignored;
+                    close(h);
+                }
+            }
+            // The whole time, whatever signal comes meanwhile (as a draw that waits on other
+            // threads waits).
+            struct timespec w = {(time_t)(wait / 1000000), (long)(wait % 1000000) * 1000};
+            while (nanosleep(&w, &w) != 0 && errno == EINTR) {
+            }
         }
         clock_gettime(CLOCK_MONOTONIC, &t);
         lastUs = (long long)t.tv_sec * 1000000 + t.tv_nsec / 1000;
