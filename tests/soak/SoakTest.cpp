@@ -368,4 +368,43 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, SoakTest, testing::ValuesIn(Cases()), CaseName);
 
+// The table a family's run plays is offered by the check command: the package as the soak makes
+// it holds what the class needs, and nothing in the items the class names for something else (a
+// machine sound in the item of the machine state the table may start from was refused as that).
+class FamilyTableTest : public testing::TestWithParam<SoakCase> {};
+
+TEST_P(FamilyTableTest, TheTableMadeForTheRunIsOfferedByTheCheck) {
+    const SoakCase& c = GetParam();
+    char pattern[] = "/tmp/pbsoak.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    ASSERT_TRUE(program_runner::CopyDemoData(folder)) << "build the target demo_data";
+    std::string reasons;
+    const std::string className = FamilyTable(c.family, folder, &reasons);
+    ASSERT_FALSE(className.empty()) << reasons;
+    int tableId = 0;
+    for (const rom_table_on_board::RomClass& k : rom_table_on_board::RegisteredRomClasses())
+        if (k.name == className) tableId = k.tableId;
+    std::vector<std::string> env = {"HOME=" + folder + "/home", "SDL_VIDEODRIVER=offscreen",
+                                    "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1",
+                                    "ASAN_OPTIONS=detect_leaks=0"};
+    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    const std::string output = folder + "/check.txt";
+    const pid_t pid = Spawn({std::string(PB_BINARY_DIR) + "/pinball", "--check-tables", std::to_string(tableId)},
+                            &env, output, output, folder);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(child_wait::ExitCodeWithin(pid, 600), 0) << ReadFile(output);
+    std::error_code ignored;
+    if (!HasFailure()) std::filesystem::remove_all(folder, ignored);
+}
+
+std::vector<SoakCase> Families() {
+    std::vector<SoakCase> cases;
+    for (const SoakCase& c : Cases())
+        if (c.demoTable.empty()) cases.push_back(c);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, FamilyTableTest, testing::ValuesIn(Families()), CaseName);
+
 } // namespace soak_test

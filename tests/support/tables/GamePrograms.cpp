@@ -249,9 +249,6 @@ const std::vector<uint8_t>& GameProgram_ImageNamed(const std::string& name) {
     return it->second;
 }
 
-const std::vector<EmuFamily>& GameProgram_BoardFamilies() {
-    static const std::vector<EmuFamily> families = {
-        EmuFamily::Wpc,    EmuFamily::Corvexa, EmuFamily::Ravelmark, EmuFamily::Sys6,
 std::map<RSID, std::string> GameProgram_Roms(int tableId, RSID cpu, RSID cpu2, RSID dmd,
                                              const std::vector<uint8_t>* program) {
     std::map<RSID, std::string> roms;
@@ -275,6 +272,9 @@ std::map<RSID, std::string> GameProgram_Roms(int tableId, RSID cpu, RSID cpu2, R
     return roms;
 }
 
+const std::vector<EmuFamily>& GameProgram_BoardFamilies() {
+    static const std::vector<EmuFamily> families = {
+        EmuFamily::Wpc,    EmuFamily::Corvexa, EmuFamily::Ravelmark, EmuFamily::Sys6,
         EmuFamily::Sys7,   EmuFamily::Sys9,    EmuFamily::Sys11,     EmuFamily::Mpu35,
         EmuFamily::GSys80, EmuFamily::GSys3,   EmuFamily::DataEast,  EmuFamily::AlvinG};
     return families;
