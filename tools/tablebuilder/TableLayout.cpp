@@ -280,11 +280,11 @@ bool ReadStatement(Line& l, Layout* layout, std::string* what) {
         m.romSize = uint32_t(l.Int());
         if (m.romSize < 0x8000 || m.romSize % 0x4000 != 0)
             return *what = "the ROM size is 32 KiB or more, whole banks", false;
-    } else if (key == "statustext") {
     } else if (key == "display") {
         const std::string kind = l.Word();
         if (kind != "dot" && kind != "none") return *what = "the display is dot or none", false;
         layout->machine.dotDisplay = kind == "dot";
+    } else if (key == "statustext") {
         Machine& m = layout->machine;
         const int address = l.Int();
         if (address <= 0 || address > 0xFFFF ||
