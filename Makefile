@@ -2,7 +2,8 @@
 #             and start the program there
 # make test   set up what the tests need besides, build the sanitizer test build and run every
 #             test headless
-# make soak   a soak of the real program on each demo table, MINUTES per table (default 30)
+# make soak   a soak of the real program under the sanitizers on each demo table and on a table of
+#             each board family (our game program of the family), MINUTES per table (default 5)
 # make bench  set up what the benchmarks need besides, build and run them
 # make fuzz   set up clang's libFuzzer, build the fuzz targets (build-fuzz) and run each of them
 #             for SECONDS seconds (default 60), FUZZ_JOBS at a time (default 1); for maintainers
@@ -12,7 +13,7 @@ GENERATOR = -G Ninja
 HEADLESS  = SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 
 SECONDS   ?= 60
-MINUTES   ?= 30
+MINUTES   ?= 5
 FUZZ_JOBS ?= 1
 
 .PHONY: all setup setup-test build run test soak bench fuzz clean
@@ -46,13 +47,15 @@ test: setup-test
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# A long soak of the real program on each demo table (MINUTES per table, 30 by default) under a
-# virtual X server, with random play and a watchdog on the drawn frames; not part of make test.
+# A long soak of the real program on each demo table and a table of each board family (MINUTES
+# per table, 5 by default) under a virtual X server, with random play and a watchdog on the drawn
+# frames and the sanitizers' reports; make test plays a short one. PROGRAM=build/pinball plays the
+# release build's program in place of the sanitizer build's (build it first with make build).
 soak: setup-test
 	cmake -S . -B build-test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DPB_SANITIZE=ON -DPB_TESTS=ON \
 	  -DPB_UNITY_BUILD=ON -DPB_TEST_SHARDED=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 	cmake --build build-test -j $(JOBS) --target test_soak demo_data
-	cd build-test && PB_SOAK_MINUTES=$(MINUTES) ./tests/test_soak
+	cd build-test && PB_SOAK_MINUTES=$(MINUTES) PB_SOAK_PROGRAM=$(if $(PROGRAM),$(abspath $(PROGRAM))) ./tests/test_soak
 
 bench:
 	bash scripts/setup.sh --bench

@@ -1,22 +1,46 @@
-// A soak of the real program on each demo table: on a virtual X server of the test's own, the
-// table is chosen through the menus by keys (found in the grid by what its facts panel shows),
-// then played for a while with random flips, nudges and launches (real X key events). A watchdog
-// fails the run when no frame is presented for 5 seconds (the frames are counted by a small
-// library loaded into the program), or when the program ends.
-// At the end SIGTERM must end the program in order. PB_SOAK_MINUTES sets the time per table
-// (3 by default; `make soak MINUTES=N` runs longer soaks outside the tests).
+// A soak of the real program: every demo table, and a table of each board family playing our game
+// program of that family (tests/fixtures/roms/) on its emulated board. On a virtual X server of
+// the test's own, with the software OpenGL driver, the table is chosen through the menus by keys
+// and played for a while at random: flips, nudges, launches, the display shown and hidden (H),
+// the window switched to the full screen and back (Alt+Enter) and resized, the frame-rate text on
+// (the `fps` argument), and the frames held now and then to the rate of a busy machine. A
+// watchdog fails the run when no frame is presented for 5 seconds (the frames are counted by a
+// small library loaded into the program; the time its threads waited for a processor on a busy
+// machine does not count), when the program ends, or when it wrote a sanitizer's
+// report. At the end SIGTERM must end the program in order.
+//
+// A board family's table is made for the run as a user makes one (README, "Adding a table"): the
+// first class of the family whose package tools/tablebuilder can make from a playfield of ours
+// (family_layout.txt), with the ROM images of the family's program, its data file made from the
+// class and that definition (tools/romgamedata), as the class's board wants them. The demo tables'
+// packages are left out of that run, so the table select opens on it.
+//
+// PB_SOAK_MINUTES sets the time of play per table (`make soak MINUTES=N` plays every table; `make
+// test` plays the first demo table for PB_SOAK_SECONDS, 45 by default). PB_SOAK_PROGRAM plays another
+// build's program (`make soak PROGRAM=build/pinball`: the release build's).
 
 #include "support/ChildWait.h"
 #include "support/ProgramRunner.h"
 #include "support/TableGrid.h"
 #include "support/XSession.h"
+#include "support/tables/GamePrograms.h"
+#include "support/tables/RomTableOnBoard.h"
+
+#include "RomGameData.h"
+#include "emu/core/EmuHW.h"
+#include "menus/TableCatalogue.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace soak_test {
 
@@ -24,43 +48,218 @@ using namespace x_session;
 
 constexpr int kMainMenu = 74, kTableSelect = 76, kTableOverlay = 115, kTableMenu = 18, kTableHistory = 28;
 constexpr int kPlay = 129;
-constexpr int kWatchdogSeconds = 5;
-
-int SoakMinutes() {
-    const char* v = std::getenv("PB_SOAK_MINUTES");
-    const int m = v ? std::atoi(v) : 0;
-    return m > 0 ? m : 3;
+// How long the program may go without presenting a frame: 5 seconds, or PB_SOAK_WATCHDOG_SECONDS
+// for a program that runs slower by design (one under valgrind).
+int WatchdogSeconds() {
+    const char* v = std::getenv("PB_SOAK_WATCHDOG_SECONDS");
+    return v && std::atoi(v) > 0 ? std::atoi(v) : 5;
 }
 
-class SoakTest : public testing::TestWithParam<const char*> {};
+int SoakSeconds() {
+    if (const char* minutes = std::getenv("PB_SOAK_MINUTES"); minutes && std::atoi(minutes) > 0)
+        return std::atoi(minutes) * 60;
+    const char* seconds = std::getenv("PB_SOAK_SECONDS");
+    return seconds && std::atoi(seconds) > 0 ? std::atoi(seconds) : 45;
+}
+
+// A demo table by its name, or a board family (its table made for the run).
+struct SoakCase {
+    std::string demoTable;
+    EmuFamily family = EmuFamily::None;
+};
+
+void PrintTo(const SoakCase& c, std::ostream* os) {
+    *os << (c.demoTable.empty() ? GameProgram_FamilyName(c.family) : c.demoTable.c_str());
+}
+
+std::string CaseName(const testing::TestParamInfo<SoakCase>& info) {
+    if (!info.param.demoTable.empty()) return info.param.demoTable;
+    std::string name;
+    for (const char* c = GameProgram_FamilyName(info.param.family); *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return "Board" + name;
+}
+
+std::vector<SoakCase> Cases() {
+    std::vector<SoakCase> cases;
+    std::vector<std::string> demo;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(PB_SOURCE_DIR) + "/data/tables"))
+        if (e.is_directory()) demo.push_back(e.path().filename().string());
+    std::sort(demo.begin(), demo.end());
+    for (const std::string& table : demo) cases.push_back({table});
+    for (EmuFamily family : GameProgram_BoardFamilies())
+        if (GameProgram_Of(family)) cases.push_back({"", family});
+    return cases;
+}
+
+// The time (nanoseconds) each thread of a process has waited for a processor so far, from the
+// kernel's schedstat: a busy machine's share of a pause between frames, not the program's own.
+std::map<std::string, long long> RunQueueWaits(pid_t pid) {
+    std::map<std::string, long long> waits;
+    std::error_code error;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& e : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream stat(e.path() / "schedstat");
+        long long run = 0, wait = 0;
+        if (stat >> run >> wait) waits[e.path().filename().string()] = wait;
+    }
+    return waits;
+}
+
+// The longest wait for a processor of any one thread between two readings (seconds); a thread
+// new since the first waited from its start.
+double LongestWaitSince(const std::map<std::string, long long>& before,
+                        const std::map<std::string, long long>& now) {
+    long long longest = 0;
+    for (const auto& [tid, wait] : now) {
+        const auto it = before.find(tid);
+        longest = std::max(longest, wait - (it == before.end() ? 0 : it->second));
+    }
+    return double(longest) / 1e9;
+}
+
+// ---- A board family's table ----
+
+// Whether the table's board shows a dot-matrix display, as its set-up says.
+bool ShowsDots(int tableId) {
+    EmuHW_ClearFromInitialized();
+    EmuSetup_RunFamilySetup(tableId);
+    const bool dots = EmuHW.DmdWidth > 0;
+    EmuHW_ClearFromInitialized();
+    return dots;
+}
+
+// A program run to its end with its output kept; its exit code (-1: not run or killed).
+int RunTool(const std::vector<std::string>& args, const std::string& output) {
+    const pid_t pid = Spawn(args, nullptr, output, output);
+    if (pid < 0) return -1;
+    const int code = child_wait::ExitCodeWithin(pid, 300);
+    return code < 128 ? code : -1;
+}
+
+// Makes the package of the class (and its enum and definition files) in the data folder, as
+// "Adding a table" has a user make one, with our game program of its family: tablebuilder builds
+// the playfield and the manifest, romgamedata's steps make the program's data file from the class
+// and that definition, the ROM images are cut from the program as the class's board wants them,
+// and rezpack packs it. "" when made, else why not.
+std::string MakeFamilyTable(const rom_table_on_board::RomClass& c, const std::string& folder) {
+    const GameProgram* program = GameProgram_Of(c.family);
+    const int32_t package = GetTablePackageNumber(c.tableId);
+    const char* packageFile = GetTablePackageFile(c.tableId);
+    if (!program || package == 0 || !packageFile) return "no package of its own";
+    const std::string name = c.name.substr(std::strlen("CPBTable"));
+    const std::string work = folder + "/make_" + name, stage = work + "/stage";
+    std::filesystem::create_directories(stage);
+    const std::string dot = ShowsDots(c.tableId) ? "" : "display none\n";
+    WriteFile(work + "/layout.txt",
+              "table " + name + " " + std::to_string(c.tableId) + " " + std::to_string(package) + "\ntitle " +
+                  name + "\nmachine " + name + " roms\n" + dot +
+                  ReadFile(std::string(PB_SOURCE_DIR) + "/tests/soak/family_layout.txt"));
+    if (RunTool({PB_TABLEBUILDER, "table", work + "/layout.txt", stage, folder},
+                work + "/tablebuilder.txt") != 0)
+        return "tablebuilder: " + ReadFile(work + "/tablebuilder.txt");
+
+    // The program's data file for the class with that definition, and the ROM images from it.
+    CPBTable* made = rom_table_on_board::MakeClass(c.name.c_str());
+    auto* rom = dynamic_cast<CPBRomTable*>(made);
+    std::string error;
+    std::vector<RomKicker> kickers;
+    std::vector<uint8_t> data, image = GameProgram_Image(*program, &error);
+    const bool placed = rom && !image.empty() &&
+                        RomGameData_ReadDefinition(*made, (stage + "/definition.txt").c_str(), 0, &kickers) &&
+                        RomGameData_Make(*rom, &data, &error, kickers) &&
+                        RomGameData_Place(image, data, &error);
+    std::map<RSID, std::string> roms;
+    if (placed)
+        roms = GameProgram_Roms(c.tableId, made->mCpuRomRsid, made->mCpu2RomRsid, made->mDmdRomRsid, &image);
+    rom_table_on_board::DropClass(made);
+    if (!placed) return "the game program's data: " + (error.empty() ? "the definition was not read" : error);
+    for (const auto& [rsid, bytes] : roms)
+        WriteFile(stage + "/rom_" + std::to_string(rsid >> 16) + "_" + std::to_string(rsid & 0xFFFF) + ".bin",
+                  bytes);
+    std::string path = folder + "/PC11/" + packageFile;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (RunTool({PB_REZPACK, "pack", stage + "/manifest.txt", path}, work + "/rezpack.txt") != 0)
+        return "rezpack: " + ReadFile(work + "/rezpack.txt");
+    return "";
+}
+
+// The table of the family: the first of its classes whose package can be made. The demo tables'
+// packages go, so that the table select opens on it. Its class name, or "" (with the reasons).
+std::string FamilyTable(EmuFamily family, const std::string& folder, std::string* reasons) {
+    for (const rom_table_on_board::RomClass& c : rom_table_on_board::RegisteredRomClasses()) {
+        if (c.family != family) continue;
+        const std::string why = MakeFamilyTable(c, folder);
+        if (why.empty()) {
+            for (const auto& e :
+                 std::filesystem::directory_iterator(std::string(PB_SOURCE_DIR) + "/data/tables"))
+                std::filesystem::remove(folder + "/PC11/Resource/T" + e.path().filename().string() + ".rez");
+            return c.name;
+        }
+        *reasons += c.name + ": " + why + "\n";
+    }
+    return "";
+}
+
+// ---- The run ----
+
+class SoakTest : public testing::TestWithParam<SoakCase> {};
 
 TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
     if (!ToolsInstalled()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing: run scripts/setup.sh";
-    const std::string table = GetParam();
+    const SoakCase& c = GetParam();
     char pattern[] = "/tmp/pbsoak.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string folder = pattern;
     ASSERT_TRUE(program_runner::CopyDemoData(folder)) << "build the target demo_data";
+    std::string table = c.demoTable;
+    if (table.empty()) {
+        std::string reasons;
+        const std::string className = FamilyTable(c.family, folder, &reasons);
+        ASSERT_FALSE(className.empty())
+            << "no table of the " << GameProgram_FamilyName(c.family) << " board could be made:\n"
+            << reasons;
+        table = className.substr(std::strlen("CPBTable"));
+    }
     // One window of the whole screen, no extra screens: the table is found in the grid by the
     // facts panel's small print, which a smaller picture blurs (and below 720 lines the menus
     // take the small screens' layout, without the facts panel).
-    WriteFile(folder + "/data/Silverdrome/dx11_settings.dat",
-              program_runner::DisplaySettings({{"BackBufferW", 1920}, {"BackBufferH", 1080}, {"MultiScreen", 1}}));
+    WriteFile(
+        folder + "/data/Silverdrome/dx11_settings.dat",
+        program_runner::DisplaySettings({{"BackBufferW", 1920}, {"BackBufferH", 1080}, {"MultiScreen", 1}}));
     const float windows[12] = {0, 0, 1920, 1080, 1900, 1070, 16, 8, 1880, 1070, 16, 8};
-    WriteFile(folder + "/Dev/VantorWindows.dat", std::string(reinterpret_cast<const char*>(windows), sizeof windows));
+    WriteFile(folder + "/Dev/VantorWindows.dat",
+              std::string(reinterpret_cast<const char*>(windows), sizeof windows));
 
     XServer server;
     ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
     Player p(server, folder);
-    ASSERT_TRUE(p.Start());
+    // The sanitizers' reports go to a file of their own, which the watchdog reads.
+    const std::string reports = folder + "/sanitizer";
+    // PB_SOAK_PROGRAM plays another build's program (the release build's, or a ThreadSanitizer
+    // build's) in place of the test build's, with a frame counter of its own.
+    const char* program = std::getenv("PB_SOAK_PROGRAM");
+    std::vector<std::string> env = {
+        "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0:log_path=" + reports,
+        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=" + reports,
+        "TSAN_OPTIONS=second_deadlock_stack=1:suppressions=" + std::string(PB_SOURCE_DIR) +
+            "/tests/soak/tsan.supp:log_path=" + reports};
+    if (program && *program) env.push_back(std::string("LD_PRELOAD=") + PB_FRAME_COUNTER_PLAIN);
+    ASSERT_TRUE(p.Start(env, {"fps"}, {}, program ? program : ""));
+    auto report = [&] {
+        std::string text;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().filename().string().rfind("sanitizer", 0) == 0) text += ReadFile(e.path().string());
+        return text;
+    };
 
     // To the table by keys. Without a window manager the keys go to the window under the pointer:
     // the player's hand rests on the game's window first.
-    ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 300)) << p.Log();
+    ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 300)) << p.Log() << report();
     ASSERT_TRUE(p.Hover(200, 200));
     ASSERT_TRUE(p.Press("Return"));
     ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 120)); // the grid sorted and at its table
-    ASSERT_NO_FATAL_FAILURE(table_grid::FocusDemoTable(p, 1.0f, table, "soak"));
+    if (!c.demoTable.empty()) ASSERT_NO_FATAL_FAILURE(table_grid::FocusDemoTable(p, 1.0f, table, "soak"));
     ASSERT_TRUE(p.Press("Return"));
     ASSERT_TRUE(p.WaitForMenuDrawn(kTableOverlay, 60));
     ASSERT_TRUE(p.Press("Return"));
@@ -73,19 +272,48 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
     ASSERT_NE(p.Log().find("T" + table + ".rez"), std::string::npos) << "another table was chosen";
     ASSERT_TRUE(p.WaitForMenuDrawn(kTableMenu, 60));
     ASSERT_TRUE(p.Press("Return"));
-    ASSERT_TRUE(p.WaitForMenu(kPlay, 120));
+    ASSERT_TRUE(p.WaitForMenu(kPlay, 120)) << p.Log() << report();
 
     // Random play under the watchdog.
     std::mt19937 random(uint32_t(std::hash<std::string>{}(table)));
     const char* const kKeys[] = {"Shift_L", "Shift_R", "Shift_L", "Shift_R", "a", "d", "w", "space"};
     uint64_t frames = p.Frames();
     auto lastFrame = Clock::now();
-    const auto end = Clock::now() + std::chrono::minutes(SoakMinutes());
-    int presses = 0, newGames = 0;
+    auto waitsAtLastFrame = RunQueueWaits(p.Pid());
+    const auto end = Clock::now() + std::chrono::seconds(SoakSeconds());
+    int presses = 0, newGames = 0, switches = 0, resizes = 0, holds = 0;
+    bool fullScreen = false;
     while (Clock::now() < end) {
         const char* key = kKeys[random() % 8];
         p.Key(key, std::strcmp(key, "space") == 0 ? 1200 : 80 + int(random() % 200));
         ++presses;
+        switch (random() % 100) {
+        case 0:
+        case 1:
+        case 2:
+            p.Key("h"); // the display hidden or shown again
+            break;
+        case 3: // the full screen and back
+            p.KeyDown("Alt_L");
+            p.Key("Return");
+            p.KeyUp("Alt_L");
+            fullScreen = !fullScreen;
+            ++switches;
+            break;
+        case 4: // the window resized (its corner stays where the pointer rests)
+            if (!fullScreen) {
+                p.Tool({"search", "--onlyvisible", "--pid", std::to_string(p.Pid()), "windowsize", "%@",
+                        std::to_string(800 + random() % 1121), std::to_string(600 + random() % 481)});
+                ++resizes;
+            }
+            break;
+        case 5: // a busy machine's frame rate for a while, or the program's own again
+            p.HoldFrameRate(std::vector<int>{0, 0, 60, 150, 300}[random() % 5]);
+            ++holds;
+            break;
+        default:
+            break;
+        }
         // After game over the menus come back: a new game from the table menu, whatever shows.
         const int menu = p.Menu();
         if (menu != kPlay && menu != -1 && presses % 10 == 0) {
@@ -96,36 +324,87 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
         if (now != frames) {
             frames = now;
             lastFrame = Clock::now();
+            waitsAtLastFrame = RunQueueWaits(p.Pid());
         }
         ASSERT_TRUE(p.Running()) << "the program ended (exit " << p.ExitCode() << ") after " << presses
-                                 << " presses; its log:\n" << p.Log();
-        const double silent = std::chrono::duration<double>(Clock::now() - lastFrame).count();
-        if (silent >= double(kWatchdogSeconds) && OnPath("gdb")) {
+                                 << " presses; its report:\n"
+                                 << report() << "\nits log:\n"
+                                 << p.Log();
+        ASSERT_EQ(report(), "") << "after " << presses << " presses";
+        // The pause the program made itself: less the time its threads waited for a processor on
+        // a busy machine (one that keeps every core busy may hold a frame back for seconds).
+        const double pause = std::chrono::duration<double>(Clock::now() - lastFrame).count();
+        const double silent = pause - LongestWaitSince(waitsAtLastFrame, RunQueueWaits(p.Pid()));
+        if (silent >= double(WatchdogSeconds()) && OnPath("gdb")) {
             // Where every thread of the program stands, for the report.
             const std::string stacks = folder + "/stacks.txt";
-            const pid_t gdb = Spawn({"gdb", "-p", std::to_string(p.Pid()), "-batch", "-ex", "thread apply all bt 40"},
-                                    nullptr, stacks, "/dev/null");
+            const pid_t gdb =
+                Spawn({"gdb", "-p", std::to_string(p.Pid()), "-batch", "-ex", "thread apply all bt 40"},
+                      nullptr, stacks, "/dev/null");
             if (gdb > 0) child_wait::WaitForChild(gdb, 120);
             std::printf("The program's threads when the frames stopped:\n%s\n", ReadFile(stacks).c_str());
         }
-        ASSERT_LT(silent, double(kWatchdogSeconds))
-            << "no frame drawn for " << silent << " s after " << frames << " frames; the log ends:\n"
+        ASSERT_LT(silent, double(WatchdogSeconds()))
+            << "no frame drawn for " << silent << " s of its own (" << pause << " s in all) after " << frames
+            << " frames; the log ends:\n"
             << p.Log().substr(p.Log().size() > 2000 ? p.Log().size() - 2000 : 0);
     }
-    std::printf("Soak: %d presses, %llu frames, %d new games in %d minutes\n", presses,
-                static_cast<unsigned long long>(frames), newGames, SoakMinutes());
+    p.HoldFrameRate(0);
+    std::printf("Soak of %s: %d s, %d presses, %llu frames, %d new games, %d window switches, %d resizes, "
+                "%d frame-rate holds, findings: none\n",
+                table.c_str(), SoakSeconds(), presses, static_cast<unsigned long long>(frames), newGames,
+                switches, resizes, holds);
     // SIGTERM ends the program in its order.
     kill(p.Pid(), SIGTERM);
     EXPECT_TRUE(p.WaitForExit(60)) << "SIGTERM did not end the program";
     EXPECT_NE(p.Log().find("Quit requested by SIGTERM"), std::string::npos);
+    EXPECT_EQ(report(), "");
     std::error_code ignored;
-    if (!HasFailure()) std::filesystem::remove_all(folder, ignored);
-    else std::printf("The program's folder: %s\n", folder.c_str());
+    if (!HasFailure())
+        std::filesystem::remove_all(folder, ignored);
+    else
+        std::printf("The program's folder: %s\n", folder.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoTables, SoakTest, testing::Values("Estrovel", "Penhallow"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Tables, SoakTest, testing::ValuesIn(Cases()), CaseName);
+
+// The table a family's run plays is offered by the check command: the package as the soak makes
+// it holds what the class needs, and nothing in the items the class names for something else (a
+// machine sound in the item of the machine state the table may start from was refused as that).
+class FamilyTableTest : public testing::TestWithParam<SoakCase> {};
+
+TEST_P(FamilyTableTest, TheTableMadeForTheRunIsOfferedByTheCheck) {
+    const SoakCase& c = GetParam();
+    char pattern[] = "/tmp/pbsoak.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    ASSERT_TRUE(program_runner::CopyDemoData(folder)) << "build the target demo_data";
+    std::string reasons;
+    const std::string className = FamilyTable(c.family, folder, &reasons);
+    ASSERT_FALSE(className.empty()) << reasons;
+    int tableId = 0;
+    for (const rom_table_on_board::RomClass& k : rom_table_on_board::RegisteredRomClasses())
+        if (k.name == className) tableId = k.tableId;
+    std::vector<std::string> env = {"HOME=" + folder + "/home", "SDL_VIDEODRIVER=offscreen",
+                                    "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1",
+                                    "ASAN_OPTIONS=detect_leaks=0"};
+    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    const std::string output = folder + "/check.txt";
+    const pid_t pid = Spawn({std::string(PB_BINARY_DIR) + "/pinball", "--check-tables", std::to_string(tableId)},
+                            &env, output, output, folder);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(child_wait::ExitCodeWithin(pid, 600), 0) << ReadFile(output);
+    std::error_code ignored;
+    if (!HasFailure()) std::filesystem::remove_all(folder, ignored);
+}
+
+std::vector<SoakCase> Families() {
+    std::vector<SoakCase> cases;
+    for (const SoakCase& c : Cases())
+        if (c.demoTable.empty()) cases.push_back(c);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, FamilyTableTest, testing::ValuesIn(Families()), CaseName);
 
 } // namespace soak_test

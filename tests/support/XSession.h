@@ -268,9 +268,10 @@ public:
 
     // Starts the program: its own home and data folders, no sound device, software OpenGL. The
     // extra environment comes last. A launcher (a program and its arguments, "setpriv ...") starts
-    // the program when one is given.
+    // the program when one is given; `program` is another build's program (the test build's when
+    // empty).
     bool Start(const std::vector<std::string>& extraEnv = {}, const std::vector<std::string>& args = {},
-               const std::vector<std::string>& launcher = {}) {
+               const std::vector<std::string>& launcher = {}, const std::string& program = {}) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
@@ -311,7 +312,7 @@ public:
         WriteFile(Holding(), "");
         WriteFile(Counter(), ""); // no frames yet: not the last program's count
         std::vector<std::string> argv = launcher;
-        argv.push_back(std::string(PB_BINARY_DIR) + "/pinball");
+        argv.push_back(program.empty() ? std::string(PB_BINARY_DIR) + "/pinball" : program);
         for (const std::string& a : args) argv.push_back(a);
         mPid = Spawn(argv, &env, mFolder + "/stdout.txt", mFolder + "/stderr.txt", mFolder);
         return mPid > 0;

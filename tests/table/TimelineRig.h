@@ -161,37 +161,6 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// ROM images in the sizes a board's set-up wants
-// ---------------------------------------------------------------------------------------------
-
-// The ROM resources a table of these ids needs, with their bytes: from our game program of its
-// board family (GamePrograms.h) when `program` is given (its image with the table's data file in
-// place, for a program that takes one), else the WPC game ROM of ours for a WPC table and zeros
-// elsewhere.
-inline std::map<RSID, std::string> FixtureRoms(int tableId, RSID cpu, RSID cpu2, RSID dmd,
-                                               const std::vector<uint8_t>* program = nullptr) {
-    std::map<RSID, std::string> roms;
-    EmuHW_ClearFromInitialized();
-    const RSID sources[3] = {cpu, cpu2, dmd};
-    PBRomRoute routes[kPBRomRoutesMax];
-    const int count = TableRoms_Routes(tableId, routes, kPBRomRoutesMax);
-    const GameProgram* game = GameProgram_Of(EmuSetup_FamilyOf(tableId));
-    const std::vector<uint8_t> none;
-    for (int i = 0; i < count; ++i) {
-        const RSID rsid = TableRoms_RouteRsid(routes[i], sources[routes[i].source]);
-        // The size the board wants there, as the catalogue's check knows it before any set-up.
-        const uint32_t size = EmuSetup_RomSize(tableId, routes[i].target.data);
-        if (rsid == 0 || size == 0) continue;
-        std::string bytes;
-        const bool fromProgram = game && (program || game->playsWithoutDataFile);
-        if (!fromProgram || !game->rom(tableId, program ? *program : none, routes[i].target, size, &bytes))
-            bytes.assign(size, '\0');
-        roms[rsid] = bytes;
-    }
-    return roms;
-}
-
-// ---------------------------------------------------------------------------------------------
 // The fixture
 // ---------------------------------------------------------------------------------------------
 
@@ -331,8 +300,9 @@ private:
 
         // The ROM images by package, the sound-command table.
         std::map<RSID, std::map<int, std::string>> packages;
-        for (const auto& [rsid, bytes] : FixtureRoms(table.mTableId, table.mCpuRomRsid, table.mCpu2RomRsid,
-                                                     table.mDmdRomRsid, image.empty() ? nullptr : &image))
+        for (const auto& [rsid, bytes] :
+             GameProgram_Roms(table.mTableId, table.mCpuRomRsid, table.mCpu2RomRsid, table.mDmdRomRsid,
+                              image.empty() ? nullptr : &image))
             packages[rsid >> 16][int(rsid & 0xFFFF)] = bytes;
         for (const auto& [rsid, bytes] : extraResources) packages[rsid >> 16][int(rsid & 0xFFFF)] = bytes;
         for (const auto& [package, items] : packages) {

@@ -273,11 +273,17 @@ bool ReadStatement(Line& l, Layout* layout, std::string* what) {
     } else if (key == "machine") {
         Machine& m = layout->machine;
         m.generation = l.Word();
-        if (m.generation != "WPC") return *what = "the machine is WPC", false;
-        m.program = l.Word();
+        const std::string program = l.Word();
+        if (program == "roms" && !l.More()) return true; // its ROM images come from elsewhere
+        if (m.generation != "WPC") return *what = "a program to assemble is WPC's", false;
+        m.program = program;
         m.romSize = uint32_t(l.Int());
         if (m.romSize < 0x8000 || m.romSize % 0x4000 != 0)
             return *what = "the ROM size is 32 KiB or more, whole banks", false;
+    } else if (key == "display") {
+        const std::string kind = l.Word();
+        if (kind != "dot" && kind != "none") return *what = "the display is dot or none", false;
+        layout->machine.dotDisplay = kind == "dot";
     } else if (key == "statustext") {
         Machine& m = layout->machine;
         const int address = l.Int();

@@ -107,11 +107,16 @@ struct StatusText {
     std::string text;
 };
 
-// A table whose rules are a program of our own, run on an emulated machine board.
+// A table whose rules are a program of our own, run on an emulated machine board: a WPC program
+// that the builder assembles ("machine WPC SOURCE SIZE"), or a program of any board whose ROM
+// images are made elsewhere ("machine BOARD roms"): each ROM image the table's class needs is then
+// the file rom_P_I.bin (package P, item I) beside the manifest, which its maker puts there before
+// the package is packed (the soak's tables of each board family).
 struct Machine {
-    std::string generation; // "WPC"; empty: the table's rules run in code
-    std::string program;    // its assembly source, relative to the layout's folder
+    std::string generation; // "WPC", or the board of a machine whose ROMs are made elsewhere
+    std::string program;    // its assembly source, relative to the layout's folder (empty: roms)
     uint32_t romSize = 0;   // bytes of the ROM image (the program in its fixed top 32 KiB)
+    bool dotDisplay = true; // the machine shows a dot-matrix display ("display none": none shown)
     uint32_t statusAddress = 0;
     std::vector<StatusText> statusTexts;
     int troughEject = -1;            // the trough's eject solenoid

@@ -271,6 +271,11 @@ public:
 
 private:
     std::string Prefix() const { return "T" + L.name; }
+    // The file of a ROM image made elsewhere (Machine).
+    static std::string RomFile(RSID rsid) {
+        return "rom_" + std::to_string(uint32_t(rsid) >> 16) + "_" +
+               std::to_string(uint32_t(rsid) & 0xFFFFu) + ".bin";
+    }
     uint32_t Texture(int item) const { return (uint32_t(mTextures) << 16) + uint32_t(item); }
     int MaxLampGroup() const {
         int g = -1;
@@ -775,9 +780,11 @@ void TableBuilder::MakeLamps() {
             m.Quad({a.x - half, a.y - half, z}, {a.x + half, a.y - half, z}, {a.x + half, a.y + half, z},
                    {a.x - half, a.y + half, z});
             // A machine's lamp follows its bit in the lamp matrix: WPC lamp 10 x column + row is
-            // matrix bit 8 x (column - 1) + row - 1.
+            // matrix bit 8 x (column - 1) + row - 1; another board's lamps are their bits.
             const bool machine = !L.machine.generation.empty();
-            const int number = machine ? 8 * (lamp->number / 10 - 1) + lamp->number % 10 - 1 : lamp->number;
+            const int number = L.machine.generation == "WPC"
+                                   ? 8 * (lamp->number / 10 - 1) + lamp->number % 10 - 1
+                                   : lamp->number;
             mLampRows += "Lamp, " + std::to_string(g) + ", " + std::to_string(number) + ", " +
                          std::to_string(item) + ", " + std::to_string(item + 1) + ", " + Prefix() +
                          "Textures, " + (machine ? "EmuLamp" : "Scripted") + "\n";
@@ -804,7 +811,7 @@ std::string TableBuilder::MachineRows() const {
     // The ROM image and the sound-command table lie where the table's class names them (its
     // profile), as in a package of a machine's own data: no "EmuIDs" row names others.
     std::string t = "Emulated\n";
-    t += "Display, Dot\n";
+    if (m.dotDisplay) t += "Display, Dot\n";
     if (!m.statusTexts.empty()) {
         t += "DMDDisplayList, " + std::to_string(m.statusAddress) + ", " +
              std::to_string(m.statusTexts.size());
@@ -830,6 +837,13 @@ std::string TableBuilder::MachineRows() const {
 bool TableBuilder::MakeMachine() {
     const Machine& m = L.machine;
     if (m.generation.empty()) return true;
+    uint32_t seed = 500;
+    for (const MachineSound& s : m.sounds) {
+        const std::string file = "msnd" + std::to_string(s.command) + ".bin";
+        mFiles[file] = SoundResource(Synthesize(s.wave, s.frequency, s.milliseconds, seed++));
+        mMachineSamples.emplace_back(&s, file);
+    }
+    if (m.program.empty()) return true; // the ROM images are made elsewhere
     const std::string source = L.folder + "/" + m.program;
     Bytes text;
     if (!ReadWhole(source.c_str(), &text)) {
@@ -845,12 +859,6 @@ bool TableBuilder::MakeMachine() {
     const std::string rom = Prefix() + ".rom";
     mFiles[rom] = Bytes(image.begin(), image.end());
     mFiles[Prefix() + ".lst"] = program.listing;
-    uint32_t seed = 500;
-    for (const MachineSound& s : m.sounds) {
-        const std::string file = "msnd" + std::to_string(s.command) + ".bin";
-        mFiles[file] = SoundResource(Synthesize(s.wave, s.frequency, s.milliseconds, seed++));
-        mMachineSamples.emplace_back(&s, file);
-    }
     return true;
 }
 
@@ -869,7 +877,12 @@ bool TableBuilder::PlaceMachine(Manifest* manifest) {
     for (int i = 0; i < count; ++i) {
         const TableNeed& need = needs[i];
         Manifest::Member member;
-        if (need.kind == TableNeedKind::CpuRom && need.piece < 0) {
+        const bool rom = need.kind == TableNeedKind::CpuRom || need.kind == TableNeedKind::Cpu2Rom ||
+                         need.kind == TableNeedKind::DmdRom;
+        if (rom && m.program.empty()) {
+            // Made elsewhere, put beside the manifest before packing.
+            member = {1, RomFile(need.rsid), false};
+        } else if (need.kind == TableNeedKind::CpuRom && need.piece < 0) {
             if (need.size != 0 && need.size != m.romSize) {
                 std::fprintf(stderr, "tablebuilder: %s wants a ROM image of %u bytes, the layout makes %u\n",
                              className.c_str(), unsigned(need.size), unsigned(m.romSize));
@@ -901,16 +914,21 @@ bool TableBuilder::PlaceMachine(Manifest* manifest) {
                      className.c_str());
         return false;
     }
-    // The samples after the ROM image, each command's row naming its sample and channel.
+    // The samples after the ROM image (the first CPU ROM's package), each command's row naming its
+    // sample and channel.
     int romPackage = 0;
-    for (int i = 0; i < count; ++i)
-        if (needs[i].kind == TableNeedKind::CpuRom && needs[i].piece < 0)
-            romPackage = int(uint32_t(needs[i].rsid) >> 16);
+    for (int i = 0; i < count && romPackage == 0; ++i)
+        if (needs[i].kind == TableNeedKind::CpuRom) romPackage = int(uint32_t(needs[i].rsid) >> 16);
     if (romPackage == 0) {
         std::fprintf(stderr, "tablebuilder: %s wants its ROM image outside a package\n", className.c_str());
         return false;
     }
     std::vector<Manifest::Member>& rom = packages[romPackage];
+    // Past every item the class names there, the ones the table leaves out included (a machine
+    // state to start from): a sample in such an item would be read as that.
+    for (int i = 0; i < count; ++i)
+        if (int(uint32_t(needs[i].rsid) >> 16) == romPackage)
+            while (rom.size() <= size_t(uint32_t(needs[i].rsid) & 0xFFFFu)) rom.push_back({1, "-", false});
     Bytes table(size_t(4096) * 80, '\0');
     auto put32 = [&](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) table[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);

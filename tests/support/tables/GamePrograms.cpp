@@ -15,6 +15,7 @@
 #include "emu/core/EmuHW.h"
 #include "fixtures/roms/WpcGameRom.h"
 #include "support/TestRomBuilder.h"
+#include "table/TableRoms.h"
 
 #include <algorithm>
 #include <fstream>
@@ -246,6 +247,29 @@ const std::vector<uint8_t>& GameProgram_ImageNamed(const std::string& name) {
         it = images.emplace(name, std::move(image)).first;
     }
     return it->second;
+}
+
+std::map<RSID, std::string> GameProgram_Roms(int tableId, RSID cpu, RSID cpu2, RSID dmd,
+                                             const std::vector<uint8_t>* program) {
+    std::map<RSID, std::string> roms;
+    EmuHW_ClearFromInitialized();
+    const RSID sources[3] = {cpu, cpu2, dmd};
+    PBRomRoute routes[kPBRomRoutesMax];
+    const int count = TableRoms_Routes(tableId, routes, kPBRomRoutesMax);
+    const GameProgram* game = GameProgram_Of(EmuSetup_FamilyOf(tableId));
+    const std::vector<uint8_t> none;
+    for (int i = 0; i < count; ++i) {
+        const RSID rsid = TableRoms_RouteRsid(routes[i], sources[routes[i].source]);
+        // The size the board wants there, as the catalogue's check knows it before any set-up.
+        const uint32_t size = EmuSetup_RomSize(tableId, routes[i].target.data);
+        if (rsid == 0 || size == 0) continue;
+        std::string bytes;
+        const bool fromProgram = game && (program || game->playsWithoutDataFile);
+        if (!fromProgram || !game->rom(tableId, program ? *program : none, routes[i].target, size, &bytes))
+            bytes.assign(size, '\0');
+        roms[rsid] = bytes;
+    }
+    return roms;
 }
 
 const std::vector<EmuFamily>& GameProgram_BoardFamilies() {

@@ -18,6 +18,7 @@
 #include "table/CPBTable.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ const GameProgram* GameProgram_Of(EmuFamily family);
 const std::vector<uint8_t>& GameProgram_Image(const GameProgram& program, std::string* error);
 // The image of a program the build assembled by its name (a display program); empty when missing.
 const std::vector<uint8_t>& GameProgram_ImageNamed(const std::string& name);
+
+// The ROM resources a table of this id needs (from its class's CPU, second CPU and display ROM
+// resources), each in the size its board's set-up wants there: from our game program of its board
+// family when `program` is given (its image with the table's data file in place, for a program that
+// takes one), else the WPC game ROM of ours for a WPC table and zeros elsewhere.
+std::map<RSID, std::string> GameProgram_Roms(int tableId, RSID cpu, RSID cpu2, RSID dmd,
+                                             const std::vector<uint8_t>* program = nullptr);
 
 // The families of all our board families' tables, in the order of EmuFamily (Wpc to AlvinG), and
 // a family's name in the pending notes ("System 11").
