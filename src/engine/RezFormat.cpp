@@ -1,6 +1,7 @@
 #include "engine/RezFormat.h"
 
 #include "engine/Lz.h"
+#include "engine/Str.h"
 
 #include <cstring>
 
@@ -93,12 +94,9 @@ void RezPackageHeader_Write(const RezPackageHeader& h, uint8_t* b) {
 }
 
 std::string RezThousands(uint64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
+    char text[32];
+    StrFormatThousands(text, int(sizeof text) - 1, n);
+    return text;
 }
 
 std::string RezLayout_Read(uint64_t fileSize, const RezHeader& h, RezLayout* out) {
