@@ -45,7 +45,7 @@ def clean():
     for statement in ("DELETE FROM users", "DELETE FROM Service.login_limits", "DELETE FROM Service.sessions",
                       "DELETE FROM Service.resets", "DELETE FROM friends", "DELETE FROM Service.refusals",
                       "DELETE FROM Service.registrations", "DELETE FROM Service.accounts",
-                      "DELETE FROM Service.budgets"):
+                      "DELETE FROM Service.budgets", "DELETE FROM Service.devices"):
         SERVICE.sql(statement)
     SERVICE.control("/control?fault=none")
     SERVICE.control("/control/registration?open=0")
