@@ -442,7 +442,10 @@ class Strangers(unittest.TestCase):
                        sorted(baseline)[len(baseline) // 2], p99(baseline), len(baseline), limit, os.getloadavg()[0],
                        len(os.sched_getaffinity(0))))
         sys.stderr.write(figures + "\n")
-        self.assertEqual(failures[:10], [])
+        if failures:
+            # What the service said of the honest players' refused requests.
+            said = [line for line in self.service.log().splitlines() if "127.0.9." in line and "refused" in line]
+            self.assertEqual(failures[:10], [], "\n".join(said[-20:]))
         self.assertLess(p99(beside), limit, figures)
 
     def test_a_stranger_hanging_up_on_its_biggest_replies_stalls_no_honest_player(self):
