@@ -15,6 +15,7 @@ import subprocess
 import sys
 import threading
 import time
+import types
 import unittest
 import urllib.parse
 
@@ -235,6 +236,111 @@ class Throttle(unittest.TestCase):
         finally:
             SERVICE.control("/control/clock?freeze=0")
         self.assertIn("past its share of the service", SERVICE.log())
+
+    def test_a_strangers_login_waits_for_a_hash_without_a_place_nor_the_slot_kept_for_known_installs(self):
+        """Every hash slot but the one kept for installs proven for their accounts is taken: strangers'
+        logins wait for one without holding a working place, are told by their deadline that the
+        service is busy (their tries given back), and never take the kept slot; meanwhile the owner
+        logs in from its known install and requests without an account are served."""
+        SERVICE.account(1030, "Ivy", "ivy@x.org", "ivy's secret")
+        device = device_of(SERVICE.login("ivy@x.org", "ivy's secret", source="127.0.22.1"))
+        public = "SELECT count(*) FROM %s;" % BOARD
+        held = [app.Locked(os.path.join(SERVICE.dir, "hashing.%d" % n)) for n in range(app.HASHES_AT_ONCE - 1)]
+        for lock in held:
+            lock.__enter__()
+        strangers, answers = 24, []
+        try:
+            threads = [threading.Thread(target=lambda n=n: answers.append(SERVICE.login(
+                "nobody%d@x.org" % n, "a guess", source="127.0.22.%d" % (10 + n)))) for n in range(strangers)]
+            for t in threads:
+                t.start()
+            # Each has taken its source's try: it waits for a hash.
+            while int(SERVICE.sql("SELECT COUNT(*) FROM Service.login_limits WHERE kind='s' AND subject LIKE "
+                                  "'127.0.22.%' AND checked > 0")) < strangers and len(answers) < strangers:
+                time.sleep(0.01)
+            self.assertEqual(answers, [])
+            self.assertTrue(SERVICE.login("ivy@x.org", "ivy's secret", source="127.0.22.1", device=device)
+                            .startswith("ok\n1030\n"))
+            for n in range(4):
+                self.assertEqual(SERVICE.statement(public, source="127.0.22.%d" % (100 + n))[0], '1,1,"0",')
+            for t in threads:
+                t.join()
+        finally:
+            for lock in held:
+                lock.__exit__()
+        self.assertEqual(len(answers), strangers)
+        self.assertTrue(all(refused(a, "busy") for a in answers), answers)
+        self.assertEqual(SERVICE.sql("SELECT SUM(checked) FROM Service.login_limits WHERE subject LIKE '127.0.22.%'"),
+                         "0")
+
+    def test_a_login_past_the_tries_being_checked_is_told_busy(self):
+        """When every free try of one of a login's counts is being checked by logins at the same
+        time, nothing failed: the login is told that the service is busy, never that it tried too
+        often, whichever count it is."""
+        SERVICE.account(1031, "Jo", "jo@x.org", "jo's secret")
+        for kind, subject, allowed in app.Accounts.counted("127.0.23.1", 1031, "jo@x.org"):
+            SERVICE.sql("DELETE FROM Service.login_limits")
+            SERVICE.sql("INSERT INTO Service.login_limits (kind, subject, checked, allowed) VALUES ('%s', '%s', %d, %d)"
+                        % (kind, subject, allowed, allowed))
+            self.assertRegex(SERVICE.login("jo@x.org", "jo's secret", source="127.0.23.1"), r"\Arefused\nbusy\n\d+\n",
+                             kind)
+
+    def test_an_account_and_a_source_each_have_their_own_allowance(self):
+        """An account is held to ten seconds of work ahead, a source without an account (a household's
+        games) to forty."""
+        SERVICE.account(1032, "Kim", "kim@x.org", "password")
+        kim = SERVICE.session(1032)
+        read, public = "SELECT COUNT(*) FROM friends WHERE userid=1032 AND marked=0;", "SELECT count(*) FROM %s;" % BOARD
+        now = int(SERVICE.control("/control/clock?freeze=1").split("\n")[1])
+        try:
+            for subject, ahead, served in (("a1032", 9.0, True), ("a1032", 12.0, False), ("s127.0.24.1", 38.0, True),
+                                           ("s127.0.24.1", 42.0, False)):
+                SERVICE.sql("DELETE FROM Service.budgets")
+                SERVICE.sql("REPLACE INTO Service.budgets VALUES ('%s', %f, %d, 0)" % (subject, ahead, now))
+                # Each case from a source of its own: nothing is remembered of an earlier refusal.
+                answer = (SERVICE.statement(read, kim, source="127.0.25.%d" % int(ahead))[0] if subject[0] == "a" else
+                          SERVICE.statement(public, source=subject[1:])[0])
+                self.assertEqual(answer == '1,1,"0",', served, (subject, ahead, answer))
+                SERVICE.advance(60)
+                now += 60
+        finally:
+            SERVICE.control("/control/clock?freeze=0")
+
+    def test_a_source_that_did_honest_work_goes_before_fresh_ones(self):
+        """Without an account, a source whose requests were answered lately ranks before a fresh
+        one, however little work the fresh one did; an account's requests go first; a login not
+        proven for its account ranks as its source's requests do."""
+        now = 10 ** 6
+        request = types.SimpleNamespace(service=types.SimpleNamespace(clock=lambda: now))
+
+        def rank(held, **found):
+            return app.Request.rank(request, found, held)
+        account = rank(["a5"], a5=(0.9 * app.ALLOWANCE, 0))
+        honest = rank(["sh"], sh=(0.9 * app.SOURCE_ALLOWANCE, now - 60))
+        fresh = rank(["sf"])
+        lapsed = rank(["sl"], sl=(0.0, now - app.KNOWN_SECONDS - 1))
+        self.assertLess(account, honest)
+        self.assertLess(honest, fresh)
+        self.assertLess(honest, lapsed)
+        self.assertEqual(rank(["sf", "a5"], a5=(0.0, now)), fresh)
+        # In one process's line, the honest source is served first.
+        gate, order = app.Gate(2, 10), []
+        first, light = (gate.enter(rank, time.monotonic() + 60, lambda: False) for rank in (1.0, 0.0))
+
+        def wait(name, rank):
+            gate.leave(gate.enter(rank, time.monotonic() + 60, lambda: False, name))
+            order.append(name)
+        threads = []
+        for name, rank_of in (("fresh", fresh), ("honest", honest)):
+            threads.append(threading.Thread(target=wait, args=(name, rank_of)))
+            threads[-1].start()
+            while len(gate.line) < len(threads):
+                time.sleep(0.001)
+        gate.leave(first)
+        for t in threads:
+            t.join()
+        gate.leave(light)
+        self.assertEqual(order, ["honest", "fresh"])
 
     def test_a_process_works_on_the_requests_whose_subjects_did_least_first(self):
         """The line of one process's requests: a few work at a time, one place kept for light ones
@@ -687,12 +793,17 @@ class Registration(unittest.TestCase):
         self.register("Owner", "owner@x.org", "the owner's own", source="127.0.12.101")
         owners = SERVICE.link('registration of "Owner" for "owner@x.org"')
         self.assertIsNotNone(owners)
-        deadline = time.monotonic() + 60  # the desks of the service's processes make the last ones
-        while len(SERVICE.links().splitlines()) < 100000 + asked + 2 and time.monotonic() < deadline:
+        # What the service made, each with its link: a client that gave up on its answer on a busy
+        # machine may not know of one. The desks of the service's processes write the last ones.
+        def made(where=""):
+            return int(SERVICE.sql("SELECT COUNT(*) FROM Service.registrations" + where))
+        deadline = time.monotonic() + 60
+        while len(SERVICE.links().splitlines()) != 100000 + made() and time.monotonic() < deadline:
             time.sleep(0.1)
         links = SERVICE.links()
-        self.assertEqual(links.count('for "owner@x.org"'), 1 + sum('Asked for owner@x.org' in page for page in pages))
-        self.assertEqual(len(links.splitlines()), 100000 + asked + 2)
+        self.assertGreaterEqual(made(), asked + 2)
+        self.assertEqual(links.count('for "owner@x.org"'), made(" WHERE email='owner@x.org'"))
+        self.assertEqual(len(links.splitlines()), 100000 + made())
         self.assertTrue(links.startswith(lines))
         self.assertEqual(os.stat(SERVICE.dir + "/links").st_ino, inode)
         self.assertIn("The account is made", self.finish(owners, "the owner's own"))

@@ -383,39 +383,59 @@ class Links:
         return not until or calendar.timegm(time.strptime(until.group(1), "%Y-%m-%d %H:%M:%S")) > now
 
 
+class HashBusy(Exception):
+    """No hash slot came free before the request's deadline."""
+
+
 class HashSlots:
     """At most HASHES_AT_ONCE password hashes at a time in the whole service (each takes 16 MiB): a
-    slot is a lock on one of the files hashing.0 .. hashing.N-1 of the service's folder. Any hash
-    takes a free slot, the last one after the others; when none is free, a light request's hash
-    (the login of an account that had little work lately) waits for the last slot and any other's
-    for one of the others: a player's login waits for one hash at most, never behind a line of
-    strangers'. Without a folder (a module used on its own), a slot is taken within the process."""
+    slot is a lock on one of the files hashing.0 .. hashing.N-1 of the service's folder. The last
+    slot is kept for light requests (the login of an install proven for its account): a stranger's
+    hash never takes it, so a player's login waits for one hash at most, never behind a line of
+    strangers'. A hash that finds no slot free says so (`waiting`, so that its request gives back
+    its place among the process's working ones while it waits) and waits until `until` (on the
+    monotonic clock) at most. Without a folder (a module used on its own), a slot is taken within
+    the process."""
 
     def __init__(self, count):
         self.count = count
         self.folder = None
         self.local = threading.BoundedSemaphore(count)
 
-    @contextlib.contextmanager
-    def slot(self, light=False):
-        if self.folder is None:
-            with self.local:
-                yield
-            return
+    def take(self, light):
         kept = self.count - 1
-        order = random.sample(range(kept), kept) + [kept]
-        held = None
+        order = random.sample(range(kept), kept) + ([kept] if light or not kept else [])
         for n in order:
             lock = Locked(os.path.join(self.folder, "hashing.%d" % n), wait=False)
             try:
                 lock.__enter__()
             except BlockingIOError:
                 continue
-            held = lock
-            break
-        if held is None:  # every slot is taken: the wait is for one of them
-            held = Locked(os.path.join(self.folder, "hashing.%d" % (kept if light else order[0])))
-            held.__enter__()
+            return lock
+        return None
+
+    @contextlib.contextmanager
+    def slot(self, light=False, until=None, waiting=None):
+        if self.folder is None:
+            if not self.local.acquire(blocking=False):
+                if waiting:
+                    waiting()
+                if not self.local.acquire(timeout=None if until is None else max(0.0, until - time.monotonic())):
+                    raise HashBusy()
+            try:
+                yield
+            finally:
+                self.local.release()
+            return
+        held = self.take(light)
+        if held is None:
+            if waiting:
+                waiting()
+            while held is None:
+                if until is not None and time.monotonic() >= until:
+                    raise HashBusy()
+                time.sleep(0.002 + random.random() * 0.008)
+                held = self.take(light)
         try:
             yield
         finally:
@@ -644,8 +664,8 @@ class Gate:
             self.lock.notify_all()
 
 
-def scrypt(password, salt, n, r, p, light=False):
-    with HASHING.slot(light):
+def scrypt(password, salt, n, r, p, light=False, until=None, waiting=None):
+    with HASHING.slot(light, until, waiting):
         return hashlib.scrypt(password.encode(), salt=salt, n=n, r=r, p=p, dklen=32, maxmem=2 ** 27)
 
 
@@ -660,14 +680,14 @@ def hash_password(password, salt=None):
 DUMMY_CODE = hash_password(secrets.token_hex(16))
 
 
-def check_password(password, code, light=False):
-    """True when the password is the one of the code (light: a light request's, HashSlots)."""
+def check_password(password, code, light=False, until=None, waiting=None):
+    """True when the password is the one of the code (light, until, waiting: HashSlots.slot)."""
     try:
         kind, n, r, p, salt, digest = code.split("$")
         n, r, p = int(n), int(r), int(p)
         if kind != "scrypt" or n > 2 ** 16 or r > 16 or p > 4:
             return False
-        got = scrypt(password, base64.b64decode(salt), n, r, p, light)
+        got = scrypt(password, base64.b64decode(salt), n, r, p, light, until, waiting)
         return hmac.compare_digest(got, base64.b64decode(digest))
     except (ValueError, TypeError):
         return False
@@ -859,11 +879,12 @@ class Accounts:
         return bool(self.run("SELECT 1 FROM Service.devices WHERE tokenHash=%s AND userid=%s AND expires > %s",
                              (token_hash(device), userid, self.now())))
 
-    def check_login(self, email, password, source, userid, device, proven, light=False):
+    def check_login(self, email, password, source, userid, device, proven, until=None, waiting=None):
         """(answer, detail): "ok" with the account's (userid, name, fbid, gcid); else the refusal's
-        word and its number. A login from an install proven for the account takes no try of the
-        counts of failures, and its wrong password is counted for the install alone. light: the
-        request is a light one (HashSlots)."""
+        word and its number ("busy" when no hash slot came free by `until`: its tries are given
+        back). A login from an install proven for the account takes no try of the counts of
+        failures, and its wrong password is counted for the install alone; its hash may take the
+        slot kept for light requests (HashSlots.slot, with `until` and `waiting`)."""
         counts = () if proven else self.counted(source, userid, email)
         taken = []
         for kind, subject, allowed in counts:
@@ -878,7 +899,12 @@ class Accounts:
             rows = self.run("SELECT code,name,fbid,gcid,user_state FROM users WHERE userid=%s", (userid,))
             row = rows[0] if rows else None
         code = row[0] if row and row[0] and len(row[0]) >= 2 else None
-        right = check_password(password, code or DUMMY_CODE, light) and code is not None
+        try:
+            right = check_password(password, code or DUMMY_CODE, proven, until, waiting) and code is not None
+        except HashBusy:
+            for kind, subject in taken:
+                self.give_back(kind, subject)
+            return "busy", BUSY_SECONDS
         if right or (userid and row is None):
             for kind, subject in taken:
                 self.give_back(kind, subject)
@@ -1752,7 +1778,7 @@ class Request:
                         job.work()
                         done = not self.failed
                     finally:
-                        self.service.gate.leave(self.place)
+                        self.give_place()
         except pymysql.MySQLError as e:
             self.failed = True
             # Said once a minute for a source, with the count of the others (the database may be
@@ -1908,6 +1934,12 @@ class Request:
             return False
         return True
 
+    def give_place(self):
+        """Gives back the request's place among its process's working ones (once)."""
+        if self.place:
+            place, self.place = self.place, None
+            self.service.gate.leave(place)
+
     def rank(self, found, held):
         """The request's place in its process's line (the lowest first): an account's request ranks
         by the account's work of late (below 1); one without an account by its source's, from 1, or
@@ -1995,9 +2027,10 @@ class Request:
 
     def log_in(self):
         login = self.login
+        # While it waits for a hash slot it holds no place: the requests of others work meanwhile.
         answer, detail = self.service.accounts.check_login(login["email"], login["password"], self.source,
                                                            login["userid"], login["device"], login["proven"],
-                                                           not self.place["heavy"])
+                                                           self.deadline - WORK_SECONDS / 2, self.give_place)
         if answer != "ok":
             self.refused_login(answer)
             return self.reply("refused\n%s\n%s\n" % (answer, detail))
