@@ -68,6 +68,7 @@ extern const char* const kLoginNotRegistered;
 extern const char* const kLoginNotActivated;
 extern const char* const kLoginBadPassword;
 extern const char* const kLoginTooManyTries;
+extern const char* const kLoginBusy;
 
 enum LeaderboardRequest : int32_t {
     kLbSubmitScore = 0,

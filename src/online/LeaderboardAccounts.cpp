@@ -24,6 +24,7 @@ const char* const kLoginNotRegistered = "Login Failure. Account has not been reg
 const char* const kLoginNotActivated = "Login Failure. Account has not been activated.";
 const char* const kLoginBadPassword = "Login Failure. Incorrect password.";
 const char* const kLoginTooManyTries = "Login Failure. Exceeded Number of Log in attempts.";
+const char* const kLoginBusy = "Login Failure. The service is busy.";
 
 namespace leaderboard_accounts {
 
@@ -59,6 +60,8 @@ const char* Message(int answer) {
         return kLoginBadPassword;
     case kOnlineLoginTooManyTries:
         return kLoginTooManyTries;
+    case kOnlineLoginBusy:
+        return kLoginBusy;
     default:
         return nullptr;
     }

@@ -134,6 +134,9 @@ std::string LoginMenu_FailureText(int answer, int64_t number, const std::string&
                       wait, resetUrl.c_str());
         break;
     }
+    case kOnlineLoginBusy:
+        // Not a wrong password: the service did not take the login in time.
+        return Online_BusyText(number);
     default:
         break;
     }
@@ -153,7 +156,8 @@ bool ShowFailure(const CLumenorLeaderboardInterface* lb, bool queued) {
         ShowOnlineMessage(
             "Login Failure. Account has not been activated. To Activate your account please press "
             "the link in the activation email.");
-    } else if (lb->mLoginAnswer == kOnlineLoginBadPassword || lb->mLoginAnswer == kOnlineLoginTooManyTries) {
+    } else if (lb->mLoginAnswer == kOnlineLoginBadPassword || lb->mLoginAnswer == kOnlineLoginTooManyTries ||
+               lb->mLoginAnswer == kOnlineLoginBusy) {
         if (lb->mLoginAnswer == kOnlineLoginTooManyTries)
             DebugLog("Login: too many wrong passwords; the service asks for a wait of %d seconds",
                      int(std::min<int64_t>(lb->mLoginNumber, INT32_MAX)));

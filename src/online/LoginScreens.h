@@ -32,8 +32,9 @@ void LoginMenu_LogOut();
 // page's path logged, so that a player without a browser can open it elsewhere.
 void LoginMenu_ShowPageAddress(const char* what, const std::string& url);
 // The message of a refused login that the service gave a number with: a wrong password (with a
-// warning when one try is left before a wait) or too many tries (the wait, and the address of the
-// password reset); empty for the other answers.
+// warning when one try is left before a wait), too many tries (the wait, and the address of the
+// password reset) or a busy service (the online messages' words, with its seconds); empty for the
+// other answers.
 std::string LoginMenu_FailureText(int answer, int64_t number, const std::string& resetUrl);
 
 void EnterLoginMenu_FieldFocused(GUITextField* field);

@@ -317,6 +317,18 @@ bool Online_OnMainThread() {
     return online_requests::gMainThreadSet && std::this_thread::get_id() == online_requests::gMainThread;
 }
 
+std::string Online_BusyText(int64_t seconds) {
+    const std::string host = OnlineConfig_Host();
+    const std::string service = host.empty() ? "The online service" : "The online service at " + host;
+    char when[64] = "in a moment";
+    if (seconds >= 120)
+        std::snprintf(when, sizeof when, "in %lld minutes", (long long)((seconds + 59) / 60));
+    else if (seconds >= 0)
+        std::snprintf(when, sizeof when, "in %lld second%s", (long long)std::max<int64_t>(seconds, 1),
+                      seconds > 1 ? "s" : "");
+    return service + " is busy: try again " + when + ".";
+}
+
 std::string Online_FailureText(int answer) {
     using namespace online_requests;
     const std::string host = OnlineConfig_Host();
@@ -357,6 +369,8 @@ std::string Online_FailureText(int answer) {
     case kOnlineNotSent:
         return "The request was refused here before it reached the online service, by a check of the game's "
                "own (Log.txt says which). Try again; if it goes on, please report it.";
+    case kOnlineBusy:
+        return Online_BusyText(-1);
     default:
         return {};
     }

@@ -35,6 +35,8 @@ enum OnlineAnswer : int {
                                   // the address's port (the service stopped, or another port)
     kOnlineCut = 10,              // the service closed the connection before its answer was whole (at
                                   // once, or in the middle of the answer): it may be restarting
+    kOnlineBusy = 11,             // the service is busy: it did not take the request in time, or the
+                                  // player's share of its work is spent for a while; try again later
 };
 
 // One request's state, shared by the screen that made it and the worker that runs it. Its serial
@@ -122,5 +124,8 @@ bool Online_OnMainThread();
 // file, the stand-in of the README's "Online services" section. Empty for kOnlineAnswered. Every
 // screen tells a failure in these words: the same kind of answer reads the same everywhere.
 std::string Online_FailureText(int answer);
+// The words of kOnlineBusy when the service named the seconds after which to try again (a login's
+// answer); without them (negative), "in a moment".
+std::string Online_BusyText(int64_t seconds);
 // The text shown while a request is on its way.
 extern const char* const kOnlineConnecting;

@@ -90,7 +90,7 @@ Head2HeadFSM* H2h() {
 
 // Whether the text is the words of a request's failure.
 bool TellsAFailure(const char* text) {
-    for (int kind = kOnlineUnreachable; kind <= kOnlineCut; ++kind)
+    for (int kind = kOnlineUnreachable; kind <= kOnlineBusy; ++kind)
         if (Online_FailureText(kind) == text) return true;
     return false;
 }

@@ -16,12 +16,15 @@
 #include <cstring>
 #include <ctime>
 #include <cstdint>
+#include <initializer_list>
 #include <mutex>
+#include <utility>
 #include <unistd.h>
 
 namespace online_session {
 
 constexpr const char* kFileName = "OnlineSession.txt";
+constexpr const char* kDeviceFileName = "OnlineDevice.txt";
 constexpr size_t kTokenLength = 64;
 
 std::mutex gMutex;
@@ -57,10 +60,10 @@ bool Integer(const std::string& text, int64_t* out) {
     return true;
 }
 
-std::string Path() {
+std::string Path(const char* name = kFileName) {
     char folder[1024];
     GetSaveDirectory(folder, sizeof folder);
-    return std::string(folder) + kFileName;
+    return std::string(folder) + name;
 }
 
 // The lines of a reply or a file.
@@ -70,6 +73,64 @@ std::string Line(const std::string& text, size_t* at) {
     *at = end == std::string::npos ? text.size() : end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
+}
+
+// Writes a secret's file in the save folder (mode 0600) and removes the file it replaced, which
+// the whole-file writer keeps beside it: no older secret stays there. The text is wiped.
+int WriteSecret(const char* name, std::string* text) {
+    const std::string path = Path(name);
+    const int ok = SaveDirectory_Create() &&
+                   WriteFileReplacing(path.c_str(), text->data(), uint32_t(text->size()), 0600);
+    Wipe(*text);
+    char mapped[1024];
+    if (ok && FileIO_MapPath(path.c_str(), mapped, sizeof mapped)) {
+        const std::string previous = Host_PreviousGeneration(mapped);
+        if (unlink(previous.c_str()) != 0 && errno != ENOENT)
+            DebugLog("Online: the previous %s could not be removed (%s)", name, std::strerror(errno));
+    }
+    return ok;
+}
+
+// The "name=value" lines of a small file in the save folder (at most 512 bytes are read); the
+// values of the names asked for go to their strings. 0 when there is no file.
+int ReadValues(const char* name, std::initializer_list<std::pair<const char*, std::string*>> wanted) {
+    char mapped[1024];
+    if (!FileIO_MapPath(Path(name).c_str(), mapped, sizeof mapped)) return 0;
+    FILE* f = std::fopen(mapped, "rb");
+    if (!f) return 0;
+    std::string text(512, '\0');
+    const size_t n = std::fread(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    text.resize(n);
+    for (size_t at = 0; at < text.size();) {
+        std::string line = Line(text, &at);
+        const size_t eq = line.find('=');
+        for (const auto& [key, out] : wanted)
+            if (eq != std::string::npos && line.compare(0, eq, key) == 0 && eq == std::strlen(key)) {
+                Wipe(*out);
+                *out = line.substr(eq + 1);
+            }
+        Wipe(line);
+    }
+    Wipe(text);
+    return 1;
+}
+
+// The device token this install was given at an earlier login ("" without one).
+std::string KeptDevice() {
+    std::string device;
+    ReadValues(kDeviceFileName, {{"device", &device}});
+    if (!HexToken(device)) Wipe(device);
+    return device;
+}
+
+void KeepDevice(const std::string& device) {
+    std::string text = "device=";
+    text += device;
+    text += '\n';
+    if (!WriteSecret(kDeviceFileName, &text))
+        DebugLog("Online: this install's device token could not be kept in the save folder; the next login "
+                 "is one of a new install");
 }
 
 // Percent-encodes a form value (everything but the unreserved characters).
@@ -91,9 +152,13 @@ int AnswerOf(const std::string& word) {
     static const struct {
         const char* word;
         int answer;
-    } kWords[] = {{"bad_email", kOnlineLoginBadEmail},          {"not_registered", kOnlineLoginNotRegistered},
-                  {"not_activated", kOnlineLoginNotActivated},  {"bad_password", kOnlineLoginBadPassword},
-                  {"too_many_tries", kOnlineLoginTooManyTries}, {"no_account", kOnlineLoginNoAccount}};
+    } kWords[] = {{"bad_email", kOnlineLoginBadEmail},
+                  {"not_registered", kOnlineLoginNotRegistered},
+                  {"not_activated", kOnlineLoginNotActivated},
+                  {"bad_password", kOnlineLoginBadPassword},
+                  {"too_many_tries", kOnlineLoginTooManyTries},
+                  {"no_account", kOnlineLoginNoAccount},
+                  {"busy", kOnlineLoginBusy}};
     for (const auto& w : kWords)
         if (word == w.word) return w.answer;
     return kOnlineLoginNoAnswer;
@@ -107,10 +172,12 @@ int OnlineSession_ReadRefusal(const std::string& reply, int64_t* number) {
     if (number) *number = -1;
     if (Line(reply, &at) != "refused") return kOnlineLoginNoAnswer;
     // The answer's word and, for some, a number: the tries left after a wrong password, the
-    // seconds to wait while a wait is in force.
+    // seconds to wait while a wait is in force or the service is busy.
     const int answer = AnswerOf(Line(reply, &at));
     int64_t n = 0;
-    if (number && (answer == kOnlineLoginBadPassword || answer == kOnlineLoginTooManyTries) &&
+    if (number &&
+        (answer == kOnlineLoginBadPassword || answer == kOnlineLoginTooManyTries ||
+         answer == kOnlineLoginBusy) &&
         Integer(Line(reply, &at), &n) && n >= 0)
         *number = n;
     return answer;
@@ -127,6 +194,12 @@ OnlineLoginResult OnlineSession_Login(const char* email, const char* password) {
     FormValue(&body, email);
     body += "&password=";
     FormValue(&body, password);
+    // The install's device token, when an earlier login gave it one.
+    std::string device = KeptDevice();
+    if (!device.empty()) {
+        body += "&device=";
+        body += device;
+    }
     std::string reply;
     reply.reserve(4096);
     const int sent = WebServiceRequest("/login/session.php", body.c_str(), body.size(), &reply);
@@ -152,6 +225,9 @@ OnlineLoginResult OnlineSession_Login(const char* email, const char* password) {
             result.fbid = Line(reply, &at);
             result.gcid = Line(reply, &at);
             OnlineSession_Set(id, token, lifetime);
+            std::string given = Line(reply, &at);
+            if (HexToken(given) && given != device) KeepDevice(given);
+            Wipe(given);
         } else {
             DebugLog("Login: the service's answer is not a session; no login");
             OnlineRequest_NoteFailure(kOnlineUnreadable);
@@ -163,6 +239,7 @@ OnlineLoginResult OnlineSession_Login(const char* email, const char* password) {
                                                                : int(kOnlineUnreadable));
     }
     Wipe(reply);
+    Wipe(device);
     return result;
 }
 
@@ -228,33 +305,11 @@ std::string OnlineSession_Header() {
 
 int OnlineSession_Load() {
     using namespace online_session;
-    const std::string path = Path();
-    char mapped[1024];
-    if (!FileIO_MapPath(path.c_str(), mapped, sizeof mapped)) return 0;
-    FILE* f = std::fopen(mapped, "rb");
-    if (!f) return 0;
-    std::string text(512, '\0');
-    const size_t n = std::fread(text.data(), 1, text.size(), f);
-    std::fclose(f);
-    text.resize(n);
+    std::string idText, expiresText, token;
+    if (!ReadValues(kFileName, {{"userID", &idText}, {"token", &token}, {"expires", &expiresText}})) return 0;
     int64_t id = 0, expires = 0;
-    std::string token;
-    for (size_t at = 0; at < text.size();) {
-        std::string line = Line(text, &at);
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string name = line.substr(0, eq);
-        std::string value = line.substr(eq + 1);
-        if (name == "userID")
-            Integer(value, &id);
-        else if (name == "token")
-            token = value;
-        else if (name == "expires")
-            Integer(value, &expires);
-        Wipe(value);
-        Wipe(line);
-    }
-    Wipe(text);
+    Integer(idText, &id);
+    Integer(expiresText, &expires);
     int ok = 0;
     if (id == 0 || !HexToken(token) || expires <= 0) {
         DebugLog("Online: the stored session is damaged; it is removed and the account must log in again");
@@ -281,20 +336,7 @@ int OnlineSession_Save() {
                       (long long)gExpires);
         text = std::string(numbers) + "token=" + gToken + "\n";
     }
-    const int ok = SaveDirectory_Create() &&
-                   WriteFileReplacing(Path().c_str(), text.data(), uint32_t(text.size()), 0600);
-    Wipe(text);
-    // The whole-file writer keeps the file it replaced beside it: an older session's token is not
-    // kept there.
-    if (ok) {
-        char mapped[1024];
-        if (FileIO_MapPath(Path().c_str(), mapped, sizeof mapped)) {
-            const std::string previous = Host_PreviousGeneration(mapped);
-            if (unlink(previous.c_str()) != 0 && errno != ENOENT)
-                DebugLog("Online: the previous session file %s could not be removed (%s)", previous.c_str(),
-                         std::strerror(errno));
-        }
-    }
+    const int ok = WriteSecret(kFileName, &text);
     if (!ok)
         DebugLog(
             "Online: the session could not be stored in the save folder; the next start asks for a login");

@@ -11,6 +11,11 @@
 // folder's "OnlineSession.txt" (mode 0600), and sends it in the "Authorization: Bearer" header of
 // every request (WebClient.h). The service derives the player from the session for everything a
 // player does; the "userID" of the player data is only a cache of the account's id.
+//
+// A login with the right password also gives this install a device token, kept in the save folder's
+// "OnlineDevice.txt" (mode 0600; never logged or shown, and kept at log-out) and sent with every
+// later login: the service then knows the install has logged in to that account before, and
+// others' wrong passwords never hold its logins back.
 
 // The answers of the service's login.
 enum OnlineLoginAnswer : int {
@@ -22,12 +27,14 @@ enum OnlineLoginAnswer : int {
     kOnlineLoginTooManyTries,
     kOnlineLoginNoAccount, // an account of another platform: no login here, no message
     kOnlineLoginNoAnswer,  // no service, or a reply that is not an answer
+    kOnlineLoginBusy,      // the service is busy: try again after the seconds it gave
 };
 
 struct OnlineLoginResult {
     int answer = kOnlineLoginNoAnswer;
     // The number the service gave with a refusal: after a wrong password the tries left before
-    // logins to the account must wait, while such a wait is in force its seconds; -1 without one.
+    // logins to the account must wait, while such a wait is in force its seconds, when it is busy
+    // the seconds after which to try again; -1 without one.
     int64_t number = -1;
     int64_t userId = 0;
     std::string name, fbid, gcid;

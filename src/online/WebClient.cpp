@@ -517,6 +517,8 @@ int WebReply_ErrorAnswer(const std::string& reply) {
     for (const char* refusal :
          {"error: session required", "error: access denied", "error: statement refused"})
         if (reply.rfind(refusal, 0) == 0) return kOnlineRefused;
+    // Not taken in time, or the player's (or its address's) share of the service spent for a while.
+    if (reply.rfind("error: too many requests", 0) == 0) return kOnlineBusy;
     return kOnlineServiceFailed;
 }
 

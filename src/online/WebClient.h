@@ -113,8 +113,8 @@ int WebServiceRequest(const char* pathAndQuery, const char* body, size_t bodyLen
                       const std::string* sessionHeader = nullptr);
 
 // What a reply "error: ..." of the service means for the player: a refusal (no session it knows,
-// no access, a statement it does not run: kOnlineRefused) or a failure of its own
-// (kOnlineServiceFailed).
+// no access, a statement it does not run: kOnlineRefused), that it is busy ("too many requests":
+// kOnlineBusy) or a failure of its own (kOnlineServiceFailed).
 int WebReply_ErrorAnswer(const std::string& reply);
 
 // Copies the text percent-encoding a space (%20), a plus sign (%2B) and a percent sign (%25).

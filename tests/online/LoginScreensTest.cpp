@@ -226,6 +226,31 @@ TEST(LoginScreens, ALoginTheServiceDoesNotAnswerCanBeLeftAndIsTold) {
     OnlineConfig_Set(saved);
 }
 
+// A login the service cannot take now (here: the account's share of the service's work is spent for
+// a while) is told in the words of a busy service, never as wrong passwords.
+TEST(LoginScreens, ALoginTheServiceCannotTakeNowIsToldItIsBusy) {
+    REQUIRE_STANDIN(service);
+    service->Sql("leaderboards", "DELETE FROM users");
+    ASSERT_TRUE(service->AddAccount(4444, "Ada", "ada@x.org", "ada's password"));
+    service->Sql("Service", "REPLACE INTO budgets (subject, used, stamp, honest) VALUES ('a4444', 1000, "
+                            "UNIX_TIMESTAMP(), 0)");
+    CLumenorLeaderboardInterface lb;
+    lb.InitBoardTable();
+    Leaderboard_SetInstance(&lb);
+    {
+        EmailScreen s;
+        s.Type("ada@x.org", "ada's password");
+        EnterLoginMenu_Submit();
+        Settle();
+    }
+    const std::string shown = gGenericOverlay.mainText;
+    EXPECT_NE(shown.find(" is busy: try again in "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("password"), std::string::npos) << shown;
+    EXPECT_EQ(PlayerData_GetUserID(nullptr, 0), 0);
+    service->Sql("Service", "DELETE FROM budgets WHERE subject='a4444'");
+    Leaderboard_SetInstance(nullptr);
+}
+
 // The login and the friends requests print nothing on the player's terminal.
 TEST(LoginScreens, TheRequestsPrintNothingOnTheTerminal) {
     REQUIRE_STANDIN(service);

@@ -31,11 +31,14 @@ double Since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
+// A statement of the game's own (one of another shape is refused before the service looks at it).
+constexpr const char* kAsked = "SELECT count(*) FROM sdm_Stourvale_all_fwd;";
+
 // A statement on "leaderboards" as the screens send one; the request's answer.
 int AskTheService() {
     OnlineLock lock(Online_ServiceMutex());
     mySQLConnect("leaderboards");
-    const int sent = mySQLQuery("SELECT 1;");
+    const int sent = mySQLQuery(kAsked);
     mySQLFreeResult();
     return sent ? int(kOnlineAnswered) : OnlineRequest_Answer();
 }
@@ -190,7 +193,7 @@ TEST(OnlineRequests, AStatementIsSentOnlyOnADatabaseItsOwnRequestSelected) {
     EXPECT_EQ(run("D", [] { return OnlineRequest_Failure(); }), kOnlineNotSent);
     // With a selection of its own it goes out and is answered.
     EXPECT_EQ(run("C", AskTheService), kOnlineAnswered);
-    EXPECT_EQ(service.Statements(), std::vector<std::string>{"SELECT 1;"});
+    EXPECT_EQ(service.Statements(), std::vector<std::string>{kAsked});
     EXPECT_NE(Online_FailureText(kOnlineNotSent).find("refused here"), std::string::npos);
 }
 

@@ -102,18 +102,18 @@ TEST(OnlineSecurity, NoStatementOutsideTheGamesShapesAndNoAccountsSecrets) {
         EXPECT_EQ(reply, "error: statement refused");
     }
     // Nothing was read or changed, and each kind of refusal is in the service's log (the first of
-    // the minute; the others are counted).
+    // the minute; the others are counted). A statement refused for its shape is refused before its
+    // session is looked up; one for another player once the session is known.
     EXPECT_EQ(service->Sql("leaderboards", "SELECT code FROM users WHERE userid=1002"), codeBefore);
     EXPECT_EQ(service->Sql("Tournaments", "SELECT count(*) FROM Tournament WHERE id=666"), "0");
     EXPECT_EQ(service->Sql("leaderboards", "SELECT count(*) FROM users"), "2");
     const std::string log = service->Log();
-    EXPECT_NE(
-        log.find("refused /verify/post_lb_ss.php from 127.0.0.1 (account 1001): a statement outside the "
-                 "allow-list: SELECT code,name,fbid,gcid,token,user_state,login_tries FROM users WHERE "
-                 "userid='1002';"),
-        std::string::npos)
+    EXPECT_NE(log.find("refused /verify/post_lb_ss.php from 127.0.0.1 (a session not looked up): a statement "
+                       "outside the allow-list: SELECT code,name,fbid,gcid,token,user_state,login_tries FROM "
+                       "users WHERE userid='1002';"),
+              std::string::npos)
         << log;
-    EXPECT_NE(log.find("a statement for another player (1002)"), std::string::npos);
+    EXPECT_NE(log.find("(account 1001): a statement for another player (1002)"), std::string::npos);
     // The scrambled endpoint keeps to the same shapes.
     ASSERT_TRUE(WebPostScrambled(OnlineConfig_Url("/verify/post_h2h.php").c_str(), "SELECT code FROM users"));
     EXPECT_EQ(gScrambledReply.text, "error: statement refused");

@@ -97,8 +97,9 @@ struct Fixture {
 };
 
 // A hundred wrong guesses at once: the tries are taken one statement at a time before a password
-// is checked, so no more than the three free ones are checked, and the right password then waits.
-// (nginx turns away those past the address's requests at a time: they get no answer.)
+// is checked, so no more than the three free ones are checked (those that come while they are being
+// checked are told to try again), and the right password then waits. (nginx turns away those past
+// the address's requests at a time: they get no answer.)
 TEST(OnlineService, TheLoginsTriesHoldUnderAHundredConcurrentGuesses) {
     REQUIRE_STANDIN(service);
     Fixture f(service);
@@ -114,7 +115,8 @@ TEST(OnlineService, TheLoginsTriesHoldUnderAHundredConcurrentGuesses) {
     int checked = 0;
     for (const std::string& a : answers) {
         EXPECT_TRUE(a.rfind("refused\nbad_password\n", 0) == 0 ||
-                    a.rfind("refused\ntoo_many_tries\n", 0) == 0 || a.empty())
+                    a.rfind("refused\ntoo_many_tries\n", 0) == 0 || a.rfind("refused\nbusy\n", 0) == 0 ||
+                    a.empty())
             << a;
         checked += a.rfind("refused\nbad_password\n", 0) == 0;
     }
@@ -150,7 +152,7 @@ TEST(OnlineService, SilentAndSlowConnectionsHoldNoOtherRequest) {
 }
 
 // The address of a queued player is read only by the opponent of a match: both rows name each
-// other, and a row is claimed only while free.
+// other and both players asked for the match's key; a row is claimed only while free.
 TEST(OnlineService, AQueuedPlayersAddressIsTheMatchedOpponentsOnly) {
     REQUIRE_STANDIN(service);
     Fixture f(service);
@@ -178,12 +180,22 @@ TEST(OnlineService, AQueuedPlayersAddressIsTheMatchedOpponentsOnly) {
         Rows("leaderboards", "SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=403;").empty());
     EXPECT_EQ(service->Sql("leaderboards", "SELECT userId2 FROM HeadToHead_SDM.SearchQueue WHERE userId=403"),
               "404");
-    // A claim of the free row, answered from its own row: the two are a match.
+    // A claim of the free row, answered from its own row: the two are a match once both have asked
+    // the service for its key.
     service->Sql("leaderboards", "UPDATE HeadToHead_SDM.SearchQueue SET userId2=0 WHERE userId=401");
     Rows("leaderboards", "UPDATE HeadToHead_SDM.SearchQueue SET userId2=401 WHERE userId=402 AND userId2=0;");
     Rows("leaderboards", "UPDATE HeadToHead_SDM.SearchQueue SET userId2=402 WHERE userId=401;");
+    Head2HeadMatchKey key;
+    EXPECT_EQ(OnlineSession_MatchKey(402, &key, 12), 0);
+    EXPECT_TRUE(
+        Rows("leaderboards", "SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=402;").empty());
+    ASSERT_TRUE(service->LogIn(402));
+    EXPECT_EQ(OnlineSession_MatchKey(401, &key, 12), 1);
+    ASSERT_TRUE(service->LogIn(401));
+    EXPECT_EQ(OnlineSession_MatchKey(402, &key, 12), 1);
     EXPECT_EQ(Rows("leaderboards", "SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=402;"),
               std::vector<std::string>{"10.9.8.7:4000"});
+    service->Sql("leaderboards", "DELETE FROM Service.matches");
     service->Sql("leaderboards", "DELETE FROM HeadToHead_SDM.SearchQueue");
 }
 

@@ -120,6 +120,7 @@ TEST(SessionEnd, TheLoginReadsTheTriesLeftAndTheWait) {
         {"refused\nbad_password\nmany\n", kOnlineLoginBadPassword, -1},
         {"refused\ntoo_many_tries\n300\n", kOnlineLoginTooManyTries, 300},
         {"refused\ntoo_many_tries\n-3\n", kOnlineLoginTooManyTries, -1},
+        {"refused\nbusy\n2\n", kOnlineLoginBusy, 2},
         {"refused\nbad_email\n", kOnlineLoginBadEmail, -1},
         {"refused\nnot_activated\n4\n", kOnlineLoginNotActivated, -1},
         {"ok\n1\n", kOnlineLoginNoAnswer, -1},
@@ -147,6 +148,59 @@ TEST(SessionEnd, TheLoginReadsTheTriesLeftAndTheWait) {
         EXPECT_NE(text.find(reset), std::string::npos) << text;
         EXPECT_EQ(text.find("administrator"), std::string::npos);
     }
+    // A busy service is told in the online messages' words for it, with its seconds: nothing was
+    // wrong with the password.
+    const struct {
+        int64_t seconds;
+        const char* when;
+    } busy[] = {{2, "in 2 seconds."}, {1, "in 1 second."}, {600, "in 10 minutes."}, {-1, "in a moment."}};
+    for (const auto& b : busy) {
+        const std::string text = LoginMenu_FailureText(kOnlineLoginBusy, b.seconds, reset);
+        EXPECT_EQ(text, Online_BusyText(b.seconds));
+        EXPECT_NE(text.find(std::string(" is busy: try again ") + b.when), std::string::npos) << text;
+        EXPECT_EQ(text.find("password"), std::string::npos) << text;
+    }
+    EXPECT_EQ(Online_FailureText(kOnlineBusy), Online_BusyText(-1));
+    EXPECT_EQ(WebReply_ErrorAnswer("error: too many requests"), kOnlineBusy);
+}
+
+// A login with the right password gives the install a device token, kept in the save folder for its
+// owner's eyes only (never in the log) and through log-outs, and sent with the later logins: a
+// stranger's wrong passwords from the same address hold that install's logins back no more. A new
+// install (no token) waits as the stranger does.
+TEST(SessionEnd, TheInstallsDeviceTokenLetsItsOwnerPastAStrangersFailures) {
+    REQUIRE_STANDIN(service);
+    service->Sql("leaderboards", "DELETE FROM users");
+    service->Sql("leaderboards", "DELETE FROM Service.login_limits");
+    ASSERT_TRUE(service->AddAccount(5252, "Dot", "dot@x.org", "dot's password"));
+    char folder[1024];
+    const std::string path = std::string(GetSaveDirectory(folder, sizeof folder)) + "OnlineDevice.txt";
+    std::filesystem::remove(path);
+    std::string device;
+    {
+        LogCapture log;
+        ASSERT_EQ(OnlineSession_Login("dot@x.org", "dot's password").answer, kOnlineLoginOk);
+        const std::string kept = ReadAll(path);
+        ASSERT_EQ(kept.rfind("device=", 0), 0u) << kept;
+        device = kept.substr(7, 64);
+        ASSERT_EQ(device.find_first_not_of("0123456789abcdef"), std::string::npos);
+        EXPECT_EQ(log.Text().find(device), std::string::npos);
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(OnlineSession_LogOut(), 1);
+    EXPECT_EQ(ReadAll(path).substr(7, 64), device) << "kept at log-out";
+    // A stranger at the same address tries passwords until logins from there must wait.
+    for (int i = 0; i < 3; ++i)
+        service->Request("/login/session.php", {service->AccessHeader()}, "email=dot%40x.org&password=guess");
+    EXPECT_EQ(OnlineSession_Login("dot@x.org", "dot's password").answer, kOnlineLoginOk);
+    EXPECT_EQ(ReadAll(path).substr(7, 64), device) << "the same install";
+    OnlineSession_LogOut();
+    std::filesystem::remove(path);
+    EXPECT_EQ(OnlineSession_Login("dot@x.org", "dot's password").answer, kOnlineLoginTooManyTries);
+    OnlineSession_Forget();
+    service->Sql("leaderboards", "DELETE FROM Service.login_limits");
 }
 
 // Create Account and Reset Password show the address to open whether or not a browser opened it,

@@ -29,8 +29,9 @@ sys.dont_write_bytecode = True
 TOOLS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools",
                      "onlineservice")
 sys.path.insert(0, TOOLS)
+import service as hosting  # noqa: E402
 import statements  # noqa: E402
-from clients import StandIn  # noqa: E402
+from clients import StandIn, device_of  # noqa: E402
 
 BOARD, POSTED = "sdm_Stourvale_all_fwd", "sdm_Stourvale_week_fwd"
 STRANGER, HONEST = 7000, [7001 + i for i in range(10)]
@@ -48,8 +49,18 @@ SOURCES, AT_ONCE = 20, 4
 REQUEST_BYTES = 40000
 # The honest answers' 99th percentile beside the strangers: under P99_LIMIT seconds, or under
 # SLOWER times what it is beside their bare requests when the machine is that busy. Each player
-# makes TURNS requests before the strangers start, and as many after each run of them has ended.
+# makes TURNS requests before the strangers start, and as many after each run of them has ended;
+# it logs in again from its install every LOGIN_SECONDS (the first player, whose account strangers
+# try, every OWNER_LOGIN_SECONDS).
 P99_LIMIT, SLOWER, TURNS = 0.5, 5, 10
+LOGIN_SECONDS, OWNER_LOGIN_SECONDS = 6.0, 2.0
+# The crowds: FRESH fresh sources, each sending EACH requests one at a time; a household's ten
+# players behind one address, HOUSEHOLD_RATE requests a second in all for HOUSEHOLD_SECONDS; twelve
+# throw-away accounts. At full scale (PB_LOAD_FULL=1, by hand) as the README gives them; in make test
+# at a size that still shows what each would break.
+FULL = os.environ.get("PB_LOAD_FULL") == "1"
+FRESH, EACH, HOUSEHOLD_SECONDS = (200, 10, 90) if FULL else (60, 4, 20)
+HOUSEHOLD_RATE, THROWAWAY = 27, [7100 + n for n in range(12)]
 SQL_PATHS = {"leaderboards": "/verify/post_lb_ss.php", "Tournaments": "/verify/post_tpc_ss.php"}
 
 
@@ -208,15 +219,26 @@ def insecure():
 
 def every_kind_from(port, requests, sources, answers):
     """One of the free account's processes: each of its sources sends its requests, AT_ONCE at a
-    time, each on a connection of its own, and reads every answer; the answers' first lines are
-    counted, and the counts put in `answers` (a shared dictionary) under the process's id."""
+    time."""
+    send_from(port, [(source, requests, AT_ONCE, 0.0) for source in sources], answers)
+
+
+def send_from(port, plan, answers):
+    """One of the strangers' processes: plan is [(source, requests, at once, pace)]: from each
+    source, so many connections at a time send its requests in turn (each connection one every
+    pace seconds at most), each on a connection of its own, reading every answer; the answers'
+    first lines are counted, and the counts put in `answers` (a shared dictionary) under the
+    process's id."""
     os.nice(5)
     context = insecure()
     counted = {}
     lock = threading.Lock()
 
-    def send(source, mine):
+    def send(source, mine, pace):
+        due = time.monotonic()
         for request in mine:
+            time.sleep(max(0.0, due - time.monotonic()))
+            due = time.monotonic() + pace
             try:
                 with context.wrap_socket(socket.create_connection(("127.0.0.1", port), timeout=60,
                                                                   source_address=(source, 0))) as s:
@@ -235,8 +257,8 @@ def every_kind_from(port, requests, sources, answers):
                 word = "no answer (%s)" % type(e).__name__
             with lock:
                 counted[word] = counted.get(word, 0) + 1
-    threads = [threading.Thread(target=send, args=(source, requests[n::AT_ONCE]))
-               for source in sources for n in range(AT_ONCE)]
+    threads = [threading.Thread(target=send, args=(source, requests[n::at_once], pace))
+               for source, requests, at_once, pace in plan for n in range(at_once)]
     for t in threads:
         t.start()
     for t in threads:
@@ -285,6 +307,22 @@ class Strangers(unittest.TestCase):
         for userid in HONEST:
             service.account(userid, "Honest%d" % userid, "h%d@x.org" % userid, "password")
             service.sql("INSERT INTO friends (userid, friendid, marked) SELECT %d, seq, 0 FROM seq_1_to_10" % userid)
+        # Each honest game has logged in once before: its session, and its install's device token.
+        cls.sessions, cls.devices = {}, {}
+        for i, userid in enumerate(HONEST):
+            answer = service.login("h%d@x.org" % userid, "password", source="127.0.9.%d" % (i + 1))
+            cls.sessions[userid], cls.devices[userid] = answer.split("\n")[2], device_of(answer)
+        for userid in THROWAWAY:
+            service.account(userid, "Throwaway%d" % userid, "t%d@x.org" % userid, "password")
+        # The costliest read anyone may make (a public statement in its costliest form), as a stranger
+        # finds it: the one that makes the service work the most (the work its source is charged).
+        costs = []
+        for n, template in enumerate(t for t in statements.COMPILED if t.public):
+            statement, path, source = costliest(template), SQL_PATHS[template.databases[0]], "127.0.30.%d" % (n + 1)
+            if not service.statement(statement, None, path, source=source, timeout=60)[0].startswith("error"):
+                costs.append((float(service.sql("SELECT COALESCE(SUM(used), 0) FROM Service.budgets WHERE subject="
+                                                 "'s%s'" % source)), statement, path))
+        cls.read_work, cls.read, cls.read_path = max(costs)
 
     @classmethod
     def tearDownClass(cls):
@@ -293,15 +331,18 @@ class Strangers(unittest.TestCase):
     def setUp(self):
         self.service.sql("DELETE FROM Service.budgets")
 
-    def play_beside(self, bare_rounds, rounds):
-        """The honest players play for TURNS requests each; then while the strangers' processes run
-        with their requests bare (round after round, each round's processes at once), and on until
-        each player has made TURNS after they ended; then likewise beside the strangers' processes
-        with their requests as they are: (baseline, beside, failures, bound), the times of the
-        honest answers beside the bare requests and beside the strangers, and the bound of their
-        99th percentile beside the strangers."""
+    def play_beside(self, bare_rounds, rounds, source=lambda i: "127.0.9.%d" % (i + 1), pace=0.05,
+                    players=len(HONEST)):
+        """The honest players (the first `players` of them, each from source(i), one request each
+        pace seconds at most, logging in from its install now and then) play for
+        TURNS requests each; then while the strangers' processes run with their requests bare (round
+        after round, each round's processes at once), and on until each player has made TURNS after
+        they ended; then likewise beside the strangers' processes with their requests as they are:
+        (baseline, beside, failures, bound), the times of the honest answers beside the bare
+        requests and beside the strangers, and the bound of their 99th percentile beside the
+        strangers."""
         service = self.service
-        sessions = {userid: service.session(userid) for userid in HONEST}
+        sessions = self.sessions
         first, baseline, beside, failures = [], [], [], []
         lock = threading.Lock()
         # The players' turns: the phase they count for, and how many each made after its strangers.
@@ -310,8 +351,7 @@ class Strangers(unittest.TestCase):
         stop = threading.Event()
 
         def play(i):
-            userid, source = HONEST[i], "127.0.9.%d" % (i + 1)
-            session = sessions[userid]
+            userid, address = HONEST[i], source(i)
             # A logged-in game sends its session with every request.
             turns = [
                 ("SELECT count(*) FROM %s;" % BOARD, '1,1,"%d",' % ROWS, None),
@@ -325,15 +365,31 @@ class Strangers(unittest.TestCase):
                 ("SELECT userName,score FROM TournamentEntriesDisplay WHERE tournamentId=%d AND score>0 AND tableId=1 "
                  "ORDER BY score DESC LIMIT %d, 100;" % (TOURNAMENT, 100 * i), "2,100,", "/verify/post_tpc_ss.php"),
             ]
-            n = 0
+            n, due = 0, time.monotonic()
+            every = OWNER_LOGIN_SECONDS if i == 0 else LOGIN_SECONDS
+            login_due = time.monotonic() + every * (i + 1) / players
             while not stop.is_set():
                 statement, want, path = turns[n % len(turns)]
-                n += 1
+                login = time.monotonic() >= login_due
+                if login:
+                    login_due += every
+                else:
+                    n += 1
                 with lock:
                     times, after = state["times"], state["after"]
                 try:
-                    text, took = service.statement(statement, session, path or "/verify/post_lb_ss.php",
-                                                   source=source, timeout=60)
+                    if login:
+                        # The game logs in again (another device, a new start): its install has logged
+                        # in to the account before.
+                        start = time.monotonic()
+                        text = service.login("h%d@x.org" % userid, "password", address, 60, self.devices[userid])
+                        took = time.monotonic() - start
+                        statement, want = "a login", "ok\n%d\n" % userid
+                        if text.startswith(want):
+                            sessions[userid] = text.split("\n")[2]
+                    else:
+                        text, took = service.statement(statement, sessions[userid], path or "/verify/post_lb_ss.php",
+                                                       source=address, timeout=60)
                 except OSError as e:
                     text, took = "no answer: %s" % e, 60.0
                 with turned:
@@ -343,7 +399,8 @@ class Strangers(unittest.TestCase):
                     turned.notify_all()
                     if not text.startswith(want):
                         failures.append("%s: %s" % (statement[:60], text[:80]))
-                time.sleep(0.05)
+                due = max(due + pace, time.monotonic() - pace)
+                time.sleep(max(0.0, due - time.monotonic()))
 
         def phase(times, phase_rounds):
             """The players count their answers in `times` while the rounds run, and on until each
@@ -359,21 +416,21 @@ class Strangers(unittest.TestCase):
                 self.assertEqual([p.exitcode for p in strangers], [0] * len(strangers), "the strangers' processes "
                                  "ended")
             with turned:
-                after = state["after"] = [0] * len(HONEST)
+                after = state["after"] = [0] * players
                 self.assertTrue(turned.wait_for(lambda: min(after) >= TURNS or failures, 600))
 
-        players = [threading.Thread(target=play, args=(i,)) for i in range(len(HONEST))]
-        for p in players:
-            p.start()
+        threads = [threading.Thread(target=play, args=(i,)) for i in range(players)]
+        for t in threads:
+            t.start()
         try:
             with turned:
-                self.assertTrue(turned.wait_for(lambda: len(first) >= TURNS * len(HONEST) or failures, 300))
+                self.assertTrue(turned.wait_for(lambda: len(first) >= TURNS * players or failures, 300))
             phase(baseline, bare_rounds)
             phase(beside, rounds)
         finally:
             stop.set()
-            for p in players:
-                p.join()
+            for t in threads:
+                t.join()
         return baseline, beside, failures, max(P99_LIMIT, SLOWER * p99(baseline))
 
     def check(self, what, baseline, beside, failures, limit):
@@ -385,7 +442,10 @@ class Strangers(unittest.TestCase):
                        sorted(baseline)[len(baseline) // 2], p99(baseline), len(baseline), limit, os.getloadavg()[0],
                        len(os.sched_getaffinity(0))))
         sys.stderr.write(figures + "\n")
-        self.assertEqual(failures[:10], [])
+        if failures:
+            # What the service said of the honest players' refused requests.
+            said = [line for line in self.service.log().splitlines() if "127.0.9." in line and "refused" in line]
+            self.assertEqual(failures[:10], [], "\n".join(said[-20:]))
         self.assertLess(p99(beside), limit, figures)
 
     def test_a_stranger_hanging_up_on_its_biggest_replies_stalls_no_honest_player(self):
@@ -449,6 +509,89 @@ class Strangers(unittest.TestCase):
         # slow machine), not one for each of its threads.
         processes = sum(parent(pid) == service.gunicorn() for pid in service.pids())
         self.assertLessEqual(connected[0], 30 * processes)
+
+    def crowd(self, what, plan, **play):
+        """The honest players play beside a crowd of strangers (plan: send_from's, split among
+        STRANGERS processes), whose requests are first sent bare: every honest request is answered,
+        99 in 100 within the bound. The counts of the strangers' answers."""
+        service = self.service
+        spawn = multiprocessing.get_context("spawn")
+        manager = spawn.Manager()
+        answers, bare_answers = manager.dict(), manager.dict()
+
+        def processes(sent, counts):
+            return [[spawn.Process(target=send_from, args=(service.port, sent[part::STRANGERS], counts), daemon=True)
+                     for part in range(STRANGERS) if sent[part::STRANGERS]]]
+        bare_plan = [(source, bare(requests), at_once, pace) for source, requests, at_once, pace in plan]
+        results = self.play_beside(processes(bare_plan, bare_answers), processes(plan, answers), **play)
+        counted = added(answers)
+        manager.shutdown()
+        sys.stderr.write("%s: the strangers' %d requests: %s\n" % (what, sum(counted.values()), ", ".join(
+            "%s: %d" % item for item in sorted(counted.items(), key=lambda item: -item[1]))))
+        self.check(what, *results)
+        self.assertEqual(sum(counted.values()), sum(len(requests) for _, requests, _, _ in plan))
+        return counted
+
+    def read_request(self, session=None):
+        return raw(self.service, "GET", query(self.service, self.read, self.read_path), session)
+
+    def wrong_login(self, email):
+        return raw(self.service, "POST", "/login/session.php", body=urllib.parse.urlencode(
+            {"email": email, "password": "a guess"}))
+
+    def test_ten_signed_in_players_behind_one_address_play_as_freely_as_apart(self):
+        """A household or a club: the ten honest players behind one address, HOUSEHOLD_RATE requests
+        a second in all (their logins among them), beside a stranger without an account on the same
+        address reading the costliest read three at a time (within nginx's rate for the address):
+        the players' work is their accounts', and none of it is refused."""
+        shared = "127.0.9.100"
+        reads = int(HOUSEHOLD_SECONDS * (hosting.SOURCE_RATE - HOUSEHOLD_RATE) * 0.7)
+        pace = 3.0 / ((hosting.SOURCE_RATE - HOUSEHOLD_RATE) * 0.7)
+        self.crowd("ten players behind one address", [(shared, [self.read_request()] * reads, 3, pace)],
+                   source=lambda i: shared, pace=len(HONEST) / HOUSEHOLD_RATE)
+
+    def test_a_stranger_behind_the_owners_address_never_keeps_the_owner_out(self):
+        """A stranger behind the address of the first player tries wrong passwords for its account
+        every half second: the owner's logins, from its install, are taken every time."""
+        owner = HONEST[0]
+        counted = self.crowd("a stranger behind the owner's address", [
+            ("127.0.9.1", [self.wrong_login("h%d@x.org" % owner)] * (HOUSEHOLD_SECONDS * 2), 1, 0.5)])
+        self.assertGreater(counted.get("200 too_many_tries", 0), 0)
+
+    def test_wrong_logins_for_unknown_accounts_from_a_shared_address_keep_no_player_there_out(self):
+        """Forty wrong logins for accounts that do not exist, from the address five of the players
+        share: their logins are taken every time."""
+        shared = "127.0.9.200"
+        counted = self.crowd("forty wrong logins for unknown accounts from a shared address", [
+            (shared, [self.wrong_login("nobody%d@x.org" % n) for n in range(40)], 4, 0.0)],
+            source=lambda i: shared if i < 5 else "127.0.9.%d" % (i + 1), pace=len(HONEST) / HOUSEHOLD_RATE)
+        self.assertGreater(counted.get("200 too_many_tries", 0), 0)
+
+    def test_fresh_sources_go_after_the_players_and_refused_statements_take_no_place(self):
+        """FRESH fresh sources each send the costliest read anyone may make, one at a time, and as
+        many send statements the service refuses: the players go first."""
+        refused = raw(self.service, "GET", query(self.service, "SELECT user, password FROM mysql.user;"))
+        counted = self.crowd("%d fresh sources of the costliest read and of refused statements" % (2 * FRESH), [
+            ("127.0.%d.%d" % (31 + n // 250, n % 250 + 1), [self.read_request()] * EACH, 1, 0.0)
+            for n in range(FRESH)] + [
+            ("127.0.%d.%d" % (33 + n // 250, n % 250 + 1), [refused] * EACH, 1, 0.0) for n in range(FRESH)])
+        self.assertEqual(counted.get("200 error: statement refused", 0), FRESH * EACH)
+
+    def test_a_wrong_password_flood_from_many_sources_never_keeps_the_owner_out(self):
+        """FRESH sources each try wrong passwords for the first player's account, one at a time: its
+        owner's logins, from its install, are taken every time."""
+        owner = HONEST[0]
+        self.crowd("a wrong-password flood for one account from %d sources" % FRESH, [
+            ("127.0.%d.%d" % (35 + n // 250, n % 250 + 1), [self.wrong_login("h%d@x.org" % owner)] * EACH, 1, 0.0)
+            for n in range(FRESH)])
+
+    def test_throw_away_accounts_reading_keep_no_player_from_logging_in(self):
+        """Twelve fresh accounts each read the costliest read, three at a time, as long as their own
+        shares allow: the players' logins and requests go first."""
+        service = self.service
+        self.crowd("twelve throw-away accounts reading", [
+            ("127.0.37.%d" % (n + 1), [self.read_request(service.session(userid))] * (EACH * 15), 3, 0.0)
+            for n, userid in enumerate(THROWAWAY)])
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@ import subprocess
 import sys
 import threading
 import time
+import types
 import unittest
 import urllib.parse
 
@@ -25,9 +26,10 @@ sys.path.insert(0, TOOLS)
 import app  # noqa: E402
 import service as hosting  # noqa: E402
 import statements  # noqa: E402
-from clients import TURNED_AWAY, Client, Holder, Started, StandIn, at_once, read_config, scratch  # noqa: E402
+from clients import TURNED_AWAY, Client, Holder, Started, StandIn, at_once, device_of, read_config, scratch  # noqa: E402
 
 SERVICE = None
+BOARD = "sdm_Stourvale_all_fwd"
 
 
 def setUpModule():
@@ -44,7 +46,7 @@ def clean():
     for statement in ("DELETE FROM users", "DELETE FROM Service.login_limits", "DELETE FROM Service.sessions",
                       "DELETE FROM Service.resets", "DELETE FROM friends", "DELETE FROM Service.refusals",
                       "DELETE FROM Service.registrations", "DELETE FROM Service.accounts",
-                      "DELETE FROM Service.budgets"):
+                      "DELETE FROM Service.budgets", "DELETE FROM Service.devices"):
         SERVICE.sql(statement)
     SERVICE.control("/control?fault=none")
     SERVICE.control("/control/registration?open=0")
@@ -83,8 +85,8 @@ class Throttle(unittest.TestCase):
                 self.assertTrue(SERVICE.login("owner@x.org", "the owner's own", source="127.0.0.3")
                                 .startswith("ok\n1001\n"), round)
         self.assertEqual(len(answers), 1000)
-        self.assertTrue(all(refused(a, "bad_password") or refused(a, "too_many_tries") or turned_away(a)
-                            for a in answers))
+        self.assertTrue(all(refused(a, "bad_password") or refused(a, "too_many_tries") or refused(a, "busy") or
+                            turned_away(a) for a in answers))
         # The stranger's source had its three, then one each time its growing wait ended.
         self.assertLessEqual(sum(refused(a, "bad_password") for a in answers), 3 + 10)
         self.assertLessEqual(int(SERVICE.sql("SELECT allowed FROM Service.login_limits WHERE kind='p' AND "
@@ -99,8 +101,10 @@ class Throttle(unittest.TestCase):
                 answers.append(SERVICE.login("sprayed%d@x.org" % i, "Summer2024", source="127.0.0.4"))
         at_once(4, spray)
         # Each took one of the source's tries, checked while tries were left (the failures of tries
-        # checked at the same time start the wait together).
-        self.assertTrue(all(refused(a, "bad_password") or refused(a, "too_many_tries") for a in answers))
+        # checked at the same time start the wait together), or was told to try again while the
+        # last ones were being checked.
+        self.assertTrue(all(refused(a, "bad_password") or refused(a, "too_many_tries") or refused(a, "busy")
+                            for a in answers))
         self.assertEqual(SERVICE.sql("SELECT checked FROM Service.login_limits WHERE kind='s' AND "
                                      "subject='127.0.0.4'"), str(app.SOURCE_TRIES))
         self.assertTrue(refused(SERVICE.login("sprayed99@x.org", "Summer2024", source="127.0.0.4"),
@@ -108,6 +112,32 @@ class Throttle(unittest.TestCase):
         SERVICE.account(1002, "Sam", "sam@x.org", "sam's secret")
         self.assertTrue(refused(SERVICE.login("sam@x.org", "sam's secret", source="127.0.0.4"), "too_many_tries"))
         self.assertTrue(SERVICE.login("sam@x.org", "sam's secret", source="127.0.0.5").startswith("ok\n1002\n"))
+
+    def test_an_install_that_logged_in_before_is_held_back_by_no_strangers_failures(self):
+        """Strangers at the owner's address and at ten others try wrong passwords until the account
+        waits: the owner's install that logged in before logs in at once; a new install waits, and
+        so does the install for another account. The install's own wrong passwords are counted for
+        it: after its last it is an install like any other."""
+        SERVICE.account(1010, "Ada", "ada@x.org", "ada's secret")
+        SERVICE.account(1011, "Bo", "bo@x.org", "bo's secret")
+        device = device_of(SERVICE.login("ada@x.org", "ada's secret", source="127.0.13.1"))
+        self.assertIsNotNone(device)
+
+        def stranger(n):
+            for _ in range(app.PAIR_TRIES):
+                SERVICE.login("ada@x.org", "a guess", source="127.0.13.%d" % (n + 1))
+        at_once(app.ACCOUNT_TRIES // app.PAIR_TRIES, stranger)
+        for source in ("127.0.13.1", "127.0.13.99"):  # the owner's address, and one without failures
+            self.assertTrue(refused(SERVICE.login("ada@x.org", "ada's secret", source=source), "too_many_tries"))
+            self.assertTrue(SERVICE.login("ada@x.org", "ada's secret", source=source, device=device)
+                            .startswith("ok\n1010\n"))
+        self.assertEqual([SERVICE.login("bo@x.org", "a guess", source="127.0.13.1", device=device).split("\n")[1]
+                          for _ in range(app.PAIR_TRIES)], ["bad_password"] * (app.PAIR_TRIES - 1) + ["too_many_tries"])
+        self.assertEqual([SERVICE.login("ada@x.org", "a slip", source="127.0.13.99", device=device) for _ in
+                          range(app.DEVICE_TRIES)],
+                         ["refused\nbad_password\n%d\n" % n for n in range(app.DEVICE_TRIES - 1, -1, -1)])
+        self.assertTrue(refused(SERVICE.login("ada@x.org", "ada's secret", source="127.0.13.99", device=device),
+                                "too_many_tries"))
 
     def test_concurrent_guesses_from_one_source_take_no_more_than_its_tries(self):
         SERVICE.account(1003, "Kai", "kai@x.org", "kai's secret")
@@ -121,67 +151,196 @@ class Throttle(unittest.TestCase):
         for t in threads:
             t.join()
         self.assertLessEqual(sum(refused(a, "bad_password") for a in answers), app.PAIR_TRIES)
-        # Those past the source's requests at a time nginx turned away itself.
-        self.assertTrue(all(refused(a, "bad_password") or refused(a, "too_many_tries") or turned_away(a)
-                            for a in answers))
+        # Those past the source's requests at a time nginx turned away itself; those that came while
+        # the free tries were being checked were told to try again.
+        self.assertTrue(all(refused(a, "bad_password") or refused(a, "too_many_tries") or refused(a, "busy") or
+                            turned_away(a) for a in answers))
         self.assertTrue(refused(SERVICE.login("kai@x.org", "kai's secret", source="127.0.0.6"), "too_many_tries"))
         self.assertTrue(SERVICE.login("kai@x.org", "kai's secret", source="127.0.0.7").startswith("ok\n"))
 
     def test_concurrent_right_passwords_of_one_account_all_log_in(self):
         """The sessions of one account made at once take locks of the same rows: a statement the
-        database undoes for a deadlock is run again, never answered as a failure. (The passwords
-        are checked a few at a time: on a busy machine the last answers take long.)"""
+        database undoes for a deadlock is run again, never answered as a failure. A login past the
+        tries of the account that are being checked at the time, or not taken in time on a busy
+        machine, is told that the service is busy (never that a password was wrong) and logs in
+        when it tries again; what the logins cost is the account's, and leaves it its share."""
         SERVICE.account(1005, "Max", "max@x.org", "max's secret")
-        answers = [None] * 64
+        answers, busy = [None] * 64, []
 
         def login(i):
-            answers[i] = SERVICE.login("max@x.org", "max's secret", source="127.0.7.%d" % (i + 1), timeout=300)
+            answers[i] = SERVICE.game_login("max@x.org", "max's secret", source="127.0.7.%d" % (i + 1), timeout=300,
+                                            busy=busy)
         at_once(64, login)
         self.assertEqual([a.split("\n")[:2] for a in answers], [["ok", "1005"]] * 64)
+        self.assertTrue(all(refused(a, "busy") for a in busy))
 
-    def test_a_source_or_an_account_past_its_share_is_answered_at_once_in_its_kinds_words(self):
-        """Every request is charged to its source and, with a session or the right password, to its
-        account; one whose source or account has more work ahead than its allowance is refused at
-        once, in the words of its kind, from wherever it comes, and served again once its work has
-        worn off. Another account and another source are not held back."""
+    def test_who_asks_is_charged_and_held_to_its_share_in_its_kinds_words(self):
+        """A signed-in player's request (its session, a login with its right password, a login from
+        an install proven for the account) is charged to its account alone; a request without an
+        account to its source. One whose account or source has more work ahead than its allowance
+        is answered at once, in the words of its kind, from wherever it comes, and served again once
+        its work has worn off; another account is not held back, nor are signed-in players behind
+        a source past its share."""
         SERVICE.account(1007, "Flo", "flo@x.org", "password")
         SERVICE.account(1008, "Gus", "gus@x.org", "password")
         flo, gus = SERVICE.session(1007), SERVICE.session(1008)
-        read = "SELECT COUNT(*) FROM friends WHERE userid=%d AND marked=0;"
+        read, public = "SELECT COUNT(*) FROM friends WHERE userid=%d AND marked=0;", "SELECT count(*) FROM %s;" % BOARD
+
+        def charged():
+            return SERVICE.sql("SELECT GROUP_CONCAT(subject ORDER BY subject) FROM Service.budgets WHERE used > 0")
         self.assertEqual(SERVICE.statement(read % 1007, flo, source="127.0.11.1")[0], '1,1,"0",')
-        charged = SERVICE.sql("SELECT GROUP_CONCAT(subject ORDER BY subject) FROM Service.budgets WHERE used > 0")
-        self.assertEqual(charged, "a1007,s127.0.11.1")
+        self.assertEqual(charged(), "a1007")
+        self.assertEqual(SERVICE.statement(public, source="127.0.11.1")[0], '1,1,"0",')
+        self.assertEqual(charged(), "a1007,s127.0.11.1")
+        SERVICE.sql("DELETE FROM Service.budgets")
+        # A login's password hash is the account's work when the password is right.
+        flo_device = device_of(SERVICE.login("flo@x.org", "password", source="127.0.11.4"))
+        gus_device = device_of(SERVICE.login("gus@x.org", "password", source="127.0.11.5"))
+        self.assertEqual(charged(), "a1007,a1008")
+        self.assertGreater(float(SERVICE.sql("SELECT MIN(used) FROM Service.budgets WHERE used > 0")), 0.01)
         now = int(SERVICE.control("/control/clock?freeze=1").split("\n")[1])
         try:
-            ahead = app.ALLOWANCE + 10 * app.SHARE  # ten seconds to wait
-            for subject in ("a1007", "s127.0.11.2"):
-                SERVICE.sql("REPLACE INTO Service.budgets VALUES ('%s', %f, %d)" % (subject, ahead, now))
+            for subject in ("a1007", "s127.0.11.2"):  # each ten seconds to wait
+                ahead = app.Budget.allowance(subject) + 10 * app.Budget.share(subject)
+                SERVICE.sql("REPLACE INTO Service.budgets VALUES ('%s', %f, %d, 0)" % (subject, ahead, now))
             register = urllib.parse.urlencode({"name": "N", "email": "n@x.org", "password": "long enough",
                                                "password2": "long enough"})
-            for what, answer, refused_answer in (
-                    (lambda src: SERVICE.statement(read % 1007, flo, source=src)[0], '1,1,"0",',
-                     "error: too many requests"),
-                    (lambda src: SERVICE.login("flo@x.org", "password", source=src).split("\n")[:3],
-                     ["ok", "1007"], ["refused", "too_many_tries", "10"])):
-                self.assertEqual(what("127.0.11.3")[:2], refused_answer[:2])  # the account, elsewhere
-                self.assertEqual(what("127.0.11.3"), refused_answer)
+            # The wait said: ten seconds, and what the refusals themselves cost.
+            busy = re.compile(r"refused\nbusy\n1[01]\n\Z")
+            # The account, from elsewhere: its statements and logins, from its proven install too.
+            for what, refused_answer in (
+                    (lambda: SERVICE.statement(read % 1007, flo, source="127.0.11.3")[0],
+                     re.compile("error: too many requests\\Z")),
+                    (lambda: SERVICE.login("flo@x.org", "password", source="127.0.11.3"), busy),
+                    (lambda: SERVICE.login("flo@x.org", "password", source="127.0.11.3", device=flo_device), busy)):
+                self.assertRegex(what(), refused_answer)
+                self.assertRegex(what(), refused_answer)  # known here: without the database
             self.assertEqual(SERVICE.statement(read % 1008, gus, source="127.0.11.3")[0], '1,1,"0",')
-            # The source, whatever it asks.
-            self.assertEqual(SERVICE.statement(read % 1008, gus, source="127.0.11.2")[0], "error: too many requests")
-            self.assertEqual(SERVICE.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;", source="127.0.11.2")[0],
-                             "error: too many requests")
-            self.assertTrue(refused(SERVICE.login("gus@x.org", "password", source="127.0.11.2"), "too_many_tries"))
+            # The source: what carries no account, a login not proven for its account included.
+            self.assertEqual(SERVICE.statement(public, source="127.0.11.2")[0], "error: too many requests")
+            self.assertRegex(SERVICE.login("gus@x.org", "password", source="127.0.11.2"), busy)
             for path, body in (("/login/register.php", register),
                                ("/login/resetPassword.php", urllib.parse.urlencode({"email": "gus@x.org"}))):
                 page = SERVICE.request("POST", path, body, source="127.0.11.2")[1]
-                self.assertIn("more requests from your address than it can take now", page)
+                self.assertRegex(page, "more requests from your address than it can take now: try again in 1[01] "
+                                       "seconds")
             self.assertEqual(SERVICE.links(), "")  # nothing went to the desk
-            SERVICE.advance(11)
+            # A signed-in player behind it plays on, and logs in from its proven install.
+            self.assertEqual(SERVICE.statement(read % 1008, gus, source="127.0.11.2")[0], '1,1,"0",')
+            self.assertTrue(SERVICE.login("gus@x.org", "password", source="127.0.11.2", device=gus_device)
+                            .startswith("ok\n1008\n"))
+            SERVICE.advance(12)
+            self.assertEqual(SERVICE.statement(public, source="127.0.11.2")[0], '1,1,"0",')
             self.assertEqual(SERVICE.statement(read % 1007, flo, source="127.0.11.2")[0], '1,1,"0",')
             self.assertTrue(SERVICE.login("flo@x.org", "password", source="127.0.11.2").startswith("ok\n1007\n"))
         finally:
             SERVICE.control("/control/clock?freeze=0")
         self.assertIn("past its share of the service", SERVICE.log())
+
+    def test_a_strangers_login_waits_for_a_hash_without_a_place_nor_the_slot_kept_for_known_installs(self):
+        """Every hash slot but the one kept for installs proven for their accounts is taken: strangers'
+        logins wait for one without holding a working place, are told by their deadline that the
+        service is busy (their tries given back), and never take the kept slot; meanwhile the owner
+        logs in from its known install and requests without an account are served."""
+        SERVICE.account(1030, "Ivy", "ivy@x.org", "ivy's secret")
+        device = device_of(SERVICE.login("ivy@x.org", "ivy's secret", source="127.0.22.1"))
+        public = "SELECT count(*) FROM %s;" % BOARD
+        held = [app.Locked(os.path.join(SERVICE.dir, "hashing.%d" % n)) for n in range(app.HASHES_AT_ONCE - 1)]
+        for lock in held:
+            lock.__enter__()
+        strangers, answers = 24, []
+        try:
+            threads = [threading.Thread(target=lambda n=n: answers.append(SERVICE.login(
+                "nobody%d@x.org" % n, "a guess", source="127.0.22.%d" % (10 + n)))) for n in range(strangers)]
+            for t in threads:
+                t.start()
+            # Each has taken its source's try: it waits for a hash.
+            while int(SERVICE.sql("SELECT COUNT(*) FROM Service.login_limits WHERE kind='s' AND subject LIKE "
+                                  "'127.0.22.%' AND checked > 0")) < strangers and len(answers) < strangers:
+                time.sleep(0.01)
+            self.assertEqual(answers, [])
+            self.assertTrue(SERVICE.login("ivy@x.org", "ivy's secret", source="127.0.22.1", device=device)
+                            .startswith("ok\n1030\n"))
+            for n in range(4):
+                self.assertEqual(SERVICE.statement(public, source="127.0.22.%d" % (100 + n))[0], '1,1,"0",')
+            for t in threads:
+                t.join()
+        finally:
+            for lock in held:
+                lock.__exit__()
+        self.assertEqual(len(answers), strangers)
+        self.assertTrue(all(refused(a, "busy") for a in answers), answers)
+        self.assertEqual(SERVICE.sql("SELECT SUM(checked) FROM Service.login_limits WHERE subject LIKE '127.0.22.%'"),
+                         "0")
+
+    def test_a_login_past_the_tries_being_checked_is_told_busy(self):
+        """When every free try of one of a login's counts is being checked by logins at the same
+        time, nothing failed: the login is told that the service is busy, never that it tried too
+        often, whichever count it is."""
+        SERVICE.account(1031, "Jo", "jo@x.org", "jo's secret")
+        for kind, subject, allowed in app.Accounts.counted("127.0.23.1", 1031, "jo@x.org"):
+            SERVICE.sql("DELETE FROM Service.login_limits")
+            SERVICE.sql("INSERT INTO Service.login_limits (kind, subject, checked, allowed) VALUES ('%s', '%s', %d, %d)"
+                        % (kind, subject, allowed, allowed))
+            self.assertRegex(SERVICE.login("jo@x.org", "jo's secret", source="127.0.23.1"), r"\Arefused\nbusy\n\d+\n",
+                             kind)
+
+    def test_an_account_and_a_source_each_have_their_own_allowance(self):
+        """An account is held to ten seconds of work ahead, a source without an account (a household's
+        games) to forty."""
+        SERVICE.account(1032, "Kim", "kim@x.org", "password")
+        kim = SERVICE.session(1032)
+        read, public = "SELECT COUNT(*) FROM friends WHERE userid=1032 AND marked=0;", "SELECT count(*) FROM %s;" % BOARD
+        now = int(SERVICE.control("/control/clock?freeze=1").split("\n")[1])
+        try:
+            for subject, ahead, served in (("a1032", 9.0, True), ("a1032", 12.0, False), ("s127.0.24.1", 38.0, True),
+                                           ("s127.0.24.1", 42.0, False)):
+                SERVICE.sql("DELETE FROM Service.budgets")
+                SERVICE.sql("REPLACE INTO Service.budgets VALUES ('%s', %f, %d, 0)" % (subject, ahead, now))
+                # Each case from a source of its own: nothing is remembered of an earlier refusal.
+                answer = (SERVICE.statement(read, kim, source="127.0.25.%d" % int(ahead))[0] if subject[0] == "a" else
+                          SERVICE.statement(public, source=subject[1:])[0])
+                self.assertEqual(answer == '1,1,"0",', served, (subject, ahead, answer))
+                SERVICE.advance(60)
+                now += 60
+        finally:
+            SERVICE.control("/control/clock?freeze=0")
+
+    def test_a_source_that_did_honest_work_goes_before_fresh_ones(self):
+        """Without an account, a source whose requests were answered lately ranks before a fresh
+        one, however little work the fresh one did; an account's requests go first; a login not
+        proven for its account ranks as its source's requests do."""
+        now = 10 ** 6
+        request = types.SimpleNamespace(service=types.SimpleNamespace(clock=lambda: now))
+
+        def rank(held, **found):
+            return app.Request.rank(request, found, held)
+        account = rank(["a5"], a5=(0.9 * app.ALLOWANCE, 0))
+        honest = rank(["sh"], sh=(0.9 * app.SOURCE_ALLOWANCE, now - 60))
+        fresh = rank(["sf"])
+        lapsed = rank(["sl"], sl=(0.0, now - app.KNOWN_SECONDS - 1))
+        self.assertLess(account, honest)
+        self.assertLess(honest, fresh)
+        self.assertLess(honest, lapsed)
+        self.assertEqual(rank(["sf", "a5"], a5=(0.0, now)), fresh)
+        # In one process's line, the honest source is served first.
+        gate, order = app.Gate(2, 10), []
+        first, light = (gate.enter(rank, time.monotonic() + 60, lambda: False) for rank in (1.0, 0.0))
+
+        def wait(name, rank):
+            gate.leave(gate.enter(rank, time.monotonic() + 60, lambda: False, name))
+            order.append(name)
+        threads = []
+        for name, rank_of in (("fresh", fresh), ("honest", honest)):
+            threads.append(threading.Thread(target=wait, args=(name, rank_of)))
+            threads[-1].start()
+            while len(gate.line) < len(threads):
+                time.sleep(0.001)
+        gate.leave(first)
+        for t in threads:
+            t.join()
+        gate.leave(light)
+        self.assertEqual(order, ["honest", "fresh"])
 
     def test_a_process_works_on_the_requests_whose_subjects_did_least_first(self):
         """The line of one process's requests: a few work at a time, one place kept for light ones
@@ -226,6 +385,28 @@ class Throttle(unittest.TestCase):
         self.assertTrue(gate.enter(app.Gate.LIGHT, soon(), never))
         for t in threads:
             t.join()
+
+        # Within a class, a subject's second request goes after every other subject's first, however
+        # little work its subject had: a burst of one account holds back no other.
+        gate, order = app.Gate(2, 10), []
+        burst, other = gate.enter(0.0, soon(), never, "a1"), gate.enter(0.0, soon(), never, "a9")
+
+        def take(name, rank, subject):
+            place = gate.enter(rank, soon(), never, subject)
+            order.append(name)
+            gate.leave(place)
+        threads = []
+        for name, rank, subject in (("burst 2", 0.0, "a1"), ("burst 3", 0.0, "a1"), ("busier", 0.4, "a2"),
+                                    ("fresh", 2.0, "s10.0.0.1"), ("other", 0.1, "a3")):
+            threads.append(threading.Thread(target=take, args=(name, rank, subject)))
+            threads[-1].start()
+            while len(gate.line) < len(threads):
+                time.sleep(0.001)
+        gate.leave(other)
+        for t in threads:
+            t.join()
+        gate.leave(burst)
+        self.assertEqual(order, ["other", "busier", "burst 2", "burst 3", "fresh"])
 
     def test_an_ipv6_source_is_its_64_network(self):
         """One machine may hold a whole /64: its addresses are one source for the login throttle
@@ -487,6 +668,56 @@ class Resets(unittest.TestCase):
         self.assertTrue(SERVICE.login("oz@x.org", "the owner's new one").startswith("ok\n4003\n"))
 
 
+    def test_links_that_have_expired_leave_room_for_a_new_one(self):
+        SERVICE.account(4004, "Ivy", "ivy@x.org", "old password")
+        for n in range(app.RESETS_PER_ACCOUNT):
+            self.ask("ivy@x.org", source="127.0.3.5")
+            deadline = time.monotonic() + 30
+            while SERVICE.links().count("reset link for account 4004") <= n and time.monotonic() < deadline:
+                time.sleep(0.05)
+        self.ask("ivy@x.org", source="127.0.3.5")
+        SERVICE.wait_for_log("reset link for account 4004 refused")
+        self.assertEqual(SERVICE.links().count("reset link for account 4004"), app.RESETS_PER_ACCOUNT)
+        SERVICE.sql("UPDATE Service.resets SET expires = NOW() - INTERVAL 1 SECOND WHERE userid=4004")
+        self.ask("ivy@x.org", source="127.0.3.5")
+        deadline = time.monotonic() + 30
+        while SERVICE.links().count("reset link for account 4004") <= app.RESETS_PER_ACCOUNT and \
+                time.monotonic() < deadline:
+            time.sleep(0.05)
+        newest = SERVICE.link("reset link for account 4004")
+        self.assertEqual(SERVICE.links().count("reset link for account 4004"), app.RESETS_PER_ACCOUNT + 1)
+        self.assertIn("The new password is set", self.use(newest, "a new password"))
+
+    def test_a_reset_and_a_registration_are_their_sources_work(self):
+        """Neither carries an account: the page's work and the link desk's (the address looked up,
+        the link written) are charged to the source that asked, which its share then holds to."""
+        SERVICE.account(4005, "Jo", "jo@x.org", "old password")
+        SERVICE.control("/control/clock?freeze=1")  # no work wears off meanwhile
+        try:
+            register = urllib.parse.urlencode({"name": "Newbie", "email": "newbie@x.org", "password": "long enough",
+                                               "password2": "long enough"})
+            for source, path, body, link in (
+                    ("127.0.3.6", "/login/resetPassword.php", urllib.parse.urlencode({"email": "jo@x.org"}),
+                     "reset link for account 4005"),
+                    ("127.0.3.7", "/login/register.php", register, 'registration of "Newbie"')):
+                work = "SELECT COALESCE(SUM(used), 0) FROM Service.budgets WHERE subject='s%s'" % source
+                SERVICE.control("/control?fault=holdlinks")
+                try:
+                    SERVICE.request("POST", path, body, source=source)
+                    page = float(SERVICE.sql(work))
+                    self.assertGreater(page, 0, path)
+                finally:
+                    SERVICE.control("/control?fault=none")
+                self.assertIsNotNone(SERVICE.link(link))
+                deadline = time.monotonic() + 30
+                while float(SERVICE.sql(work)) <= page and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertGreater(float(SERVICE.sql(work)), page, "the link desk's work of " + path)
+            self.assertEqual(SERVICE.sql("SELECT COUNT(*) FROM Service.budgets WHERE subject LIKE 'a%'"), "0")
+        finally:
+            SERVICE.control("/control/clock?freeze=0")
+
+
 class Registration(unittest.TestCase):
     def setUp(self):
         clean()
@@ -562,12 +793,17 @@ class Registration(unittest.TestCase):
         self.register("Owner", "owner@x.org", "the owner's own", source="127.0.12.101")
         owners = SERVICE.link('registration of "Owner" for "owner@x.org"')
         self.assertIsNotNone(owners)
-        deadline = time.monotonic() + 60  # the desks of the service's processes make the last ones
-        while len(SERVICE.links().splitlines()) < 100000 + asked + 2 and time.monotonic() < deadline:
+        # What the service made, each with its link: a client that gave up on its answer on a busy
+        # machine may not know of one. The desks of the service's processes write the last ones.
+        def made(where=""):
+            return int(SERVICE.sql("SELECT COUNT(*) FROM Service.registrations" + where))
+        deadline = time.monotonic() + 60
+        while len(SERVICE.links().splitlines()) != 100000 + made() and time.monotonic() < deadline:
             time.sleep(0.1)
         links = SERVICE.links()
-        self.assertEqual(links.count('for "owner@x.org"'), 1 + sum('Asked for owner@x.org' in page for page in pages))
-        self.assertEqual(len(links.splitlines()), 100000 + asked + 2)
+        self.assertGreaterEqual(made(), asked + 2)
+        self.assertEqual(links.count('for "owner@x.org"'), made(" WHERE email='owner@x.org'"))
+        self.assertEqual(len(links.splitlines()), 100000 + made())
         self.assertTrue(links.startswith(lines))
         self.assertEqual(os.stat(SERVICE.dir + "/links").st_ino, inode)
         self.assertIn("The account is made", self.finish(owners, "the owner's own"))
@@ -734,6 +970,16 @@ class HeadToHead(unittest.TestCase):
         self.assertEqual(self.record(5002).split("/")[1:], ["0", "2", "2", "0"])
         self.assertEqual(self.tokens(), 4000)
 
+    def test_a_loser_pays_the_stake_as_far_as_its_own_tokens_go(self):
+        """Whatever the winner holds: a poor loser beside a rich winner pays what it has, a rich
+        loser beside a winner with nothing pays the whole stake."""
+        SERVICE.sql("INSERT INTO HeadToHead_SDM.users (userid, rating, wins, losses, numGames, tokens) VALUES "
+                    "(5001, 1000, 0, 0, 0, 5000), (5002, 1000, 0, 0, 0, 300), (5003, 1000, 0, 0, 0, 0)")
+        self.win(5001, 5002)  # table 12: a stake of 1,000
+        self.assertEqual([self.record(u).split("/")[4] for u in (5001, 5002)], ["5300", "0"])
+        self.win(5003, 5001)
+        self.assertEqual([self.record(u).split("/")[4] for u in (5001, 5003)], ["4300", "1000"])
+
     def test_the_stake_is_fixed_when_the_match_is_made_the_same_for_both(self):
         """The match is made once both players have asked for its key with the table each plays:
         its stake is the smaller of the two tables' (table 12's 1,000 against table 20's 100), fixed
@@ -826,16 +1072,49 @@ class HeadToHead(unittest.TestCase):
         self.assertIn("a game entry without a match (%d is not one of the player's)" % newer, SERVICE.log())
 
     def test_a_queued_players_address_is_read_by_its_matched_opponent_only(self):
+        """Only once the match is made: each row names the other and both players have asked for
+        the match's key."""
         SERVICE.sql("INSERT INTO HeadToHead_SDM.SearchQueue (userId,userId2,packet,ready,address) VALUES "
                     "(5001,5002,'','0','10.1.1.1:4000'),(5002,0,'','0','10.2.2.2:4000'),"
                     "(5003,5001,'','0','10.3.3.3:4000')")
+        address = "SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=%d;"
         # Its own row names the other, whose row does not name it: nothing.
-        self.assertEqual(self.h2h(5001, "SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=5002;"), "1,0,")
+        self.assertEqual(self.h2h(5001, address % 5002), "1,0,")
         # The other's row names it, its own row does not name the other: nothing.
-        self.assertEqual(self.h2h(5001, "SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=5003;"), "1,0,")
+        self.assertEqual(self.h2h(5001, address % 5003), "1,0,")
+        # Both rows name each other, but the other has not asked for the match: nothing.
         SERVICE.sql("UPDATE HeadToHead_SDM.SearchQueue SET userId2=5003 WHERE userId=5001")
-        self.assertEqual(self.h2h(5001, "SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=5003;"),
-                         '1,1,"10.3.3.3:4000",')
+        self.assertEqual(self.ask_key(5001, 5003, 12), "error: no match")
+        self.assertEqual(self.h2h(5001, address % 5003), "1,0,")
+        self.assertTrue(self.ask_key(5003, 5001, 12).startswith("ok\n"))
+        self.assertEqual(self.h2h(5001, address % 5003), '1,1,"10.3.3.3:4000",')
+        self.assertEqual(self.h2h(5003, address % 5001), '1,1,"10.1.1.1:4000",')
+
+    def test_an_account_claims_one_waiting_player_at_a_time(self):
+        """A throw-away account that claims a waiting player's row claims no other until it queues
+        again (which frees the row it held): the other waiting players match each other."""
+        self.player(5004, "Dot")
+        queue = ("INSERT INTO HeadToHead_SDM.SearchQueue (userId,userId2,packet,ready,address) VALUES (%d,0,'','0',"
+                 "'127.0.0.1:4000') ON DUPLICATE KEY UPDATE userId2=0,packet='',ready='0',address='127.0.0.1:4000';")
+        claim = "UPDATE HeadToHead_SDM.SearchQueue SET userId2=%d WHERE userId=%d AND userId2=0;"
+        for userid in (5004, 5001, 5002, 5003):
+            self.assertEqual(self.h2h(userid, queue % userid), "0,0,")
+
+        def claimed():
+            return SERVICE.sql("SELECT GROUP_CONCAT(userId, '>', userId2 ORDER BY userId) FROM "
+                               "HeadToHead_SDM.SearchQueue WHERE userId2 <> 0")
+        for waiting in (5001, 5002, 5003):
+            self.h2h(5004, claim % (5004, waiting))
+        self.assertEqual(claimed(), "5001>5004")
+        # The others match as the game does: a claim, then the claimer's own row.
+        self.h2h(5002, claim % (5002, 5003))
+        self.h2h(5002, "UPDATE HeadToHead_SDM.SearchQueue SET userId2=5003 WHERE userId=5002;")
+        self.assertEqual(claimed(), "5001>5004,5002>5003,5003>5002")
+        # Queued again, it holds nothing, and may claim the one left.
+        self.assertEqual(self.h2h(5004, queue % 5004), "0,0,")
+        self.assertEqual(claimed(), "5002>5003,5003>5002")
+        self.h2h(5004, claim % (5004, 5001))
+        self.assertEqual(claimed(), "5001>5004,5002>5003,5003>5002")
 
     def test_a_queue_address_is_the_port_at_the_address_the_request_came_from(self):
         """The opponent's game sends its datagrams where the queue row says: the port the game
@@ -933,14 +1212,19 @@ class Smaller(unittest.TestCase):
         its deadline after nginx took it (X-Request-Start, which nginx sets)."""
         with open(os.path.join(SERVICE.dir, "nginx.conf")) as f:
             application = re.search(r"server unix:(\S+);", f.read()).group(1)
-        statement = "SELECT code FROM users WHERE userid=1;"
-        payload = SERVICE.envelope.encrypt(statement.encode())
-        request = ("GET /verify/post_lb_ss.php?%s HTTP/1.1\r\nHost: x\r\nX-Real-IP: 127.0.8.{source}\r\n"
-                   "X-Request-Start: {start}\r\nX-Access-Token: %s\r\n\r\n" % (urllib.parse.urlencode(
-                       {"postValue1": SERVICE.envelope.digest(payload), "postValue2": payload}),
-                       SERVICE.config["AccessToken"]))
+        def request(statement):
+            payload = SERVICE.envelope.encrypt(statement.encode())
+            return ("GET /verify/post_lb_ss.php?%s HTTP/1.1\r\nHost: x\r\nX-Real-IP: 127.0.8.{source}\r\n"
+                    "X-Request-Start: {start}\r\nX-Access-Token: %s\r\n\r\n" % (urllib.parse.urlencode(
+                        {"postValue1": SERVICE.envelope.digest(payload), "postValue2": payload}),
+                        SERVICE.config["AccessToken"]))
+        # (A statement the service refuses is answered before anything else is done: the one held
+        # is the game's.)
+        held, refused_statement = request("SELECT count(*) FROM %s;" % BOARD), request(
+            "SELECT code FROM users WHERE userid=1;")
         answers = []
         for source, leaves, late in ((1, True, 0), (2, False, 0), (3, False, app.REQUEST_SECONDS + 1)):
+            request = held if leaves else refused_statement
             with socket.socket(socket.AF_UNIX) as s:
                 s.settimeout(60)
                 s.connect(application)
@@ -963,6 +1247,9 @@ class Smaller(unittest.TestCase):
         self.assertTrue(answers[1].startswith("HTTP/1.1 200 ") and answers[1].endswith("error: statement refused"),
                         answers[1])
         self.assertTrue(answers[2].startswith("HTTP/1.1 400 "), answers[2])
+        # The refused one and the late one cost their source nothing.
+        self.assertEqual(SERVICE.sql("SELECT COUNT(*) FROM Service.budgets WHERE subject IN ('s127.0.8.2', "
+                                     "'s127.0.8.3')"), "0")
         log = SERVICE.log()
         self.assertIn("refused /verify/post_lb_ss.php from 127.0.8.2", log)
         self.assertNotIn("from 127.0.8.1 ", log)
@@ -1019,7 +1306,7 @@ class Smaller(unittest.TestCase):
     def test_a_name_cannot_shift_the_login_answers_lines(self):
         SERVICE.account(6002, "Eve\nfb666\rgc", "eve@x.org", "password")
         lines = SERVICE.login("eve@x.org", "password").split("\n")
-        self.assertEqual(len(lines), 8, lines)
+        self.assertEqual(len(lines), 9, lines)
         self.assertEqual(lines[4], "Eve fb666 gc")
 
     def test_digits_of_other_scripts_are_not_numbers(self):

@@ -11,21 +11,27 @@ the service trusts no install:
   - every game endpoint wants the access token in the "X-Access-Token" header; what a player does
     wants the player's session in "Authorization: Bearer <token>";
   - accounts keep salted scrypt hashes of their passwords, checked a few at a time (each takes
-    16 MiB); /login/session.php (a POST of email and password) checks the password and answers
-    with a random session token and its lifetime, or "refused\\n<word>\\n<number>\\n":
-    "bad_password" and the tries left before a wait (the same answer, after the same slow hash,
-    for an unknown e-mail), or "too_many_tries" and the seconds to wait;
-  - failures throttle the source that makes them, never the account's owner: they are counted per
-    source address and account (three, then a wait that doubles from 30 seconds to 15 minutes,
-    one try each time it ends) and per source address across accounts (thirty: a source that
-    sprays one password over many accounts); a source's failures are forgotten an hour after its
-    last one. A right password from an address without failures logs in whatever others tried.
-    Counts change in single statements, so concurrent guesses take no more tries than there are;
+    16 MiB); /login/session.php (a POST of email, password and, from an install that logged in
+    before, its device token) checks the password and answers with a random session token, its
+    lifetime, the account's names and the install's device token, or
+    "refused\\n<word>\\n<number>\\n": "bad_password" and the tries left before a wait (the same
+    answer, after the same slow hash, for an unknown e-mail), "too_many_tries" and the seconds to
+    wait, or "busy" and the seconds after which to try again (the login was not taken: nothing was
+    wrong with it);
+  - failures hold back the stranger, never an owner whose install has proven itself: a login from
+    an install that logged in to the account with its password before (its device token) is held
+    back by nobody else's failures, and its own wrong passwords count for it alone; the others'
+    failures are counted per source address and account (three, then a wait that doubles from 30
+    seconds to 15 minutes, one try each time it ends), per account from every source (thirty) and
+    per source address across accounts (thirty: a source that sprays one password over many
+    accounts); a count is forgotten an hour after its last failure. Counts change in single
+    statements, so concurrent guesses take no more tries than there are;
   - /login/resetPassword.php makes a one-time link (written with the service's public address
     to the host's file of links, "links" in the service's folder, as no mail is sent; answered
     the same way, at once, whether the address has an account or not; an account has at most a
     few links waiting, and a request while they wait makes none); using it sets the new
-    password, ends every session of the account and retires every other link;
+    password, ends every session of the account, retires every other link and forgets the
+    failures counted against the account;
     /login/logout.php ends a session; /login/register.php is the page that asks for an account
     (the same answer, at once, whether the e-mail address had one; a few a source may ask an
     hour): the account is made when the registration's link, which the host passes on to the
@@ -33,19 +39,23 @@ the service trusts no install:
     registration;
   - a source's refusals of one kind are logged once a minute: the first in full, the others as
     their count;
-  - one budget for all the work a stranger can make the service do: every request, of whatever
-    kind (logins, registrations, resets and searches too), is charged to its source (an IPv4
-    address or an IPv6 /64) and, with a session or the right password, to its account, with what
-    it measurably cost: the processor time of its thread in the application and the time it
-    waited for the database's answers. A subject's work wears off at its share (SHARE seconds a
-    second); one whose work is more than ALLOWANCE seconds ahead is answered at once that it asks
-    too much ("error: too many requests", a login's "too_many_tries" with the seconds to wait, a
-    page that says so), and its refusals are charged too. Within a process a few requests work
-    at a time (Gate), one place kept for light requests; the others wait, those with an account
-    before those without, and those whose subjects had the least work lately first, so that an
-    honest request never waits behind a stranger's work; a waiting request is answered
-    that the service is busy when its deadline comes, its client leaves, or too many wait and it
-    is the last in line. nginx keeps each source's requests a second and at a time besides;
+  - one answer to who asks, for every limit: a signed-in player's request (its session, a login
+    with the right password or from an install proven for the account) is the account's, and its
+    work is charged to the account alone; a request without an account is its source's (an IPv4
+    address or an IPv6 /64), whose share is four players' (a household's or a club's games that are
+    not logged in). Every request, of whatever kind (logins, registrations, resets and searches
+    too), is charged with what it measurably cost: the processor time of its thread in the
+    application and in the database (store.TimedConnection). A subject's work wears off at its
+    share; one whose work is past its allowance is answered at once that it asks too much ("error:
+    too many requests", a login's "busy" with the seconds to wait, a page that says so). A request
+    refused for what it carries (its statement, digest or form) is answered before its budget is
+    asked for or it takes a place (only its refusal is counted, for the log). Within a process a few requests work at a time (Gate), one place kept for light
+    requests; the others wait, those with an account before those without, those of sources that
+    had honest work lately before fresh ones, a subject's second request after every other
+    subject's first, and those whose subjects had the least work lately first, so that an honest
+    request never waits behind a stranger's work; a waiting request is answered that the service
+    is busy when its deadline comes, its client leaves, or too many wait and it is the last in
+    line. nginx keeps each source's requests a second and at a time besides;
   - the work of a request is bounded by what the game sends: the statements bound the rows they
     read (a page, a friends list) and the groups of values they repeat (the game's own largest),
     each statement runs for DATABASE_SECONDS at most in the database itself (lock waits
@@ -69,7 +79,8 @@ the service trusts no install:
     hands) whatever a report says of the other's score (a view naming another winner is logged as
     a dispute), if both accounts are at least a day old, and a few times a day for the same two
     accounts and for one account. The address the opponent's datagrams go to is the one the
-    player's queue request came from.
+    player's queue request came from; it is read only by the player matched with it, once both
+    have asked for the match's key, and a player claims one waiting row at a time (statements.py).
 """
 import base64
 import calendar
@@ -130,9 +141,18 @@ REPLY_LIMIT, REPLY_ROWS = 190000, 5000
 # holds).
 SESSIONS_PER_ACCOUNT, RESETS_PER_ACCOUNT = 10, 3
 FRIENDS_PER_ACCOUNT = statements.FRIENDS_PER_ACCOUNT
-# The budget of a source and of an account: their work (seconds of processor and database time)
-# wears off at SHARE seconds a second; more than ALLOWANCE seconds ahead is past their share.
+# Who asks: a request of a signed-in player (its session, or a login of the account) is the
+# account's, and its work is charged to the account alone; a request without an account is its
+# source's (an address). An account's work (seconds of processor time in the application and in the
+# database) wears off at SHARE seconds a second; more than ALLOWANCE seconds ahead is past its share.
 SHARE, ALLOWANCE = 0.25, 10.0
+# A source's work, of the requests that carry no account (a game that is not logged in, a login
+# that fails, registrations, reset links, searches), wears off at SOURCE_SHARE, with SOURCE_ALLOWANCE
+# ahead at most: the share of four players, so that the games of a household or a club behind one
+# address that are not logged in play as freely as the players' accounts would.
+SOURCE_SHARE, SOURCE_ALLOWANCE = 1.0, 40.0
+# A source that had a request answered with its work within KNOWN_SECONDS goes before a fresh one.
+KNOWN_SECONDS = 3600
 # A request is worked on until REQUEST_SECONDS after nginx took it (the game's own time limit);
 # one still waiting for its turn WORK_SECONDS before then is answered that the service is busy.
 REQUEST_SECONDS, WORK_SECONDS = 10.0, 2.0
@@ -146,12 +166,18 @@ HASHES_AT_ONCE = 4
 # A source's refusals of one kind: the first of each interval of REFUSAL_SECONDS is logged, the
 # others are counted and logged as one line once the interval has passed.
 REFUSAL_SECONDS = 60
-# Login failures: PAIR_TRIES free ones for a source and an account, SOURCE_TRIES for a source
-# across accounts; then a wait that starts at FIRST_WAIT seconds and doubles with every further
-# failure up to LONGEST_WAIT, one try each time it ends. A count is forgotten FORGET_SECONDS after
-# its last failure.
-PAIR_TRIES, SOURCE_TRIES = 3, 30
+# Login failures: PAIR_TRIES free ones for a source and an account, ACCOUNT_TRIES for an account
+# from every source (more than one source's count lets it fail in an hour), SOURCE_TRIES for a
+# source across accounts; then a wait that starts at FIRST_WAIT seconds and doubles with every
+# further failure up to LONGEST_WAIT, one try each time it ends. A count is forgotten FORGET_SECONDS
+# after its last failure. An install that logged in to the account with its password before (the
+# device token it was given then, valid DEVICE_SECONDS) is held to none of them: its own wrong
+# passwords are counted for it, and after DEVICE_TRIES it is an install like any other. An account
+# keeps the tokens of its DEVICES_PER_ACCOUNT newest installs.
+PAIR_TRIES, ACCOUNT_TRIES, SOURCE_TRIES = 3, 30, 30
 FIRST_WAIT, LONGEST_WAIT, FORGET_SECONDS = 30, 900, 3600
+DEVICE_TRIES, DEVICE_SECONDS, DEVICES_PER_ACCOUNT = 5, 365 * 24 * 3600, 20
+DEVICE = re.compile(r"[0-9a-f]{64}\Z")
 # An hour's allowance of a player's look-ups of accounts by e-mail address (a friend added by
 # address), of a source's registrations and of its reset links.
 LOOKUPS, REGISTRATIONS, RESET_ASKS = 20, 20, 10
@@ -173,6 +199,10 @@ STATUS = {200: "200 OK", 400: "400 Bad Request", 404: "404 Not Found", 500: "500
 # The answer of a game's request past its source's or account's share, or not taken in time.
 TOO_MANY = "error: too many requests"
 DECIMAL = re.compile(r"-?[0-9]{1,19}\Z")
+# A login's answer when it is not worked on in time, its account is past its share, or the tries of
+# its counts are all being checked at the time: the service is busy, and the seconds after which to
+# try again (BUSY_SECONDS for the tries).
+BUSY, BUSY_SECONDS = "refused\nbusy\n%d\n", 2
 
 
 def decimal(text):
@@ -353,35 +383,59 @@ class Links:
         return not until or calendar.timegm(time.strptime(until.group(1), "%Y-%m-%d %H:%M:%S")) > now
 
 
+class HashBusy(Exception):
+    """No hash slot came free before the request's deadline."""
+
+
 class HashSlots:
     """At most HASHES_AT_ONCE password hashes at a time in the whole service (each takes 16 MiB): a
-    slot is a lock on one of the files hashing.0 .. hashing.N-1 of the service's folder. Without a
-    folder (a module used on its own), a slot is taken within the process."""
+    slot is a lock on one of the files hashing.0 .. hashing.N-1 of the service's folder. The last
+    slot is kept for light requests (the login of an install proven for its account): a stranger's
+    hash never takes it, so a player's login waits for one hash at most, never behind a line of
+    strangers'. A hash that finds no slot free says so (`waiting`, so that its request gives back
+    its place among the process's working ones while it waits) and waits until `until` (on the
+    monotonic clock) at most. Without a folder (a module used on its own), a slot is taken within
+    the process."""
 
     def __init__(self, count):
         self.count = count
         self.folder = None
         self.local = threading.BoundedSemaphore(count)
 
-    @contextlib.contextmanager
-    def slot(self):
-        if self.folder is None:
-            with self.local:
-                yield
-            return
-        order = random.sample(range(self.count), self.count)
-        held = None
+    def take(self, light):
+        kept = self.count - 1
+        order = random.sample(range(kept), kept) + ([kept] if light or not kept else [])
         for n in order:
             lock = Locked(os.path.join(self.folder, "hashing.%d" % n), wait=False)
             try:
                 lock.__enter__()
             except BlockingIOError:
                 continue
-            held = lock
-            break
-        if held is None:  # every slot is taken: the wait is for one of them
-            held = Locked(os.path.join(self.folder, "hashing.%d" % order[0]))
-            held.__enter__()
+            return lock
+        return None
+
+    @contextlib.contextmanager
+    def slot(self, light=False, until=None, waiting=None):
+        if self.folder is None:
+            if not self.local.acquire(blocking=False):
+                if waiting:
+                    waiting()
+                if not self.local.acquire(timeout=None if until is None else max(0.0, until - time.monotonic())):
+                    raise HashBusy()
+            try:
+                yield
+            finally:
+                self.local.release()
+            return
+        held = self.take(light)
+        if held is None:
+            if waiting:
+                waiting()
+            while held is None:
+                if until is not None and time.monotonic() >= until:
+                    raise HashBusy()
+                time.sleep(0.002 + random.random() * 0.008)
+                held = self.take(light)
         try:
             yield
         finally:
@@ -393,35 +447,53 @@ HASHING = HashSlots(HASHES_AT_ONCE)
 
 class Budget:
     """The work each source and each account had of the service lately, in seconds (of processor
-    time in the application and of waiting for the database's answers), kept in the database (the
-    memory table Service.budgets, one row per subject, each change one statement). A subject's
-    work wears off at SHARE seconds a second; a subject is past its share while its work is more
-    than ALLOWANCE seconds ahead. Subjects: "s" and a source's key, "a" and an account's id."""
+    time in the application and in the database), kept in the database (the memory table
+    Service.budgets, one row per subject, each change one statement), and when a request of the
+    subject was last answered with the work it asked for. Subjects: "s" and a source's key, "a" and
+    an account's id; a subject's work wears off at its share, and it is past its share while its
+    work is more than its allowance ahead."""
+
+    # The rate at which a row's work wears off, in SQL (its parameters: RATES).
+    RATE = "IF(LEFT(subject, 1) = 's', %s, %s)"
+    RATES = (SOURCE_SHARE, SHARE)
 
     def __init__(self, accounts, clock):
         self.accounts = accounts
         self.clock = clock
 
-    def ahead(self, subjects):
-        """{subject: seconds of work ahead} of the subjects that have some."""
+    @staticmethod
+    def share(subject):
+        return SOURCE_SHARE if subject.startswith("s") else SHARE
+
+    @staticmethod
+    def allowance(subject):
+        return SOURCE_ALLOWANCE if subject.startswith("s") else ALLOWANCE
+
+    def standing(self, subjects):
+        """{subject: (seconds of work ahead, when a request of it was last answered with its work)}
+        of the subjects that have a row."""
         now = self.clock()
-        rows = self.accounts.run("SELECT subject, used - GREATEST(0, %s - stamp) * %s FROM Service.budgets WHERE "
-                                 "subject IN (" + ", ".join(["%s"] * len(subjects)) + ")",
-                                 (now, SHARE) + tuple(subjects))
-        return {subject: used for subject, used in rows if used > 0}
+        rows = self.accounts.run("SELECT subject, used - GREATEST(0, %s - stamp) * " + self.RATE + ", honest FROM "
+                                 "Service.budgets WHERE subject IN (" + ", ".join(["%s"] * len(subjects)) + ")",
+                                 (now,) + self.RATES + tuple(subjects))
+        return {subject: (max(0.0, used), honest) for subject, used, honest in rows}
 
-
-    def charge(self, subjects, seconds):
+    def charge(self, charges):
+        """charges: [(subject, seconds, answered)], answered when the subject's request was answered
+        with the work it asked for (now)."""
         now = self.clock()
         if secrets.randbelow(500) == 0:
-            # Now and then the rows whose work has worn off are dropped: they tell nothing.
-            self.accounts.run("DELETE FROM Service.budgets WHERE used - GREATEST(0, %s - stamp) * %s <= 0",
-                              (now, SHARE), False)
+            # Now and then the rows that tell nothing are dropped: their work has worn off, and no
+            # request of theirs was answered lately.
+            self.accounts.run("DELETE FROM Service.budgets WHERE used - GREATEST(0, %s - stamp) * " + self.RATE +
+                              " <= 0 AND honest < %s", (now,) + self.RATES + (now - KNOWN_SECONDS,), False)
         self.accounts.run(
-            "INSERT INTO Service.budgets (subject, used, stamp) VALUES " + ", ".join(["(%s, %s, %s)"] * len(subjects)) +
-            " ON DUPLICATE KEY UPDATE used = GREATEST(0, used - GREATEST(0, VALUES(stamp) - stamp) * %s) + "
-            "VALUES(used), stamp = GREATEST(stamp, VALUES(stamp))",
-            tuple(v for subject in subjects for v in (subject, seconds, now)) + (SHARE,), False)
+            "INSERT INTO Service.budgets (subject, used, stamp, honest) VALUES " +
+            ", ".join(["(%s, %s, %s, %s)"] * len(charges)) +
+            " ON DUPLICATE KEY UPDATE used = GREATEST(0, used - GREATEST(0, VALUES(stamp) - stamp) * " + self.RATE +
+            ") + VALUES(used), stamp = GREATEST(stamp, VALUES(stamp)), honest = GREATEST(honest, VALUES(honest))",
+            tuple(v for subject, seconds, answered in charges for v in (subject, seconds, now, now if answered else 0))
+            + self.RATES, False)
 
 
 class PastShare:
@@ -437,7 +509,7 @@ class PastShare:
     def __init__(self, clock):
         self.clock = clock
         self.lock = threading.Lock()
-        self.until, self.sessions, self.counts, self.seen = {}, {}, {}, {}
+        self.until, self.sessions, self.counts, self.seen, self.logins = {}, {}, {}, {}, {}
 
     def note(self, ahead, session):
         """Keeps the subjects of `ahead` ({subject: seconds of work ahead}) that are past their
@@ -448,19 +520,43 @@ class PastShare:
                 self.until = {k: v for k, v in self.until.items() if v[0] > now}
                 self.sessions = {k: v for k, v in self.sessions.items() if self.until.get(v, (0, 0))[0] > now}
             for subject, seconds in ahead.items():
-                if seconds > ALLOWANCE and len(self.until) <= self.MOST:
-                    wait = (seconds - ALLOWANCE) / SHARE
+                if seconds > Budget.allowance(subject) and len(self.until) <= self.MOST:
+                    wait = (seconds - Budget.allowance(subject)) / Budget.share(subject)
                     self.until[subject] = (now + min(self.LONGEST, wait), now + wait)
                     if subject.startswith("a") and session and len(self.sessions) <= self.MOST:
                         self.sessions[session] = subject
 
-    def wait(self, source, session):
-        """The seconds the source's or the session's account has to wait still (0 when neither was
-        found past its share lately)."""
+    def note_login_wait(self, email, seconds):
+        """Keeps the wait of the failures an account (named by its e-mail address) had from every
+        source: the logins naming it from installs that have not logged in to it are refused here,
+        without asking the database, for LONGEST seconds at most."""
         now = self.clock()
         with self.lock:
-            found = [self.until.get(source), self.until.get(self.sessions.get(session))]
-        return max([until - now for recheck, until in filter(None, found) if recheck > now], default=0.0)
+            if len(self.logins) > self.MOST:
+                self.logins = {k: v for k, v in self.logins.items() if v[0] > now}
+            if len(self.logins) <= self.MOST:
+                self.logins[email] = (now + min(self.LONGEST, seconds), now + seconds)
+
+    def login_wait(self, email):
+        """The seconds a login naming the account of the e-mail address from an install that has
+        not logged in to it still waits (0 when none was found lately)."""
+        now = self.clock()
+        with self.lock:
+            found = self.logins.get(email)
+        return max(0.0, found[1] - now) if found and found[0] > now else 0.0
+
+    def subject_of(self, session):
+        """The account subject of a session found past its share lately, or None."""
+        with self.lock:
+            return self.sessions.get(session)
+
+    def wait(self, subject):
+        """The seconds the subject has to wait still (0 when it was not found past its share
+        lately)."""
+        now = self.clock()
+        with self.lock:
+            found = self.until.get(subject)
+        return max(0.0, found[1] - now) if found and found[0] > now else 0.0
 
     def first(self, source, kind):
         """True for the first of a source's requests of a kind in an interval of REFUSAL_SECONDS
@@ -486,14 +582,19 @@ class PastShare:
             counts, self.counts = self.counts, {}
         return [(source, kind, since, count) for (source, kind), (since, count) in counts.items()]
 
+
 class Gate:
     """The requests of one of the service's processes that work at once: `working` of them, of which
-    one is kept for light requests (rank below LIGHT: those of a source and an account that had
-    little work lately; a logged-in game sends its session with every request, and a request
-    without an account ranks 1 and more). The others wait in line, the lowest rank first, in the
-    order they came among equals. A waiting request leaves the line unserved when its time is up or
-    its client has gone, and the last in line leaves it when more than `most` wait (so that the
-    process's threads keep taking new requests in: an honest one goes ahead)."""
+    one is kept for light requests (rank below LIGHT: those of an account that had little work
+    lately; a logged-in game sends its session with every request). The others wait in line, in
+    the order of the class of their rank (Request.rank: an account's request ranks below 1, one
+    without an account from 1, from 2 when its source is fresh), then of how many requests of their
+    own subject are at work or ahead of them in line (within a class, a subject's second request
+    waits behind every other subject's first: no burst of one subject holds back the others',
+    however light its work of late), then of their rank, then of the order they came. A waiting
+    request leaves the line unserved when its time is up or its client has gone, and the last in
+    line leaves it when more than `most` wait (so that the process's threads keep taking new
+    requests in: an honest one goes ahead)."""
 
     LIGHT = 0.5
 
@@ -503,16 +604,18 @@ class Gate:
         self.busy = self.heavy = 0
         self.line = []
         self.order = 0
+        self.at_work = {}  # subject: its requests at work
 
-    def enter(self, rank, until, gone):
+    def enter(self, rank, until, gone, subject=None):
         """The request's place once it may work (given back with leave()); None when it left the
-        line."""
+        line. subject: who asks (each request is its own without one)."""
         with self.lock:
             self.order += 1
-            me = {"rank": (rank, self.order), "heavy": rank >= self.LIGHT, "state": None}
+            me = {"rank": rank, "order": self.order, "subject": ("", self.order) if subject is None else subject,
+                  "heavy": rank >= self.LIGHT, "state": None}
             self.line.append(me)
             if len(self.line) > self.most:
-                last = max(self.line, key=lambda w: w["rank"])
+                last = self.in_order()[-1]
                 self.line.remove(last)
                 last["state"] = False
                 self.lock.notify_all()
@@ -529,11 +632,26 @@ class Gate:
         with self.lock:
             self.busy -= 1
             self.heavy -= int(place["heavy"])
+            subject = place.get("subject")
+            if subject in self.at_work:
+                self.at_work[subject] -= 1
+                if not self.at_work[subject]:
+                    del self.at_work[subject]
             self.dispatch()
 
+    def in_order(self):
+        """The waiting requests in the order they go."""
+        ahead = dict(self.at_work)
+        keyed = []
+        for waiting in sorted(self.line, key=lambda w: w["order"]):
+            subject = waiting["subject"]
+            keyed.append(((int(waiting["rank"]), ahead.get(subject, 0), waiting["rank"], waiting["order"]), waiting))
+            ahead[subject] = ahead.get(subject, 0) + 1
+        return [waiting for _, waiting in sorted(keyed, key=lambda k: k[0])]
+
     def dispatch(self):
-        """Lets the waiting requests work, the lowest rank first, while there is a place for each."""
-        for waiting in sorted(self.line, key=lambda w: w["rank"]):
+        """Lets the waiting requests work, in their order, while there is a place for each."""
+        for waiting in self.in_order():
             if self.busy == self.working:
                 break
             if waiting["heavy"] and self.heavy >= self.working - 1:
@@ -542,11 +660,12 @@ class Gate:
             waiting["state"] = True
             self.busy += 1
             self.heavy += int(waiting["heavy"])
+            self.at_work[waiting["subject"]] = self.at_work.get(waiting["subject"], 0) + 1
             self.lock.notify_all()
 
 
-def scrypt(password, salt, n, r, p):
-    with HASHING.slot():
+def scrypt(password, salt, n, r, p, light=False, until=None, waiting=None):
+    with HASHING.slot(light, until, waiting):
         return hashlib.scrypt(password.encode(), salt=salt, n=n, r=r, p=p, dklen=32, maxmem=2 ** 27)
 
 
@@ -561,13 +680,14 @@ def hash_password(password, salt=None):
 DUMMY_CODE = hash_password(secrets.token_hex(16))
 
 
-def check_password(password, code):
+def check_password(password, code, light=False, until=None, waiting=None):
+    """True when the password is the one of the code (light, until, waiting: HashSlots.slot)."""
     try:
         kind, n, r, p, salt, digest = code.split("$")
         n, r, p = int(n), int(r), int(p)
         if kind != "scrypt" or n > 2 ** 16 or r > 16 or p > 4:
             return False
-        got = scrypt(password, base64.b64decode(salt), n, r, p)
+        got = scrypt(password, base64.b64decode(salt), n, r, p, light, until, waiting)
         return hmac.compare_digest(got, base64.b64decode(digest))
     except (ValueError, TypeError):
         return False
@@ -605,7 +725,9 @@ class Accounts:
     # ---- the limits: a try is taken (one UPDATE) before a password is checked ----
 
     def take_try(self, kind, subject, allowed):
-        """0 when a try was taken, else the seconds to wait."""
+        """None when a try was taken; else ("too_many_tries", the seconds its wait holds still), or
+        ("busy", seconds) while the tries left are all being checked by logins at the same time
+        (nothing failed: the login may try again at once)."""
         now = self.now()
         if secrets.randbelow(200) == 0:
             # Now and then the counts left alone for a day, whose waits have passed, are dropped.
@@ -621,13 +743,14 @@ class Accounts:
             taken = self.run("UPDATE Service.login_limits SET checked=checked+1, touched=%s WHERE kind=%s AND "
                              "subject=%s AND checked < allowed AND waitUntil <= %s", (now, kind, subject, now), False)
             if taken == 1:
-                return 0
+                return None
             rows = self.run("SELECT waitUntil FROM Service.login_limits WHERE kind=%s AND subject=%s",
                             (kind, subject))
+            if rows and rows[0][0] > now:
+                return "too_many_tries", rows[0][0] - now
             if rows:
-                # A try that is out while others are being checked waits the first wait.
-                return max(1, (rows[0][0] - now) if rows[0][0] > now else FIRST_WAIT)
-        return FIRST_WAIT
+                return "busy", BUSY_SECONDS
+        return "busy", BUSY_SECONDS
 
     def give_back(self, kind, subject):
         self.run("UPDATE Service.login_limits SET checked=checked-1 WHERE kind=%s AND subject=%s AND checked > 0",
@@ -714,53 +837,119 @@ class Accounts:
 
     def forget_failures(self, userid):
         """The failures counted against the account from every source (its password was reset)."""
-        self.run("DELETE FROM Service.login_limits WHERE kind='p' AND subject LIKE %s", ("%%|u%d" % userid,), False)
+        self.run("DELETE FROM Service.login_limits WHERE (kind='p' AND subject LIKE %s) OR (kind='a' AND subject=%s)",
+                 ("%%|u%d" % userid, "u%d" % userid), False)
 
-    def login(self, email, password, source, wait=None):
-        """(answer, third line or row, userid or 0): "ok" with the account's userid, name, fbid,
-        gcid; else the refusal's word and its number. wait(userid), when given, is the seconds an
-        account must wait before its password is checked (it is past its share of the service)."""
-        userid = 0
-        if email:
-            rows = self.run("SELECT userid FROM users WHERE email=%s", (email,))
-            if rows:
-                userid = rows[0][0]
-            else:
-                rows = self.run("SELECT userid FROM users_other WHERE name=%s", (email,))
-                userid = -rows[0][0] if rows else 0
-        seconds = wait(userid) if wait and userid > 0 else 0
-        if seconds:
-            return "too_many_tries", seconds, userid
-        account = ("u%d" % userid) if userid else ("e" + email.strip().lower()[:200])
-        counts = (("s", source_key(source), SOURCE_TRIES), ("p", source_key(source) + "|" + account, PAIR_TRIES))
+    # ---- logins ----
+
+    def identify(self, email):
+        """The account a login names: its userid, minus the id of an account of another platform
+        (which has no login here), or 0."""
+        if not email:
+            return 0
+        rows = self.run("SELECT userid FROM users WHERE email=%s", (email,))
+        if rows:
+            return rows[0][0]
+        rows = self.run("SELECT userid FROM users_other WHERE name=%s", (email,))
+        return -rows[0][0] if rows else 0
+
+    @staticmethod
+    def counted(source, userid, email):
+        """The counts of failures that hold back a login from the source naming the account (or the
+        e-mail address without one): (kind, subject, free tries) of the source and the account, the
+        account from every source, the source across accounts."""
+        account = ("u%d" % userid) if userid > 0 else ("e" + email.strip().lower()[:200])
+        key = source_key(source)
+        return (("s", key, SOURCE_TRIES), ("p", key + "|" + account, PAIR_TRIES), ("a", account, ACCOUNT_TRIES))
+
+    def login_waits(self, counts):
+        """{kind: seconds} of the counts whose wait holds a login back now, asked before any try is
+        taken (one statement)."""
+        now = self.now()
+        rows = self.run("SELECT kind, waitUntil FROM Service.login_limits WHERE waitUntil > %s AND (" +
+                        " OR ".join(["(kind=%s AND subject=%s)"] * len(counts)) + ")",
+                        (now,) + tuple(x for kind, subject, _ in counts for x in (kind, subject)))
+        return {kind: until - now for kind, until in rows}
+
+    def proven(self, device, userid):
+        """True when the device token is one the service gave the install at a login to the account
+        with its password, and it has not expired or failed too often since."""
+        if userid <= 0 or not DEVICE.match(device or ""):
+            return False
+        return bool(self.run("SELECT 1 FROM Service.devices WHERE tokenHash=%s AND userid=%s AND expires > %s",
+                             (token_hash(device), userid, self.now())))
+
+    def check_login(self, email, password, source, userid, device, proven, until=None, waiting=None):
+        """(answer, detail): "ok" with the account's (userid, name, fbid, gcid); else the refusal's
+        word and its number ("busy" when no hash slot came free by `until`: its tries are given
+        back). A login from an install proven for the account takes no try of the counts of
+        failures, and its wrong password is counted for the install alone; its hash may take the
+        slot kept for light requests (HashSlots.slot, with `until` and `waiting`)."""
+        counts = () if proven else self.counted(source, userid, email)
         taken = []
         for kind, subject, allowed in counts:
-            wait = self.take_try(kind, subject, allowed)
-            if wait:
+            out = self.take_try(kind, subject, allowed)
+            if out:
                 for k, s in taken:
                     self.give_back(k, s)
-                return "too_many_tries", wait, userid
+                return out
             taken.append((kind, subject))
         row = None
-        if userid:
+        if userid > 0:
             rows = self.run("SELECT code,name,fbid,gcid,user_state FROM users WHERE userid=%s", (userid,))
             row = rows[0] if rows else None
         code = row[0] if row and row[0] and len(row[0]) >= 2 else None
-        right = check_password(password, code or DUMMY_CODE) and code is not None
+        try:
+            right = check_password(password, code or DUMMY_CODE, proven, until, waiting) and code is not None
+        except HashBusy:
+            for kind, subject in taken:
+                self.give_back(kind, subject)
+            return "busy", BUSY_SECONDS
         if right or (userid and row is None):
             for kind, subject in taken:
                 self.give_back(kind, subject)
             if not right:
-                return "no_account", "", userid  # an account of another platform has no login here
-            self.run("DELETE FROM Service.login_limits WHERE kind='p' AND subject=%s", (taken[1][1],), False)
+                return "no_account", ""  # an account of another platform has no login here
+            if taken:
+                self.run("DELETE FROM Service.login_limits WHERE kind='p' AND subject=%s", (taken[1][1],), False)
             activated = row[4] is not None and not str(row[4]).startswith("0")
             if not activated:
-                return "not_activated", "", userid
-            return "ok", (userid, row[1] or "", row[2] or "", row[3] or ""), userid
+                return "not_activated", ""
+            return "ok", (userid, row[1] or "", row[2] or "", row[3] or "")
+        if proven:
+            return "bad_password", self.device_failed(device, userid)
         left = min(self.failed(kind, subject, allowed) for kind, subject, allowed in counts)
         if left == 0:
-            return "too_many_tries", self.wait_of(taken), userid
-        return "bad_password", left, userid
+            return "too_many_tries", self.wait_of(taken)
+        return "bad_password", left
+
+    def device_failed(self, device, userid):
+        """Counts a wrong password from an install proven for the account: after DEVICE_TRIES it is
+        proven no longer. The tries it has left."""
+        digest = token_hash(device)
+        self.run("UPDATE Service.devices SET failures=failures+1 WHERE tokenHash=%s AND userid=%s", (digest, userid),
+                 False)
+        self.run("DELETE FROM Service.devices WHERE tokenHash=%s AND userid=%s AND failures >= %s",
+                 (digest, userid, DEVICE_TRIES), False)
+        rows = self.run("SELECT failures FROM Service.devices WHERE tokenHash=%s AND userid=%s", (digest, userid))
+        return DEVICE_TRIES - rows[0][0] if rows else 0
+
+    def bind_device(self, device, userid):
+        """The device token of an install that logged in to the account with its password: the one
+        it sent when the service gave it (at a login to this account or another), else a new one.
+        The account keeps its DEVICES_PER_ACCOUNT newest installs."""
+        now = self.now()
+        if secrets.randbelow(20) == 0:
+            self.run("DELETE FROM Service.devices WHERE expires < %s", (now,), False)
+        known = DEVICE.match(device or "") and self.run(
+            "SELECT 1 FROM Service.devices WHERE tokenHash=%s AND expires > %s LIMIT 1", (token_hash(device), now))
+        token = device if known else secrets.token_hex(32)
+        # Made anew, so that it counts as the account's newest.
+        self.run("DELETE FROM Service.devices WHERE tokenHash=%s AND userid=%s", (token_hash(token), userid), False)
+        self.run("INSERT INTO Service.devices (tokenHash, userid, expires) VALUES (%s, %s, %s)",
+                 (token_hash(token), userid, now + DEVICE_SECONDS), False)
+        self.keep_newest("Service.devices", userid, DEVICES_PER_ACCOUNT)
+        return token
 
     # ---- reset links ----
 
@@ -970,13 +1159,16 @@ class Matches:
             conn.close()
 
     def forget(self, player):
-        """A player who queues again (or leaves the queue) gets no more keys of its old match; the
-        match stays for its results."""
+        """A player who queues again (or leaves the queue) gets no more keys of its old match (the
+        match stays for its results), and the waiting rows it claimed are free again: it may claim
+        another."""
         conn = self.conn()
         try:
             with conn.cursor() as cur:
                 cur.execute("UPDATE Service.matches SET openPair=NULL WHERE (userA=%s OR userB=%s) AND openPair IS "
                             "NOT NULL", (player, player))
+                cur.execute("UPDATE HeadToHead_SDM.SearchQueue SET userId2=0 WHERE userId2=%s AND userId<>%s",
+                            (player, player))
         finally:
             conn.close()
 
@@ -1175,7 +1367,8 @@ class LinkDesk:
             except Exception as e:  # said in the log; the desk goes on
                 self.service.log.write("a link for a request from %s failed: %s: %s" % (source, type(e).__name__, e))
             cost = time.thread_time() - cpu + store.database_seconds() - database
-            self.service.charge(["s" + source_key(source)], cost)
+            # A registration or a reset link carries no account: its work is its source's.
+            self.service.charge([("s" + source_key(source), cost, False)])
 
 
 class Service:
@@ -1238,15 +1431,16 @@ class Service:
             except Exception as e:  # the next round tries again
                 self.log.write("the counts of refusals could not be written: %s: %s" % (type(e).__name__, e))
 
-    def charge(self, subjects, seconds):
-        """Charges work to the subjects' budgets; a failure is logged (once a minute per process)
-        and the request goes on."""
+    def charge(self, charges):
+        """Charges work to budgets ([(subject, seconds, answered)], Budget.charge); a failure is
+        logged (once a minute per process) and the request goes on."""
         try:
-            self.budget.charge(subjects, seconds)
+            self.budget.charge(charges)
         except pymysql.MySQLError as e:
             if time.monotonic() - self.uncounted > REFUSAL_SECONDS:
                 self.uncounted = time.monotonic()
-                self.log.write("the work of %s could not be counted: %s" % (", ".join(subjects), e.args[-1]))
+                self.log.write("the work of %s could not be counted: %s" % (", ".join(c[0] for c in charges),
+                                                                            e.args[-1]))
 
     # ---- links ----
 
@@ -1277,18 +1471,18 @@ class Service:
 
     # ---- the game's statements ----
 
-    def run_sql(self, database, statement, session, first_field=False, source="", seconds=store.DATABASE_SECONDS):
-        """Runs an allowed statement of a request from the source, within the seconds its deadline
-        leaves; raises statements.Refused or statements.NeedSession."""
-        context = statements.Context(self.boards, (lambda: session) if session else None, source)
-        template, sql, params = statements.match(statement, database, context)
+    def run_sql(self, database, matched, player, first_field=False, seconds=store.DATABASE_SECONDS):
+        """Runs an allowed statement (statements.match(): its template, SQL and parameters) for the
+        session's player (None without a session), within the seconds the request's deadline
+        leaves; raises statements.Refused."""
+        template, sql, params = matched
         if seconds < store.DATABASE_SECONDS:
             # The database stops the statement when the request's deadline comes.
             sql = "SET STATEMENT max_statement_time=%.3f FOR %s" % (max(0.001, seconds), sql)
-        if template.lookup and not self.accounts.look_up(context.player()):
+        if template.lookup and not self.accounts.look_up(player):
             raise statements.Refused("more than %d look-ups by e-mail address in an hour" % LOOKUPS)
         if template.handler:
-            store.retried(lambda: self.run_handler(database, template.handler, context.player(), params))
+            store.retried(lambda: self.run_handler(database, template.handler, player, params))
             return "" if first_field else "0,0,"
         conn = self.connector.kept("game", database)
         cut = True
@@ -1309,7 +1503,7 @@ class Service:
             else:
                 cur.close()
             if template.match_reset:
-                self.matches.forget(context.player())
+                self.matches.forget(player)
             return text
         finally:
             if cut:  # a failure, or rows left unread
@@ -1427,9 +1621,21 @@ FINISH_PAGE = """<!DOCTYPE html>
 </form></body></html>
 """
 PAGE = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><p>%s</p></body></html>"
+# The page of a reset asked for, the same whether the address has an account or not.
+RESET_DONE_PAGE = PAGE % "If an account has this address, the person who runs the service now has its reset link."
 # The page of a registration or reset the desk could not take.
 DESK_FULL = ("Nothing was made: the service has more registrations and reset links to make than it can take now. "
              "Try again in a minute.")
+
+
+class Job:
+    """What a request asks for, once what it carries itself has been checked: work() does it. Who
+    asks: the account of the request's session ("session"), the account a login names ("login"), or
+    its source alone ("source": the pages a browser opens). check(), when given, runs once the
+    account is known and answers a request refused for it (False)."""
+
+    def __init__(self, work, who="session", check=None, fields=None):
+        self.work, self.who, self.check, self.fields = work, who, check, fields
 
 
 class Request:
@@ -1446,11 +1652,17 @@ class Request:
         self.pieces = 1
         self.data = b""
         self._session = False
-        # The account the request's work is charged to besides its source: the session's, or the
-        # one a login with its right password opens.
+        # Who asks, once known: the account of a signed-in player (its session's, or the one a login
+        # is for), whose share the request is held to and to which alone its work is charged; without
+        # one, the source.
         self.account = None
+        # The login's account, install and password (identify_login).
+        self.login = None
         self.place = None
-        self.charged = True
+        # Charged once its work may begin (what a request carries itself is checked for nothing);
+        # answered with the work it asked for, or refused, failed or turned away.
+        self.charged = False
+        self.failed = False
         self.deadline = self.deadline_of(environ.get("HTTP_X_REQUEST_START", ""))
 
     @staticmethod
@@ -1470,11 +1682,20 @@ class Request:
         self.status, self.pieces, self.kind = status, pieces, kind
 
     def who(self):
-        session = self.session()
-        return ("account %d" % session[0]) if session else "no account"
+        """Who asks, for the log (its session is not looked up for it)."""
+        if self.account:
+            return "account %d" % self.account
+        if self._session is False and self.bearer():
+            return "a session not looked up"
+        return "no account"
+
+    def refusal(self, kind, text):
+        """Logs a refusal of the request (the source's first of its kind in an interval)."""
+        self.failed = True
+        self.service.refused(self.source, kind, text)
 
     def refuse(self, reason, text="", answer="error: statement refused", account=None):
-        self.service.refused(self.source, "%s: %s" % (self.path, reason), "refused %s from %s (%s): %s%s" % (
+        self.refusal("%s: %s" % (self.path, reason), "refused %s from %s (%s): %s%s" % (
             self.path, self.source, account or self.who(), reason, (": " + text[:300]) if text else ""))
         return self.reply(answer)
 
@@ -1491,13 +1712,21 @@ class Request:
         """True for a request that carries the access token (every install has it)."""
         return self.secret_header("X-Access-Token", self.service.token)
 
+    def bearer(self):
+        """The session token the request carries, or ""."""
+        auth = self.header("Authorization")
+        return auth[7:].strip() if auth.startswith("Bearer ") else ""
+
     def session(self):
         """The session player's (userid, name, email), or None."""
         if self._session is False:
-            auth = self.header("Authorization")
-            self._session = (self.service.accounts.session(auth[7:].strip()) if auth.startswith("Bearer ")
-                             else None)
+            bearer = self.bearer()
+            self._session = self.service.accounts.session(bearer) if bearer else None
         return self._session
+
+    def subject(self):
+        """Who asks, as a budget's subject: "a" and the account's id, or "s" and the source's key."""
+        return ("a%d" % self.account) if self.account else "s" + source_key(self.source)
 
     def body(self):
         length = decimal(self.environ.get("CONTENT_LENGTH") or "0")
@@ -1532,104 +1761,71 @@ class Request:
             return True
 
     def handle(self):
-        """Answers the request once its source and account have a share of the service left and
-        its turn to work has come; what it cost is charged to them, whatever the answer."""
-        if self.gone():
+        """Answers the request: what it carries itself is checked first (a refusal costs no place
+        and no budget); then who asks is found, and the request works once its share of the service
+        is left and its turn has come. What it cost from then on is charged to who asks, whatever
+        the answer."""
+        if self.gone() or not self.seconds_left():
             return self.reply("", 400)
         cpu, database = time.thread_time(), store.database_seconds()
-        working = False
+        done = False
         try:
-            working = self.enter()
-            if working:
-                if self.environ.get("REQUEST_METHOD") == "POST":
-                    self.do_post()
-                else:
-                    self.do_get()
+            job = self.prepare()
+            if job is not None:
+                self.charged = True
+                if self.admit(job):
+                    try:
+                        job.work()
+                        done = not self.failed
+                    finally:
+                        self.give_place()
         except pymysql.MySQLError as e:
+            self.failed = True
             # Said once a minute for a source, with the count of the others (the database may be
             # failing every request).
             if self.service.past_share.first(source_key(self.source), "%s: database failure" % self.path):
                 self.service.log.write("database error at %s from %s: %s" % (self.path, self.source, e.args[-1]))
             self.reply("error: the service's database failed")
         except Exception as e:  # answered, and said in the log, never a request left without a reply
+            self.failed = True
             self.service.log.write("failure at %s from %s: %s: %s" % (self.path, self.source, type(e).__name__, e))
             self.reply("error: the service failed")
         finally:
-            if working:
-                self.service.gate.leave(self.place)
             if self.charged:
-                self.service.charge(self.subjects(known=True),
-                                    time.thread_time() - cpu + store.database_seconds() - database)
+                cost = time.thread_time() - cpu + store.database_seconds() - database
+                charges = [(self.subject(), cost, done)]
+                if self.account and done:
+                    # The source a signed-in player's request came from did honest work; it pays
+                    # nothing of it.
+                    charges.append(("s" + source_key(self.source), 0.0, True))
+                self.service.charge(charges)
             self.service.connector.release()
 
-    def subjects(self, known=False):
-        """The budgets the request is charged to: its source's and its account's (known: only an
-        account found already, without asking the database again)."""
-        account = self.account
-        if account is None and not (known and self._session is False):
-            session = self.session()
-            account = session[0] if session else None
-        return ["s" + source_key(self.source)] + (["a%d" % account] if account else [])
-
-    def enter(self):
-        """True once the request may work; otherwise it is answered: its source or account is past
-        its share of the service (known here already, or found in the database), or its turn did
-        not come in time."""
-        service = self.service
-        auth = self.header("Authorization")
-        session = token_hash(auth[7:].strip()) if auth.startswith("Bearer ") else None
-        source = "s" + source_key(self.source)
-        wait = service.past_share.wait(source, session)
-        if wait:
-            # Without the database: neither counted again in it nor charged (this costs nothing).
-            self.charged = False
-            service.past_share.count(source_key(self.source), "%s: past its share of the service" % self.path)
-            return self.answer_busy(wait)
-        subjects = self.subjects()
-        found = service.budget.ahead(subjects)
-        ahead = max(found.values(), default=0.0)
-        if ahead > ALLOWANCE:
-            service.past_share.note(found, session)
-            self.busy((ahead - ALLOWANCE) / SHARE, "past its share of the service (%s)" % ", ".join(subjects))
-            return False
-        # A request without an account goes after every one with an account; it holds no connection
-        # of the database while it waits.
-        service.connector.release()
-        self.place = service.gate.enter(ahead / ALLOWANCE + (len(subjects) == 1), self.deadline - WORK_SECONDS,
-                                        self.gone)
-        if not self.place:
-            self.busy(1, "not taken in time, the service busy with others' requests")
-            return False
-        return True
-
-    def busy(self, seconds, why):
-        """Answers a request that is not worked on, logged as a refusal of its source."""
-        self.service.refused(self.source, "%s: %s" % (self.path, why.split(" (")[0]), "refused %s from %s: %s" % (
-            self.path, self.source, why))
-        return self.answer_busy(seconds)
-
-    def answer_busy(self, seconds):
-        """The answer of a request that is not worked on, in the words of its kind: a login's wait,
-        a page that says so, or the game's TOO_MANY."""
-        seconds = max(1, int(seconds + 0.999))
-        if self.path == "/login/session.php":
-            return self.reply("refused\ntoo_many_tries\n%d\n" % seconds)
-        if self.path in ("/login/register.php", "/login/resetPassword.php"):
-            return self.reply(PAGE % ("The service has more requests from your address than it can take now: try "
-                                      "again in %d seconds." % seconds), kind="text/html")
-        return self.reply(TOO_MANY)
-
-    def seconds_left(self):
-        """The time the request's deadline leaves for its work (0 once it has passed)."""
-        return max(0.0, self.deadline - time.monotonic())
-
-    def do_get(self):
+    def prepare(self):
+        """The Job the request asks for, once what it carries itself (its path, access token,
+        digest, form and statement) has been checked without the database; None when it is answered
+        already (a page, a refusal)."""
+        path = self.path
+        if self.environ.get("REQUEST_METHOD") == "POST":
+            if path == "/login/register.php":
+                return self.prepare_register(self.form())
+            if path == "/login/resetPassword.php":
+                return self.prepare_reset(self.form())
+            if path not in ("/login/session.php", "/login/logout.php"):
+                return self.reply("not found", 404)
+            if not self.game():
+                return self.refuse("no access token", answer="error: access denied")
+            if path == "/login/logout.php":
+                return Job(self.log_out)
+            fields = self.form()
+            if fields is None:
+                return self.reply("error: bad request")
+            return Job(self.log_in, "login", fields=fields)
         query = urllib.parse.parse_qs(self.environ.get("QUERY_STRING", ""), keep_blank_values=True)
         first = lambda name: query.get(name, [""])[0]  # noqa: E731
-        path = self.path
         if path == "/login/register.php":
             if first("token"):
-                return self.finish_page(first("token"))
+                return Job(lambda: self.finish_page(first("token")), "source")
             return self.reply(REGISTER_PAGE % ("", html.escape(first("txtEmail"))), kind="text/html")
         if path == "/login/resetPassword.php":
             if first("token"):
@@ -1641,52 +1837,209 @@ class Request:
         if not self.game():
             return self.refuse("no access token", answer="error: access denied")
         if path == "/h2h/match.php":
-            return self.match_key(first)
+            return Job(lambda: self.match_key(first))
         if path == "/ranking/rank_game_entry.php":
-            return self.rank(first, query)
+            return Job(lambda: self.rank_entry(first, query))
         if path in SCRAMBLED and not first("postValue2"):
-            return self.scrambled(path, first("postValue1"))
+            try:
+                statement = self.unscramble(first("postValue1"))
+            except ValueError:
+                return self.refuse("a request that could not be read", answer="error: the request could not be read")
+            return self.statement_job(SCRAMBLED[path], statement, False, path in FIRST_FIELD)
         if path not in DATABASES:
             return self.reply("not found", 404)
-        return self.sealed(path, first("postValue1"), first("postValue2"))
+        service, value1, value2 = self.service, first("postValue1"), first("postValue2")
+        if not service.envelope.verify(value1, value2):
+            return self.refuse("a request that failed its digest", answer="error: the request failed its digest")
+        try:
+            statement = service.envelope.decrypt(value2).decode()
+        except ValueError:
+            return self.refuse("a request that could not be read", answer="error: the request could not be read")
+        return self.statement_job(DATABASES[path], statement, True)
 
-    def do_post(self):
-        path = self.path
-        if path == "/login/register.php":
-            return self.register(self.form())
-        if path == "/login/resetPassword.php":
-            return self.reset(self.form())
-        if path not in ("/login/session.php", "/login/logout.php"):
-            return self.reply("not found", 404)
-        if not self.game():
-            return self.refuse("no access token", answer="error: access denied")
-        if path == "/login/logout.php":
-            auth = self.header("Authorization")
-            if auth.startswith("Bearer "):
-                self.service.accounts.close_session(auth[7:].strip())
-            return self.reply("ok")
-        fields = self.form()
-        if fields is None:
-            return self.reply("error: bad request")
-        email = fields.get("email", "")
-        answer, detail, userid = self.service.accounts.login(email, fields.get("password", ""), self.source,
-                                                             self.account_wait)
+    def statement_job(self, database, statement, sealed, first_field=False):
+        """The Job of one of the game's statements: one of a shape the game never sends, or with
+        values past the game's bounds, is refused here; one that is not the session player's once
+        the session is known."""
+        try:
+            statements.shape(statement, database, self.service.boards, self.source)
+        except statements.Refused as e:
+            return self.refuse(str(e), statement)
+        matched = []
+
+        def check():
+            session = self.session()
+            context = statements.Context(self.service.boards, (lambda: session) if session else None, self.source)
+            try:
+                matched.append(statements.match(statement, database, context))
+                return True
+            except statements.NeedSession:
+                self.refuse("no session", statement, "error: session required")
+            except statements.Refused as e:
+                self.refuse(str(e), statement)
+            return False
+
+        def work():
+            if sealed and self.before_statement():
+                return
+            if self.gone() or not self.seconds_left():
+                return self.reply("", 400)
+            text = self.run_statement(database, matched[0], statement, first_field)
+            if text is not None:
+                self.seal_reply(text) if sealed else self.reply(text)
+        return Job(work, check=check)
+
+    def admit(self, job):
+        """True once the request may work: who asks is known (its account, or its source), its
+        share of the service is left and its turn in this process's line has come; otherwise it is
+        answered (refused for its account, its share spent, or its turn not come in time)."""
+        service = self.service
+        source = "s" + source_key(self.source)
+        bearer = self.bearer()
+        known = service.past_share.subject_of(token_hash(bearer)) if job.who == "session" and bearer else None
+        wait = service.past_share.wait(known or source) if job.who != "login" and (known or not bearer) else 0
+        if wait:
+            # Without the database: neither counted again in it nor charged (this costs nothing).
+            self.charged, self.failed = False, True
+            service.past_share.count(source_key(self.source), "%s: past its share of the service" % self.path)
+            self.answer_busy(wait)
+            return False
+        if job.who == "session":
+            session = self.session()
+            self.account = session[0] if session else None
+        elif job.who == "login" and not self.identify_login(job.fields):
+            return False
+        if job.check and not job.check():
+            return False
+        # The shares held to: who asks; a login from an install not proven for its account, its
+        # source's and the account's (a stranger spends neither the owner's share nor its place).
+        held = [self.subject()]
+        unproven = self.login and not self.login["proven"] and self.login["userid"] > 0
+        if unproven:
+            held.append("a%d" % self.login["userid"])
+        found = service.budget.standing(held)
+        past = {subject: found[subject][0] for subject in held
+                if subject in found and found[subject][0] > Budget.allowance(subject)}
+        if past:
+            service.past_share.note(past, token_hash(bearer) if bearer and self.account else None)
+            wait = max((ahead - Budget.allowance(subject)) / Budget.share(subject) for subject, ahead in past.items())
+            self.busy(wait, "past its share of the service (%s)" % ", ".join(sorted(past)))
+            return False
+        rank = self.rank(found, held)
+        # It holds no connection of the database while it waits.
+        service.connector.release()
+        self.place = service.gate.enter(rank, self.deadline - WORK_SECONDS, self.gone, self.subject())
+        if not self.place:
+            self.busy(WORK_SECONDS, "not taken in time, the service busy with others' requests")
+            return False
+        return True
+
+    def give_place(self):
+        """Gives back the request's place among its process's working ones (once)."""
+        if self.place:
+            place, self.place = self.place, None
+            self.service.gate.leave(place)
+
+    def rank(self, found, held):
+        """The request's place in its process's line (the lowest first): an account's request ranks
+        by the account's work of late (below 1); one without an account by its source's, from 1, or
+        from 2 when none of the source's requests was answered with its work lately (a fresh source
+        never goes before one that did honest work); a login from an install not proven for its
+        account as its source's requests do, and never before the account's own."""
+        known = self.service.clock() - KNOWN_SECONDS
+
+        def of(subject):
+            ahead, honest = found.get(subject, (0.0, 0.0))
+            share = min(0.999, ahead / Budget.allowance(subject))
+            return share if subject.startswith("a") else (1 if honest > known else 2) + share
+        return max(of(subject) for subject in held)
+
+    def busy(self, seconds, why):
+        """Answers a request that is not worked on, logged as a refusal of its source."""
+        self.refusal("%s: %s" % (self.path, why.split(" (")[0]), "refused %s from %s: %s" % (
+            self.path, self.source, why))
+        return self.answer_busy(seconds)
+
+    def answer_busy(self, seconds):
+        """The answer of a request that is not worked on, in the words of its kind: a login's wait,
+        a page that says so, or the game's TOO_MANY."""
+        seconds = max(1, int(seconds + 0.999))
+        if self.path == "/login/session.php":
+            return self.reply(BUSY % seconds)
+        if self.path in ("/login/register.php", "/login/resetPassword.php"):
+            return self.reply(PAGE % ("The service has more requests from your address than it can take now: try "
+                                      "again in %d seconds." % seconds), kind="text/html")
+        return self.reply(TOO_MANY)
+
+    def seconds_left(self):
+        """The time the request's deadline leaves for its work (0 once it has passed)."""
+        return max(0.0, self.deadline - time.monotonic())
+
+    def log_out(self):
+        bearer = self.bearer()
+        if bearer:
+            self.service.accounts.close_session(bearer)
+        return self.reply("ok")
+
+    def identify_login(self, fields):
+        """Finds the account a login names and whether its install has proven itself for it (its
+        device token): a proven install's login is the account's; another's waits while a count of
+        failures holds it back (answered here). False once answered."""
+        service, accounts = self.service, self.service.accounts
+        email, device = fields.get("email", ""), fields.get("device", "")
+        named = email.strip().lower()[:200]
+        known = service.past_share.login_wait(named)
+        if known and not DEVICE.match(device):
+            # Its account's failures from every source hold it back: known here, without the
+            # database (neither counted in it nor charged: this costs nothing).
+            self.charged = False
+            return self.held_back(known)
+        userid = accounts.identify(email)
+        proven = accounts.proven(device, userid)
+        self.login = {"email": email, "userid": userid, "device": device, "proven": proven,
+                      "password": fields.get("password", "")}
+        if proven:
+            self.account = userid
+            return True
+        if known:
+            return self.held_back(known)
+        waits = accounts.login_waits(accounts.counted(self.source, userid, email))
+        if waits:
+            if "a" in waits:
+                service.past_share.note_login_wait(named, waits["a"])
+            self.refused_login("too_many_tries")
+            self.reply("refused\ntoo_many_tries\n%d\n" % max(waits.values()))
+            return False
+        return True
+
+    def held_back(self, seconds):
+        """Answers a login that its account's wait holds back, known in this process (its refusal
+        counted here for the log). False."""
+        self.failed = True
+        self.service.past_share.count(source_key(self.source), "login: too_many_tries")
+        self.reply("refused\ntoo_many_tries\n%d\n" % max(1, int(seconds + 0.999)))
+        return False
+
+    def refused_login(self, answer):
+        userid, email = self.login["userid"], self.login["email"]
+        self.refusal("login: " + answer, "login refused from %s (%s, e-mail %r): %s" % (
+            self.source, ("account %d" % userid) if userid else "no account", email[:100], answer))
+
+    def log_in(self):
+        login = self.login
+        # While it waits for a hash slot it holds no place: the requests of others work meanwhile.
+        answer, detail = self.service.accounts.check_login(login["email"], login["password"], self.source,
+                                                           login["userid"], login["device"], login["proven"],
+                                                           self.deadline - WORK_SECONDS / 2, self.give_place)
         if answer != "ok":
-            account = ("account %d" % userid) if userid else "no account"
-            self.service.refused(self.source, "login: " + answer, "login refused from %s (%s, e-mail %r): %s" % (
-                self.source, account, email[:100], answer))
+            self.refused_login(answer)
             return self.reply("refused\n%s\n%s\n" % (answer, detail))
-        self.account = detail[0]  # the login's work is the account's too
+        self.account = detail[0]  # the login's work is the account's
         token, lifetime = self.service.accounts.open_session(detail[0])
+        device = self.service.accounts.bind_device(login["device"], detail[0])
         # The texts go one to a line: none can end its line early and shift the next.
-        return self.reply("ok\n%d\n%s\n%d\n%s\n%s\n%s\n" % (detail[0], token, lifetime, line_text(detail[1]),
-                                                            line_text(detail[2]), line_text(detail[3])))
-
-    def account_wait(self, userid):
-        """The seconds an account must wait before a login's password is checked: its work of late
-        (which only its own sessions and right passwords made) is past its share."""
-        ahead = self.service.budget.ahead(["a%d" % userid]).get("a%d" % userid, 0.0)
-        return int((ahead - ALLOWANCE) / SHARE) + 1 if ahead > ALLOWANCE else 0
+        return self.reply("ok\n%d\n%s\n%d\n%s\n%s\n%s\n%s\n" % (detail[0], token, lifetime, line_text(detail[1]),
+                                                                line_text(detail[2]), line_text(detail[3]), device))
 
     def before_statement(self):
         """What answers in place of running a statement (nothing here: the stand-in's faults)."""
@@ -1695,52 +2048,24 @@ class Request:
     def seal_reply(self, text):
         self.reply(self.service.envelope.seal(text))
 
-    def sealed(self, path, value1, value2):
-        service = self.service
-        if not service.envelope.verify(value1, value2):
-            return self.refuse("a request that failed its digest", answer="error: the request failed its digest")
-        try:
-            statement = service.envelope.decrypt(value2).decode()
-        except ValueError:
-            return self.refuse("a request that could not be read", answer="error: the request could not be read")
-        if self.before_statement():
-            return None
-        if self.gone() or not self.seconds_left():
-            return self.reply("", 400)
-        text = self.run_statement(DATABASES[path], statement)
-        if text is None:
-            return None
-        return self.seal_reply(text)
-
-    def scrambled(self, path, value1):
-        try:
-            statement = self.unscramble(value1)
-        except ValueError:
-            return self.refuse("a request that could not be read", answer="error: the request could not be read")
-        if self.gone() or not self.seconds_left():
-            return self.reply("", 400)
-        text = self.run_statement(SCRAMBLED[path], statement, path in FIRST_FIELD)
-        return None if text is None else self.reply(text)
-
-    def run_statement(self, database, statement, first_field=False):
+    def run_statement(self, database, matched, statement, first_field=False):
         """The result text of an allowed statement; None once a refusal or an error is answered."""
+        session = self.session()
         try:
-            return self.service.run_sql(database, statement, self.session(), first_field, self.source,
+            return self.service.run_sql(database, matched, session[0] if session else None, first_field,
                                         self.seconds_left())
-        except statements.NeedSession:
-            self.refuse("no session", statement, "error: session required")
         except statements.Refused as e:
             self.refuse(str(e), statement)
         except pymysql.MySQLError as e:
             # Logged as a source's refusals are: a stranger's values the database takes amiss (a
             # text too long for its column) fill no log.
-            self.service.refused(self.source, "%s: database error %s" % (self.path, e.args[0] if e.args else ""),
-                                 "database error at %s from %s (%s): %s: %s" % (
-                                     self.path, self.source, self.who(), e.args[-1], statement[:300]))
+            self.refusal("%s: database error %s" % (self.path, e.args[0] if e.args else ""),
+                         "database error at %s from %s (%s): %s: %s" % (self.path, self.source, self.who(),
+                                                                        e.args[-1], statement[:300]))
             self.reply("error: the statement failed")
         return None
 
-    def rank(self, first, query):
+    def rank_entry(self, first, query):
         """The rating request of a game: the service computes ratings itself from the scores both
         players report, so a request for the session's own player is answered and changes nothing."""
         session = self.session()
@@ -1775,32 +2100,41 @@ class Request:
             return self.reply("error: no match")
         return self.reply("ok\n%016x\n%s\n%d\n" % (found[0], found[1].hex(), found[2]))
 
-    def register(self, fields):
+    def prepare_register(self, fields):
         """Asks for an account. Unless the host chose open registration, the account is made only
         when the link the host passes on to the address is followed with the registration's
         password; the page answers the same at once whether the address has an account or not (the
-        work that depends on it is the link desk's)."""
+        work that depends on it is the link desk's). A form that is wrong in itself is answered
+        here."""
         if fields is None:
             return self.reply("bad request", 400)
         if fields.get("token"):
-            return self.finish(fields)
-        accounts = self.service.accounts
+            return Job(lambda: self.finish(fields), "source")
         name, email = fields.get("name", "").strip(), fields.get("email", "").strip()
         password = fields.get("password", "")
+        if password != fields.get("password2", ""):
+            problem = "The two passwords differ."
+        else:
+            problem = Accounts.form_problem(name, email, password)
+        if problem:
+            return self.registration_refused(email, problem)
+        return Job(lambda: self.register(name, email, password), "source")
+
+    def registration_refused(self, email, problem):
+        self.refusal("registration: " + problem, "registration refused from %s (e-mail %r): %s" % (
+            self.source, email[:100], problem))
+        return self.reply(REGISTER_PAGE % (html.escape(problem), html.escape(email)), kind="text/html")
+
+    def register(self, name, email, password):
+        accounts = self.service.accounts
         if not accounts.allowance("g", source_key(self.source), REGISTRATIONS):
             problem = "Too many accounts were asked for from your address; try again in an hour."
-        elif password != fields.get("password2", ""):
-            problem = "The two passwords differ."
         elif self.service.open_registration:
             problem = accounts.register(name, email, password)
         else:
-            problem = accounts.form_problem(name, email, password)
-            if not problem and accounts.name_taken(name):
-                problem = "That name already has an account."
+            problem = "That name already has an account." if accounts.name_taken(name) else None
         if problem:
-            self.service.refused(self.source, "registration: " + problem, "registration refused from %s (e-mail %r): "
-                                 "%s" % (self.source, email[:100], problem))
-            return self.reply(REGISTER_PAGE % (html.escape(problem), html.escape(email)), kind="text/html")
+            return self.registration_refused(email, problem)
         if self.service.open_registration:
             return self.reply(PAGE % ("The account of %s is made, unless the address had one already: log in from "
                                       "the game with your e-mail address and password." % html.escape(email)),
@@ -1827,7 +2161,7 @@ class Request:
             return self.reply(PAGE % "The account is made: log in from the game.", kind="text/html")
         said = {"bad": "an unknown, used or expired link", "password": "not the registration's password",
                 "name": "the name was taken meanwhile", "email": "the address has an account already"}
-        self.service.refused(self.source, "registration link: " + problem, "registration link refused from %s: %s" % (
+        self.refusal("registration link: " + problem, "registration link refused from %s: %s" % (
             self.source, said.get(problem, "the account could not be made")))
         answer = {"name": "Another account took the name meanwhile: register again with another name.",
                   "email": "The address has an account already: ask for a reset link if its password is lost.",
@@ -1838,30 +2172,36 @@ class Request:
         return self.reply(PAGE % answer.get(problem, "This link is not valid (any more): register again."),
                           kind="text/html")
 
-    def reset(self, fields):
+    def prepare_reset(self, fields):
         """Asks for a reset link (made by the link desk for the host's file of links, as no mail is
-        sent), or sets the new password with one."""
+        sent), or sets the new password with one; a form that is wrong in itself is answered here."""
         if fields is None:
             return self.reply("bad request", 400)
         token = fields.get("token", "")
         if not token:
             email = fields.get("email", "").strip()
-            if email and self.service.accounts.allowance("r", source_key(self.source), RESET_ASKS):
-                if not self.service.ask_reset(email, self.source):
-                    return self.reply(RESET_ASK_PAGE % html.escape(DESK_FULL), kind="text/html")
-            elif email:
-                self.service.refused(self.source, "reset: asked too often", "reset link refused from %s: more than "
-                                     "%d asked in an hour" % (self.source, RESET_ASKS))
-            return self.reply(PAGE % "If an account has this address, the person who runs the service now has "
-                              "its reset link.", kind="text/html")
+            if not email:
+                return self.reply(RESET_DONE_PAGE, kind="text/html")
+            return Job(lambda: self.ask_reset(email), "source")
         password = fields.get("password", "")
         if password != fields.get("password2", "") or not 8 <= len(password) <= 63:
             return self.reply(RESET_SET_PAGE % ("Two equal passwords of 8 to 63 characters are needed.",
                                                 html.escape(token)), kind="text/html")
+        return Job(lambda: self.reset(token, password), "source")
+
+    def ask_reset(self, email):
+        if self.service.accounts.allowance("r", source_key(self.source), RESET_ASKS):
+            if not self.service.ask_reset(email, self.source):
+                return self.reply(RESET_ASK_PAGE % html.escape(DESK_FULL), kind="text/html")
+        else:
+            self.refusal("reset: asked too often", "reset link refused from %s: more than %d asked in an hour" % (
+                self.source, RESET_ASKS))
+        return self.reply(RESET_DONE_PAGE, kind="text/html")
+
+    def reset(self, token, password):
         userid = self.service.accounts.use_reset(token, password)
         if not userid:
-            self.service.refused(self.source, "reset: bad link", "reset refused from %s: an unknown, used or expired "
-                                 "link" % self.source)
+            self.refusal("reset: bad link", "reset refused from %s: an unknown, used or expired link" % self.source)
             return self.reply(PAGE % "This link is not valid (any more): ask for a new one.", kind="text/html")
         self.service.log.write("password of account %d reset from %s" % (userid, self.source))
         return self.reply(PAGE % "The new password is set: log in from the game.", kind="text/html")

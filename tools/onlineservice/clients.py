@@ -113,9 +113,26 @@ class Client:
         finally:
             conn.close()
 
-    def login(self, email, password, source="127.0.0.1", timeout=20):
-        return self.request("POST", "/login/session.php", urllib.parse.urlencode(
-            {"email": email, "password": password}), source=source, timeout=timeout)[1]
+    def login(self, email, password, source="127.0.0.1", timeout=20, device=None):
+        """The login's answer; device: the token an earlier login of the install was given."""
+        fields = {"email": email, "password": password}
+        if device:
+            fields["device"] = device
+        return self.request("POST", "/login/session.php", urllib.parse.urlencode(fields), source=source,
+                            timeout=timeout)[1]
+
+    def game_login(self, email, password, source="127.0.0.1", timeout=20, device=None, busy=None, tries=60):
+        """A login as the game's player makes it: an answer that the service is busy is tried again
+        once its seconds have passed (busy, a list, gets each such answer). The last answer."""
+        for _ in range(tries):
+            answer = self.login(email, password, source, timeout, device)
+            if not answer.startswith("refused\nbusy\n"):
+                break
+            if busy is not None:
+                busy.append(answer)
+            time.sleep(int(answer.split("\n")[2]))
+        return answer
+
 
     def statement(self, text, session=None, path="/verify/post_lb_ss.php", source="127.0.0.1", timeout=20):
         """(answer, seconds): the decrypted result, or the answer as it came."""
@@ -126,6 +143,12 @@ class Client:
         if status == 200 and "&" in body and not body.startswith("error"):
             body = self.envelope.decrypt(body.split("&", 1)[1]).decode()
         return body, took
+
+
+def device_of(answer):
+    """The device token a login's answer gives the install, or None."""
+    lines = answer.split("\n")
+    return lines[7] if answer.startswith("ok\n") and len(lines) > 8 else None
 
 
 class StandIn(Client):

@@ -55,10 +55,11 @@ CERTIFICATE_DAYS = 3650
 # requests in and hold those that wait for their turn (nginx hands it whole requests only).
 THREADS, WORKERS = 48, (2, 8)
 # What one source (an IPv4 address, an IPv6 /64 network) may ask of the service: requests a second
-# on average with a burst of SOURCE_BURST beyond, SOURCE_AT_ONCE of them at a time (a quarter of
-# the application's threads). nginx answers the others at once with 429 (Too Many Requests),
-# without the application.
-SOURCE_RATE, SOURCE_BURST, SOURCE_AT_ONCE = 40, 160, 8
+# on average with a burst of SOURCE_BURST beyond, SOURCE_AT_ONCE of them at a time (the games of a
+# household or a club behind one address, two requests of each at a time; a third of a process's
+# request threads). nginx answers the others at once with 429 (Too Many Requests), without the
+# application.
+SOURCE_RATE, SOURCE_BURST, SOURCE_AT_ONCE = 40, 160, 16
 # The service's own user and group, which nginx's workers run as when root started the service (they
 # never run as root, nor as an account other programs share): scripts/setup.sh --host makes them.
 UNPRIVILEGED = ("silverdrome", "silverdrome")

@@ -173,18 +173,22 @@ TEMPLATES = [
     ("SELECT userId2 FROM " + QUEUE + " WHERE userId={me};", LB, {}),
     ("SELECT userId FROM " + QUEUE + " WHERE ready='0' AND userId2=0 AND userId>{me} ORDER BY userId LIMIT 1;", LB,
      {}),
-    # A claim is made by a waiting player on another waiting player's free row; it is answered by
-    # the claimed row's player only. The address is read by the two players of a match only: each
-    # row names the other.
+    # A claim is made by a waiting player on another waiting player's free row, one row at a time (a
+    # player that holds a claim on another row claims no other until its own queue row is written
+    # again); it is answered by the claimed row's player only. The address is read by the two
+    # players of a match only: each row names the other and both have asked the service for the
+    # match's key (Service.matches: the match is made).
     ("UPDATE " + QUEUE + " SET userId2={me} WHERE userId={int} AND userId2=0;", LB,
      {"extra": " AND ready='0' AND userId <> {me} AND EXISTS (SELECT 1 FROM " + QUEUE + " q WHERE q.userId = {me} "
-               "AND q.userId2 = 0)"}),
+               "AND q.userId2 = 0) AND NOT EXISTS (SELECT 1 FROM " + QUEUE + " c WHERE c.userId2 = {me} AND "
+               "c.userId <> {me})"}),
     ("SELECT userId2 FROM " + QUEUE + " WHERE userId={int};", LB, {}),
     ("UPDATE " + QUEUE + " SET userId2={int} WHERE userId={me};", LB,
      {"extra": " AND EXISTS (SELECT 1 FROM " + QUEUE + " q WHERE q.userId = {p0} AND q.userId2 = {me})"}),
     ("SELECT address FROM " + QUEUE + " WHERE userId={int};", LB,
      {"extra": " AND userId2 = {me} AND EXISTS (SELECT 1 FROM " + QUEUE + " q WHERE q.userId = {me} AND q.userId2 = "
-               "{p0})"}),
+               "{p0}) AND EXISTS (SELECT 1 FROM Service.matches m WHERE m.openPair = CONCAT(LEAST({me}, {p0}), ':', "
+               "GREATEST({me}, {p0})) AND m.stake IS NOT NULL)"}),
     ("UPDATE " + QUEUE + " SET ready='1' WHERE userId={me}", LB, {}),
     ("UPDATE " + QUEUE + " SET packet = '' WHERE userId = {qint}", LB, {"extra": " AND userId2 = {me}"}),
     ("UPDATE " + QUEUE + " SET packet={text} WHERE userid = {me}", LB, {}),
@@ -480,3 +484,11 @@ def match(statement, database, context):
                 sql += extra
         return template, sql, tuple(params)
     raise Refused(refusal or "a statement outside the allow-list")
+
+
+def shape(statement, database, boards, source=""):
+    """Refused (with the reason) unless the statement has the shape of one of the game's with its
+    values within the game's bounds, whoever sends it: what a statement carries itself, checked
+    before anything is asked of the database (whose player it is for is checked once the session
+    is known)."""
+    match(statement, database, Context(boards, lambda: (ANYONE, ANYONE, ANYONE), source))

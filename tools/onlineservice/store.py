@@ -19,7 +19,9 @@ import pwd
 import random
 import secrets
 import shutil
+import socket
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
@@ -28,7 +30,7 @@ import time
 
 import pymysql
 
-SCHEMA_VERSION = 4
+SCHEMA_VERSION = 5
 # The most a statement of the game's or the accounts' user may take: the database stops it then
 # (max_statement_time, which ends a wait for a lock too), and the service gives up on a server that
 # has not answered a little later.
@@ -224,10 +226,19 @@ def schema():
            "since BIGINT NOT NULL, refused INT NOT NULL DEFAULT 0, PRIMARY KEY (source, kind), KEY since (since))"
            + ROWS)
     # The work a source or an account had of the service lately, in seconds, as it stood at stamp
-    # (it wears off at the rate of a source's or an account's share). In memory: it is lost, and
-    # need not be kept, when the server stops.
+    # (it wears off at the rate of a source's or an account's share), and when a request of it was
+    # last answered with the work it asked for (honest). In memory: it is lost, and need not be
+    # kept, when the server stops.
     yield ("CREATE TABLE IF NOT EXISTS Service.budgets (subject VARCHAR(80) NOT NULL PRIMARY KEY, used DOUBLE NOT "
-           "NULL, stamp DOUBLE NOT NULL) ENGINE=MEMORY DEFAULT CHARSET=ascii MAX_ROWS=200000")
+           "NULL, stamp DOUBLE NOT NULL, honest DOUBLE NOT NULL DEFAULT 0) ENGINE=MEMORY DEFAULT CHARSET=ascii "
+           "MAX_ROWS=200000")
+    # The installs that have logged in to an account with its password (a device token, kept as its
+    # SHA-256 digest, one row for each account it logged in to): their logins are not held back by
+    # the failures others make, and their own wrong passwords are counted here (in the seconds the
+    # service's limits count in).
+    yield ("CREATE TABLE IF NOT EXISTS Service.devices (tokenHash CHAR(64) NOT NULL, userid BIGINT NOT NULL, expires "
+           "BIGINT NOT NULL, failures INT NOT NULL DEFAULT 0, n BIGINT NOT NULL AUTO_INCREMENT, PRIMARY KEY "
+           "(tokenHash, userid), UNIQUE KEY n (n), KEY userid (userid))" + ROWS)
     yield "CREATE TABLE IF NOT EXISTS Service.schema_version (version INT NOT NULL)" + ROWS
 
 
@@ -260,6 +271,11 @@ def upgrades(cur):
                     "tableB INT, ADD COLUMN IF NOT EXISTS stake INT")
         if version < 4:
             cur.execute("UPDATE Service.matches SET stake=0 WHERE stake IS NULL")
+    cur.execute("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='Service' AND "
+                "table_name='budgets'")
+    if cur.fetchone()[0]:
+        # Version 5: when a subject's request was last answered with its work.
+        cur.execute("ALTER TABLE Service.budgets ADD COLUMN IF NOT EXISTS honest DOUBLE NOT NULL DEFAULT 0")
     for table in ("sessions", "resets"):
         cur.execute("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='Service' AND "
                     "table_name=%s", (table,))
@@ -333,6 +349,7 @@ def grants(boards, game="'game'@'localhost'", accounts="'accounts'@'localhost'")
     yield on("leaderboards.users", "SELECT, INSERT, UPDATE", accounts)
     yield on("leaderboards.users_other", "SELECT", accounts)
     yield on("Service.sessions", "SELECT, INSERT, DELETE", accounts)
+    yield on("Service.devices", "SELECT, INSERT, UPDATE, DELETE", accounts)
     yield on("Service.login_limits", "SELECT, INSERT, UPDATE, DELETE", accounts)
     yield on("Service.resets", "SELECT, INSERT, DELETE", accounts)
     yield on("Service.registrations", "SELECT, INSERT, DELETE", accounts)
@@ -375,23 +392,89 @@ def read_settings_file(path):
 
 
 class TimedConnection(pymysql.connections.Connection):
-    """A connection that adds the time its thread waits for and reads the server's answers to
-    the thread's database time (database_seconds())."""
+    """A connection that adds the database's work for it to the work of the thread that uses it
+    (database_seconds()): the processor time of the server's thread that serves the connection,
+    where the server runs on this machine, serves each connection on a thread of its own and lets
+    its threads be read (a connection by socket); otherwise the time the thread waits for and reads
+    the server's answers, which a busy machine makes longer than the work."""
+
+    clock = None  # the path of the server thread's processor time, when it can be read
+
+    def connect(self, sock=None):
+        self.clock = None
+        super().connect(sock)
+        if not self.unix_socket:
+            return
+        try:
+            pid = struct.unpack("3i", self._sock.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED,
+                                                            struct.calcsize("3i")))[0]
+            with self.cursor() as cur:
+                cur.execute("SELECT TID, @@thread_handling FROM information_schema.PROCESSLIST WHERE ID = "
+                            "CONNECTION_ID()")
+                row = cur.fetchone()
+            if pid > 0 and row and row[0] and row[1] == "one-thread-per-connection":
+                path = "/proc/%d/task/%d/schedstat" % (pid, row[0])
+                if server_time(path) is not None:
+                    self.clock = path
+        except (OSError, pymysql.MySQLError, struct.error):
+            self.clock = None
+
+    def _execute_command(self, command, sql):
+        if self.clock and self not in open_connections():
+            # The server's work for this thread counts from here.
+            open_connections()[self] = server_time(self.clock) or 0.0
+        return super()._execute_command(command, sql)
 
     def _read_packet(self, *args, **kwargs):
+        if self.clock:
+            return super()._read_packet(*args, **kwargs)
         start = time.monotonic()
         try:
             return super()._read_packet(*args, **kwargs)
         finally:
             SPENT.seconds = getattr(SPENT, "seconds", 0.0) + time.monotonic() - start
 
+    def settle(self):
+        """Adds the server's work for this connection so far to the calling thread's, which uses
+        the connection no longer (it goes back to the idle ones, or is closed)."""
+        since = open_connections().pop(self, None)
+        if since is not None:
+            SPENT.seconds = getattr(SPENT, "seconds", 0.0) + max(0.0, (server_time(self.clock) or since) - since)
+
+    def close(self):
+        self.settle()
+        super().close()
+
 
 SPENT = threading.local()
 
 
+def open_connections():
+    """{connection: the server's processor time when the calling thread began to use it}."""
+    return SPENT.__dict__.setdefault("open", {})
+
+
+def server_time(path):
+    """The processor time, in seconds, of a thread of the database's server (its schedstat), or
+    None when it cannot be read (the thread has ended)."""
+    try:
+        fd = os.open(path, os.O_RDONLY)
+        try:
+            return int(os.read(fd, 128).split()[0]) / 1e9
+        finally:
+            os.close(fd)
+    except (OSError, ValueError, IndexError):
+        return None
+
+
 def database_seconds():
-    """The time the calling thread has spent in the database so far (in its server's answers)."""
-    return getattr(SPENT, "seconds", 0.0)
+    """The database's work for the calling thread so far, in seconds (see TimedConnection)."""
+    spent = getattr(SPENT, "seconds", 0.0)
+    for conn, since in open_connections().items():
+        now = server_time(conn.clock)
+        if now is not None:
+            spent += max(0.0, now - since)
+    return spent
 
 
 class Connector:
@@ -437,6 +520,8 @@ class Connector:
         """Gives the calling thread's connections back to the process's idle ones (closing those
         past POOLED of a kind)."""
         conns = self.local.__dict__.setdefault("conns", {})
+        for conn, _ in conns.values():
+            conn.settle()
         extra = []
         with self.lock:
             for key, kept in conns.items():
