@@ -2,11 +2,15 @@
 
 #include <curl/curl.h>
 
+#include <openssl/x509_vfy.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+
+#include <time.h>
 
 namespace host_http {
 
@@ -19,6 +23,9 @@ struct Transfer {
     bool stopped = false;
     int (*keepGoing)(void*) = nullptr;
     void* keepGoingContext = nullptr;
+    size_t maxBytes = 0; // 0: no bound
+    size_t received = 0;
+    bool tooLarge = false;
 };
 
 // Called by the transfer about once a second while it waits, and more often while data moves: it
@@ -34,52 +41,33 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 // Whether the TLS library itself found the handshake's bytes wrong (its error queue's "error:"
 // code in the transfer's text), rather than the connection ending under it (the handshake's socket
-// closed or reset, or an end of the stream it did not expect).
+// closed or reset, or an end of the stream it did not expect: a server that closes or restarts).
 bool HandshakeBytesWrong(const char* detail) {
     if (std::strstr(detail, "unexpected eof") || std::strstr(detail, "SSL_ERROR_SYSCALL")) return false;
     return std::strstr(detail, "error:") != nullptr;
 }
 
-// What a failed transfer means: connected tells whether a connection to the server was made
-// (a time limit that ran out before one was is a server that could not be reached), osError the
-// system's error of the connection, detail the transfer's own text.
-int ResultOf(CURLcode code, bool connected, long status, long osError, const char* detail) {
-    switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-        return connected ? kHttpTimedOut : kHttpUnreachable;
-    case CURLE_COULDNT_CONNECT:
-        return osError == ECONNREFUSED ? kHttpConnectionRefused : kHttpUnreachable;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-        return kHttpUnreachable;
-    case CURLE_SSL_CONNECT_ERROR:
-        // The server's first bytes were no TLS handshake; or it closed the connection at once.
-        return HandshakeBytesWrong(detail) ? kHttpGarbled : kHttpCut;
-    case CURLE_SEND_ERROR:   // reset while the request went out
-    case CURLE_GOT_NOTHING:  // closed after the request, before a reply
-    case CURLE_PARTIAL_FILE: // closed in the middle of the reply
-    case CURLE_RECV_ERROR:   // reset in the middle of the reply
-        return kHttpCut;
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_BAD_CONTENT_ENCODING:
-    case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-        return kHttpGarbled;
-    case CURLE_HTTP_RETURNED_ERROR:
-        return status == 401 || status == 403 ? kHttpRefused : kHttpServerError;
-    default:
-        return kHttpFailed;
-    }
+// Whether a certificate that failed its check was turned down for its name alone: the TLS library
+// named the host's name or address as what did not match (its chain had passed before), or the
+// transfer's own check of the name failed, which comes after the chain's ("... does not match target
+// host name", "no alternative certificate subject name matches target host name").
+bool OnlyTheNameDiffers(long verifyResult, const char* detail) {
+    return verifyResult == X509_V_ERR_HOSTNAME_MISMATCH || verifyResult == X509_V_ERR_IP_ADDRESS_MISMATCH ||
+           std::strstr(detail, "target host name") != nullptr;
 }
+
+// How far past the exchange's own time limit the transfer's limit on a connection lies.
+constexpr long kBackstopMs = 60000;
 
 size_t Write(char* data, size_t size, size_t count, void* user) {
     Transfer* t = static_cast<Transfer*>(user);
     const size_t total = size * count;
+    // Longer than the caller takes: refused as it arrives.
+    if (t->maxBytes && total > t->maxBytes - t->received) {
+        t->tooLarge = true;
+        return 0;
+    }
+    t->received += total;
     for (size_t off = 0; off < total; off += kHttpPieceSize) {
         const size_t n = total - off < kHttpPieceSize ? total - off : kHttpPieceSize;
         if (!t->onPiece(data + off, n, t->context)) {
@@ -88,6 +76,12 @@ size_t Write(char* data, size_t size, size_t count, void* user) {
         }
     }
     return total;
+}
+
+int64_t MonotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void SetError(char* out, size_t size, const char* text) {
@@ -117,6 +111,7 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
     Transfer transfer{onPiece, context};
     transfer.keepGoing = options.keepGoing;
     transfer.keepGoingContext = options.keepGoingContext;
+    transfer.maxBytes = options.maxBytes;
     curl_easy_setopt(curl, CURLOPT_URL, url);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
@@ -126,8 +121,10 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
     const long limitMs = options.timeoutMs > 0        ? options.timeoutMs
                          : options.timeoutSeconds > 0 ? options.timeoutSeconds * 1000L
                                                       : 10000L;
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limitMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limitMs);
+    // The time limit is the exchange's own clock's (below). The transfer's own limit on a connection
+    // is set past it, so that it never ends the exchange first (its default, 300 s, would).
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limitMs + kBackstopMs);
+    if (options.maxBytes) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBytes));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
@@ -148,9 +145,15 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, options.body);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(options.bodyLength));
     }
-    // The transfer runs in steps of at most kStepMs: a stop is seen within one, also while the
-    // transfer waits for a server that says nothing (the progress callback then comes only about
-    // once a second).
+    // The exchange's one clock: the transfer ends when it reaches the deadline, whatever the
+    // transfer waits for or receives meanwhile.
+    int64_t (*const clockMs)() = options.clockMs ? options.clockMs : MonotonicMs;
+    const int64_t deadline =
+        options.clockMs && options.deadlineMs > 0 ? options.deadlineMs : clockMs() + limitMs;
+    bool timeUp = false;
+    // The transfer runs in steps of at most kStepMs: a stop and the deadline are seen within one,
+    // also while the transfer waits for a server that says nothing (the progress callback then
+    // comes only about once a second).
     constexpr int kStepMs = 20;
     CURLcode code = CURLE_OK;
     bool done = false;
@@ -175,10 +178,17 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
                 transfer.stopped = true;
                 break;
             }
+            if (clockMs() >= deadline) {
+                code = CURLE_OPERATION_TIMEDOUT;
+                done = timeUp = true;
+                break;
+            }
             curl_multi_poll(multi, nullptr, 0, kStepMs, nullptr);
         }
         curl_multi_remove_handle(multi, curl);
     } else {
+        // Without a multi handle the transfer's own time limit stands for the clock.
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limitMs);
         code = curl_easy_perform(curl);
         done = true;
     }
@@ -192,11 +202,18 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
     curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &osError);
     curl_off_t connectUs = 0;
     curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectUs);
+    long verifyResult = 0;
+    curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
     const bool connected = localPort > 0 || connectUs > 0;
     curl_easy_cleanup(curl);
     curl_slist_free_all(headers);
     if (options.status) *options.status = status;
-    if (options.connected) *options.connected = connected;
+    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        char text[96];
+        std::snprintf(text, sizeof text, "reply longer than %zu bytes", options.maxBytes);
+        SetError(errorText, errorSize, text);
+        return kHttpTooLarge;
+    }
     if (transfer.stopped) {
         SetError(errorText, errorSize, "transfer stopped");
         return kHttpStopped;
@@ -209,17 +226,61 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
         SetError(errorText, errorSize, "cancelled: the program is ending");
         return kHttpFailed;
     }
-    if (code == CURLE_HTTP_RETURNED_ERROR) {
-        char text[64];
+    if (code == CURLE_OK) return kHttpOk;
+    char text[CURL_ERROR_SIZE + 96];
+    if (timeUp)
+        std::snprintf(text, sizeof text, "the time limit was reached, %s",
+                      connected ? "connected" : "no connection made");
+    else if (code == CURLE_HTTP_RETURNED_ERROR)
         std::snprintf(text, sizeof text, "HTTP status %ld", status);
-        SetError(errorText, errorSize, text);
-        return ResultOf(code, true, status, osError, detail);
+    else
+        std::snprintf(text, sizeof text, "%s", *detail ? detail : curl_easy_strerror(code));
+    SetError(errorText, errorSize, text);
+    return Host_HttpFailureOf(code, connected, status, osError, verifyResult, detail);
+}
+
+int Host_HttpFailureOf(int curlCode, bool connected, long status, long osError, long verifyResult,
+                       const char* detail) {
+    using namespace host_http;
+    if (!detail) detail = "";
+    switch (CURLcode(curlCode)) {
+    case CURLE_OK:
+        return kHttpOk;
+    case CURLE_OPERATION_TIMEDOUT:
+        // The time limit ran out: before a connection came about (the host never took it) or after.
+        return connected ? kHttpTimedOut : kHttpUnreachable;
+    case CURLE_COULDNT_CONNECT:
+        return osError == ECONNREFUSED ? kHttpConnectionRefused : kHttpUnreachable;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return kHttpUnreachable;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return OnlyTheNameDiffers(verifyResult, detail) ? kHttpOtherName : kHttpUntrusted;
+    case CURLE_SSL_CACERT_BADFILE:
+        return kHttpUntrusted;
+    case CURLE_FILESIZE_EXCEEDED:
+        return kHttpTooLarge;
+    case CURLE_SSL_CONNECT_ERROR:
+        // The server's first bytes were no TLS handshake; or it closed the connection during it.
+        return HandshakeBytesWrong(detail) ? kHttpGarbled : kHttpCut;
+    case CURLE_SEND_ERROR:   // reset while the request went out
+    case CURLE_GOT_NOTHING:  // closed after the request, before a reply
+    case CURLE_PARTIAL_FILE: // closed in the middle of the reply
+    case CURLE_RECV_ERROR:   // reset in the middle of the reply
+        return kHttpCut;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+        return kHttpGarbled;
+    case CURLE_HTTP_RETURNED_ERROR:
+        return status == 401 || status == 403 ? kHttpRefused : kHttpServerError;
+    default:
+        return kHttpFailed;
     }
-    if (code != CURLE_OK) {
-        SetError(errorText, errorSize, *detail ? detail : curl_easy_strerror(code));
-        return ResultOf(code, connected, status, osError, detail);
-    }
-    return kHttpOk;
 }
 
 void Host_HttpCancelAll() {

@@ -21,9 +21,10 @@ constexpr size_t kMaxScores = 1000; // older ones beyond are dropped, with a log
 
 std::mutex gMutex;
 std::atomic<int> gOutcome{kScorePostNone};
-std::atomic<int> gGame{0};          // the game the game-over screens speak of
-thread_local int tPostingGame = 0;  // on a worker: the game whose scores it posts (0: none)
-std::atomic<int> gAny{-1}; // -1 until the file was looked at
+std::atomic<int> gFailure{kOnlineAnswered}; // why the score was kept
+std::atomic<int> gGame{0};                  // the game the game-over screens speak of
+thread_local int tPostingGame = 0;          // on a worker: the game whose scores it posts (0: none)
+std::atomic<int> gAny{-1};                  // -1 until the file was looked at
 
 std::string Path() {
     char folder[1024];
@@ -126,7 +127,7 @@ void KeptScores_Keep(int64_t userId, const char* board, int64_t score) {
     DebugLog("Online: the leaderboards did not take the score of %s; it is kept in %s and posted when the "
              "service answers again",
              k.board.c_str(), kept_scores::kFileName);
-    ScorePost_SetOutcome(kScorePostKept);
+    ScorePost_SetOutcome(kScorePostKept, OnlineRequest_Answer());
 }
 
 bool KeptScores_Any() {
@@ -180,15 +181,21 @@ int ScorePost_Outcome() {
     return kept_scores::gOutcome;
 }
 
-void ScorePost_SetOutcome(int outcome) {
+int ScorePost_Failure() {
+    return kept_scores::gFailure;
+}
+
+void ScorePost_SetOutcome(int outcome, int failure) {
     // A post of an earlier game's scores does not speak for the game just played.
     const int posting = kept_scores::tPostingGame;
     if (posting != 0 && posting != kept_scores::gGame) return;
+    kept_scores::gFailure = outcome == kScorePostKept ? failure : int(kOnlineAnswered);
     kept_scores::gOutcome = outcome;
 }
 
 int ScorePost_BeginGame() {
     kept_scores::gOutcome = kScorePostNone;
+    kept_scores::gFailure = kOnlineAnswered;
     return ++kept_scores::gGame;
 }
 
@@ -204,14 +211,23 @@ ScorePostingGame::~ScorePostingGame() {
     kept_scores::tPostingGame = mPrevious;
 }
 
-const char* ScorePost_Text(int outcome) {
+std::string ScorePost_Text(int outcome, int failure) {
     switch (outcome) {
     case kScorePostPending:
         return "Posting your score to the leaderboards...";
     case kScorePostPosted:
         return "Your score is on the leaderboards.";
-    case kScorePostKept:
-        return "The leaderboards could not be reached: your score is kept and posted when they answer again.";
+    case kScorePostKept: {
+        if (failure == kOnlineAnswered || failure == kOnlineWaiting)
+            return "Your score is kept and posted when the leaderboards answer again.";
+        // What happened, as every screen says it, in the middle of the line.
+        std::string said = Online_FailureHeadline(failure);
+        if (said.rfind("The ", 0) == 0) said[0] = 't';
+        if (failure == kOnlineRefused)
+            return "Your score is kept and posted once you log in again (Login on the main menu): " + said +
+                   ".";
+        return "Your score is kept and posted when the leaderboards answer again: " + said + ".";
+    }
     default:
         return "";
     }

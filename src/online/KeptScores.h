@@ -1,5 +1,7 @@
 #pragma once
 
+#include "online/OnlineRequests.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,7 +26,7 @@ std::vector<KeptScore> KeptScores_Read();
 // Stores the scores (removes the file when there are none); 1 on success.
 int KeptScores_Write(const std::vector<KeptScore>& scores);
 // Adds one score to the file (the worker's hook when a post failed); the last game's outcome
-// becomes "kept".
+// becomes "kept", for the failure of the post that runs (the current request's).
 void KeptScores_Keep(int64_t userId, const char* board, int64_t score);
 // Whether scores are kept (read once from the file, then followed).
 bool KeptScores_Any();
@@ -42,9 +44,12 @@ enum ScorePostOutcome : int {
     kScorePostKept = 3,    // kept to be posted later
 };
 int ScorePost_Outcome();
-// Sets the outcome of the game just played; on a worker posting an earlier game's scores
-// (ScorePostingGame) it changes nothing.
-void ScorePost_SetOutcome(int outcome);
+// Why the last game's score was kept: the post's failure (OnlineRequests.h), kOnlineAnswered when
+// none is known (the program's end kept it).
+int ScorePost_Failure();
+// Sets the outcome of the game just played, with the post's failure when it was kept; on a worker
+// posting an earlier game's scores (ScorePostingGame) it changes nothing.
+void ScorePost_SetOutcome(int outcome, int failure = kOnlineAnswered);
 // A new game began: nothing is known of its score yet. Answers the game's serial number.
 int ScorePost_BeginGame();
 int ScorePost_GameSerial();
@@ -59,5 +64,7 @@ public:
 private:
     int mPrevious;
 };
-// The line the game-over screens show for an outcome (empty for none).
-const char* ScorePost_Text(int outcome);
+// The line the game-over screens show for an outcome (empty for none); a kept score's says why, in
+// the words every online screen tells that failure in, and what makes it go (a new login, when the
+// service refused the request).
+std::string ScorePost_Text(int outcome, int failure = kOnlineAnswered);

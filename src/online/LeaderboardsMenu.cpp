@@ -481,7 +481,7 @@ int LeaderboardsMenu_Update() {
     if (!s.loading) return 1;
     CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
     TryQueue();
-    const bool late = !s.ticket || OnlineTicket::Clock::now() > s.ticket->deadline + std::chrono::milliseconds(250);
+    const bool late = !s.ticket || s.ticket->Overdue();
     // The answer of the menu's own request only: the interface's results are read while they are
     // that request's.
     const int answer = s.queued && lb ? lb->AnswerOf(s.ticket) : int(kOnlineWaiting);

@@ -479,7 +479,7 @@ void LoginMenu_Step() {
         end();
         return;
     }
-    const bool late = OnlineTicket::Clock::now() > w.ticket->deadline + std::chrono::milliseconds(250);
+    const bool late = w.ticket->Overdue();
     if (!w.queued) {
         // A request of the worker's own (kept scores on their way) ends first.
         if (lb->IsRequestDone() && lb->RequestLogin(&w.userId, w.ticket)) {

@@ -24,6 +24,8 @@ using Clock = OnlineTicket::Clock;
 
 thread_local OnlineTicket* tCurrent = nullptr;
 
+std::atomic<OnlineClock> gClock{nullptr};
+
 std::atomic<uint64_t> gNextSerial{1};
 
 // The request whose done runs (main thread).
@@ -145,6 +147,23 @@ std::string Seconds(double s) {
 
 } // namespace online_requests
 
+void Online_SetClock(OnlineClock clock) {
+    online_requests::gClock = clock;
+}
+
+OnlineTicket::Clock::time_point Online_Now() {
+    const OnlineClock clock = online_requests::gClock;
+    return clock ? clock() : OnlineTicket::Clock::now();
+}
+
+bool OnlineTicket::TimeIsUp() const {
+    return Online_Now() >= deadline;
+}
+
+bool OnlineTicket::Overdue() const {
+    return Online_Now() >= deadline + online_requests::kGrace;
+}
+
 double Online_TimeLimitSeconds() {
     const double s = OnlineConfig_Get().timeoutSeconds;
     return s > 0 ? s : 10.0;
@@ -155,7 +174,7 @@ OnlineTicketPtr OnlineTicket_New(const char* what) {
     t->serial = online_requests::gNextSerial.fetch_add(1);
     t->what = what ? what : "";
     t->limitSeconds = Online_TimeLimitSeconds();
-    t->start = OnlineTicket::Clock::now();
+    t->start = Online_Now();
     t->deadline = t->start + std::chrono::duration_cast<OnlineTicket::Clock::duration>(
                                  std::chrono::duration<double>(t->limitSeconds));
     DebugLog("Online: %s asks the service (time limit %g s)", t->what.c_str(), t->limitSeconds);
@@ -248,13 +267,12 @@ void OnlineJobs_Step() {
     std::vector<std::shared_ptr<Job>> list;
     list.swap(gPending);
     std::vector<std::shared_ptr<Job>> keep;
-    const auto now = Clock::now();
     for (std::shared_ptr<Job>& job : list) {
         OnlineTicket& t = *job->ticket;
         int answer = t.answer;
         if (t.cancelled) continue;
         if (answer == kOnlineWaiting) {
-            if (now < t.deadline + kGrace) {
+            if (!t.Overdue()) {
                 keep.push_back(job);
                 continue;
             }
@@ -329,46 +347,84 @@ std::string Online_BusyText(int64_t seconds) {
     return service + " is busy: try again " + when + ".";
 }
 
-std::string Online_FailureText(int answer) {
+std::string Online_FailureHeadline(int answer) {
     using namespace online_requests;
     const std::string host = OnlineConfig_Host();
     const std::string service = host.empty() ? "The online service" : "The online service at " + host;
+    switch (answer) {
+    case kOnlineOffline:
+        return "Online play is not set up";
+    case kOnlineUnreachable:
+        return service + " could not be reached";
+    case kOnlineConnectionRefused:
+        return service + " refused the connection";
+    case kOnlineCut:
+        return service + " closed the connection before its answer was whole";
+    case kOnlineNoAnswer:
+        return service + " did not answer within " + Seconds(Online_TimeLimitSeconds());
+    case kOnlineRefused:
+        return service + " refused the request";
+    case kOnlineUnreadable:
+        return service + " answered in a way that could not be read";
+    case kOnlineUntrusted:
+        return service + " showed a certificate that this computer does not trust";
+    case kOnlineOtherName:
+        return service + " showed a certificate made for another name";
+    case kOnlineServiceFailed:
+        return service + " failed: it answered with an error of its own";
+    case kOnlineNotSent:
+        return "The request was refused here before it reached the online service";
+    case kOnlineBusy:
+        return service + " is busy";
+    default:
+        return {};
+    }
+}
+
+std::string Online_FailureText(int answer) {
+    using namespace online_requests;
+    const std::string said = Online_FailureHeadline(answer);
     const std::string readme = "the README's \"Online services\" section";
     switch (answer) {
     case kOnlineOffline:
         return OfflineText();
     case kOnlineUnreachable:
-        return service +
-               " could not be reached. Check that this computer is online and that ServiceAddress in " +
-               ConfigPath() + " names the service (" + readme + " tells how)." + FallbackNote();
+        return said + ". Check that this computer is online and that ServiceAddress in " + ConfigPath() +
+               " names the service (" + readme + " tells how).";
     case kOnlineConnectionRefused:
-        return service +
-               " refused the connection: nothing takes connections at that address. It may be stopped "
-               "or restarting: try again in a moment; if it goes on, check that it runs and that "
-               "ServiceAddress in " +
+        return said +
+               ": nothing takes connections at that address. It may be stopped or restarting: try again in "
+               "a moment; if it goes on, check that it runs and that ServiceAddress in " +
                ConfigPath() + " names its port (" + readme + ").";
     case kOnlineCut:
-        return service +
-               " closed the connection before its answer was whole. It may be restarting: try again in "
-               "a moment.";
+        return said + ". It may be restarting: try again in a moment.";
     case kOnlineNoAnswer:
-        return service + " did not answer within " + Seconds(Online_TimeLimitSeconds()) +
-               ". It may be busy or stopped: try again later, or check it as " + readme + " tells.";
+        return said + ". It may be busy or stopped: try again later, or check it as " + readme + " tells.";
     case kOnlineRefused:
-        return service +
-               " refused the request: log in again (Login on the main menu). If it goes on refusing "
-               "after a new login, tell whoever runs the service.";
+        return said +
+               ": log in again (Login on the main menu). If it goes on refusing after a new login, tell "
+               "whoever runs the service.";
     case kOnlineUnreadable:
-        return service + " answered in a way that could not be read. Check that ServiceAddress in " +
-               ConfigPath() +
+        return said + ". Check that ServiceAddress in " + ConfigPath() +
                " names the online service and that its CipherKey and CipherIv are the service's own (" +
-               readme + ")." + FallbackNote();
+               readme + ").";
+    case kOnlineUntrusted:
+        return said +
+               ". If the service makes its own certificate (one a group runs for friends), put a copy of "
+               "the host's certificate file in TrustedCertificates in " +
+               ConfigPath() + "; else check that ServiceAddress names the service (" + readme + ")." +
+               FallbackNote();
+    case kOnlineOtherName:
+        return said + ". ServiceAddress in " + ConfigPath() +
+               " must name the host as the host's certificate does (its public name), or the host needs a "
+               "certificate for this name (" +
+               readme + ").";
     case kOnlineServiceFailed:
-        return service + " failed: it answered with an error of its own. Try again later; if it goes on "
-                         "failing, tell whoever runs the service (its log says what failed).";
+        return said + ". Try again later; if it goes on failing, tell whoever runs the service (its log says "
+                      "what failed).";
     case kOnlineNotSent:
-        return "The request was refused here before it reached the online service, by a check of the game's "
-               "own (Log.txt says which). Try again; if it goes on, please report it.";
+        return said + ", by a check of the game's own (Log.txt says which). Try again; if it goes on, please "
+                      "report it.";
     case kOnlineBusy:
         return Online_BusyText(-1);
     default:

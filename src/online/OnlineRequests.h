@@ -34,10 +34,17 @@ enum OnlineAnswer : int {
     kOnlineConnectionRefused = 9, // the host refused the connection: nothing takes connections at
                                   // the address's port (the service stopped, or another port)
     kOnlineCut = 10,              // the service closed the connection before its answer was whole (at
-                                  // once, or in the middle of the answer): it may be restarting
+                                  // once, during the TLS handshake, or in the middle of the answer): it
+                                  // may be restarting
     kOnlineBusy = 11,             // the service is busy: it did not take the request in time, or the
                                   // player's share of its work is spent for a while; try again later
+    kOnlineUntrusted = 12,        // the service's certificate is not trusted here (not the one named in
+                                  // TrustedCertificates, nor vouched for by the system's)
+    kOnlineOtherName = 13,        // the service's certificate is trusted but made for another host name
 };
+// The first and last failures of the list above (for a walk over every kind).
+constexpr int kOnlineFirstFailure = kOnlineUnreachable;
+constexpr int kOnlineLastFailure = kOnlineOtherName;
 
 // One request's state, shared by the screen that made it and the worker that runs it. Its serial
 // number is its identity from the screen to the worker and back: what a worker selects or reads
@@ -53,9 +60,19 @@ struct OnlineTicket {
     std::atomic<int> failure{kOnlineAnswered}; // the first failure an exchange met
     std::atomic<bool> delivered{false};        // its answer reached its screen (or was dropped)
 
-    bool TimeIsUp() const { return Clock::now() >= deadline; }
+    bool TimeIsUp() const;
+    // Past its time limit and the moment its worker has to answer in after it (its exchange ends at
+    // the deadline): a screen then says the service did not answer, whatever the worker still does.
+    bool Overdue() const;
 };
 using OnlineTicketPtr = std::shared_ptr<OnlineTicket>;
+
+// The clock of the requests' time limits: the system's monotonic clock, or one of the tests' own
+// (null gives the system's back). Every time limit of a request is counted on it: its deadline, the
+// main thread's step and its exchanges with the service.
+using OnlineClock = OnlineTicket::Clock::time_point (*)();
+void Online_SetClock(OnlineClock clock);
+OnlineTicket::Clock::time_point Online_Now();
 
 // A ticket whose time limit starts now: online.cfg's TimeoutSeconds.
 OnlineTicketPtr OnlineTicket_New(const char* what);
@@ -124,6 +141,10 @@ bool Online_OnMainThread();
 // file, the stand-in of the README's "Online services" section. Empty for kOnlineAnswered. Every
 // screen tells a failure in these words: the same kind of answer reads the same everywhere.
 std::string Online_FailureText(int answer);
+// What happened, without what to do: the first words of Online_FailureText ("The online service at
+// <host> did not answer within 3 seconds"), for a line that tells it in passing. Empty for
+// kOnlineAnswered.
+std::string Online_FailureHeadline(int answer);
 // The words of kOnlineBusy when the service named the seconds after which to try again (a login's
 // answer); without them (negative), "in a moment".
 std::string Online_BusyText(int64_t seconds);

@@ -75,9 +75,9 @@ void ShowScorePostNotice() {
     auto* label = dynamic_cast<GUITextLabel*>(found ? found : gui->FindControlByName("ScorePostNotice"));
     if (!label) return;
     // While a game is played nothing is known of its score: no line speaks of another game's.
-    const char* text = gGameStarted ? "" : ScorePost_Text(ScorePost_Outcome());
+    const std::string text = gGameStarted ? "" : ScorePost_Text(ScorePost_Outcome(), ScorePost_Failure());
     const char* shown = label->GetText();
-    if (!shown || std::strcmp(shown, text) != 0) label->SetText(text);
+    if (!shown || text != shown) label->SetText(text.c_str());
 }
 
 TournamentManager* Tm() {
@@ -90,7 +90,7 @@ Head2HeadFSM* H2h() {
 
 // Whether the text is the words of a request's failure.
 bool TellsAFailure(const char* text) {
-    for (int kind = kOnlineUnreachable; kind <= kOnlineBusy; ++kind)
+    for (int kind = kOnlineFirstFailure; kind <= kOnlineLastFailure; ++kind)
         if (Online_FailureText(kind) == text) return true;
     return false;
 }

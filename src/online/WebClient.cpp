@@ -8,7 +8,13 @@
 #include "online/OnlineSession.h"
 #include "online/WebCodecs.h"
 
+#include <openssl/bio.h>
 #include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <sys/stat.h>
 
 #include <arpa/inet.h>
 
@@ -39,19 +45,10 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
-struct Collect {
-    WebReply* reply;
-    bool tooLong = false;
-};
-
 int AppendPiece(const char* piece, size_t length, void* context) {
-    Collect* c = static_cast<Collect*>(context);
-    if (c->reply->text.size() + length >= kWebReplySize) {
-        c->tooLong = true;
-        return 0;
-    }
-    c->reply->text.append(piece, length);
-    c->reply->length += int32_t(length);
+    WebReply* reply = static_cast<WebReply*>(context);
+    reply->text.append(piece, length);
+    reply->length += int32_t(length);
     return 1;
 }
 
@@ -79,42 +76,47 @@ struct Headers {
     size_t count;
 };
 
-// Whether the current request (when there is one) may go on: not abandoned, its time not up. The
-// exchange's own time limit ends at the request's deadline and says whether a connection was made
-// (a service that did not answer, or one that could not be reached); this stop, a moment later,
-// only makes sure.
+// Whether the current request (when there is one) is still wanted: not abandoned. Its time limit
+// is the exchange's own clock's (the requests' clock, up to the request's deadline).
 int KeepGoing(void* context) {
-    constexpr auto kAfterTheLimit = std::chrono::milliseconds(100);
-    const OnlineTicket* t = static_cast<const OnlineTicket*>(context);
-    return !t->cancelled && OnlineTicket::Clock::now() < t->deadline + kAfterTheLimit;
+    return !static_cast<const OnlineTicket*>(context)->cancelled;
 }
 
-// What a failed exchange means for the player. One stopped at the request's time limit is a service
-// that did not answer when a connection was made, else one that could not be reached.
-int AnswerOf(int httpResult, bool tooLong, bool connected) {
-    if (tooLong) return kOnlineUnreadable;
+// The requests' clock in milliseconds, for the exchanges of a request.
+int64_t OnlineClockMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Online_Now().time_since_epoch()).count();
+}
+
+// What a failed exchange means for the player.
+int AnswerOf(int httpResult) {
     switch (httpResult) {
     case kHttpTimedOut:
         return kOnlineNoAnswer;
-    case kHttpStopped:
-        return connected ? kOnlineNoAnswer : kOnlineUnreachable;
+    case kHttpStopped: // abandoned: nobody is told
+        return kOnlineNoAnswer;
     case kHttpRefused:
         return kOnlineRefused;
     case kHttpServerError:
         return kOnlineServiceFailed;
     case kHttpGarbled:
+    case kHttpTooLarge:
         return kOnlineUnreadable;
     case kHttpConnectionRefused:
         return kOnlineConnectionRefused;
     case kHttpCut:
         return kOnlineCut;
+    case kHttpUntrusted:
+        return kOnlineUntrusted;
+    case kHttpOtherName:
+        return kOnlineOtherName;
     default:
         return kOnlineUnreachable;
     }
 }
 
-// Sends the request and collects the reply. The address is never logged: only the path and the
-// reason. An exchange of a request keeps to the request's deadline and stops when it is abandoned.
+// Sends the request and collects the reply (at most kWebReplySize - 1 bytes: a longer one is
+// refused as it arrives). The address is never logged: only the path and the reason. An exchange of
+// a request ends at the request's deadline, on the requests' clock, and stops when it is abandoned.
 int Send(const char* what, const std::string& url, const char* path, WebReply& reply,
          const char* body = nullptr, size_t bodyLength = 0, const std::string* sessionHeader = nullptr) {
     const OnlineConfig& config = OnlineConfig_Get();
@@ -123,8 +125,8 @@ int Send(const char* what, const std::string& url, const char* path, WebReply& r
     OnlineTicket* ticket = OnlineRequest_Current();
     long limitMs = long(config.timeoutSeconds * 1000.0);
     if (ticket) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(ticket->deadline -
-                                                                                OnlineTicket::Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(ticket->deadline - Online_Now());
         if (ticket->cancelled || left.count() <= 0) {
             OnlineRequest_NoteFailure(kOnlineNoAnswer);
             reply.text.clear();
@@ -132,21 +134,23 @@ int Send(const char* what, const std::string& url, const char* path, WebReply& r
             return 0;
         }
         limitMs = std::min<long>(limitMs, long(left.count()));
+        options.deadlineMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(ticket->deadline.time_since_epoch())
+                .count();
         options.keepGoing = KeepGoing;
         options.keepGoingContext = ticket;
     }
     Headers headers(sessionHeader);
     options.caFile = config.trustedCertificates.empty() ? nullptr : config.trustedCertificates.c_str();
     options.timeoutMs = std::max(1L, limitMs);
+    options.clockMs = OnlineClockMs;
+    options.maxBytes = kWebReplySize - 1;
     options.headers = headers.pointers;
     options.headerCount = headers.count;
     options.body = body;
     options.bodyLength = bodyLength;
-    Collect collect{&reply};
-    bool connected = false;
-    options.connected = &connected;
     char error[256] = "";
-    const int result = Host_HttpGet(url.c_str(), options, AppendPiece, &collect, error, sizeof error);
+    const int result = Host_HttpGet(url.c_str(), options, AppendPiece, &reply, error, sizeof error);
     if (result == kHttpOk) {
         // The service refuses what a player does without a session it knows (none sent, ended or
         // expired): the program is told, so it can ask the player to log in again.
@@ -156,12 +160,9 @@ int Send(const char* what, const std::string& url, const char* path, WebReply& r
         }
         return 1;
     }
-    OnlineRequest_NoteFailure(AnswerOf(result, collect.tooLong, connected));
-    if (collect.tooLong)
-        DebugLog("%s %s: reply longer than %d bytes refused", what, path, int(kWebReplySize - 1));
-    else
-        DebugLog("%s %s: request failed (%s)", what, path, error);
-    reply.text.clear();
+    OnlineRequest_NoteFailure(AnswerOf(result));
+    DebugLog("%s %s: request failed (%s)", what, path, error);
+    Wipe(reply.text);
     reply.length = 0;
     return 0;
 }
@@ -252,6 +253,30 @@ bool LooksLikeText(const std::string& text) {
     return true;
 }
 
+// The largest file of trusted certificates read (the system's whole bundle is a few hundred KiB).
+constexpr long kCertificatesMaxBytes = 8L * 1024 * 1024;
+
+// What keeps the file of trusted certificates from use, as the log names it ("is a folder, ...");
+// empty when it holds a certificate. The exchanges read it themselves; this look tells the player
+// at the start, and where a connection fails for it, rather than a connection that fails unexplained.
+std::string CertificatesProblem(const std::string& path) {
+    const std::string wanted = ": put the service's certificate file there (a PEM file, its certificates "
+                               "between \"-----BEGIN CERTIFICATE-----\" lines)";
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return std::string("cannot be read (") + std::strerror(errno) + ")";
+    if (S_ISDIR(st.st_mode)) return "is a folder, not a file of certificates" + wanted;
+    if (!S_ISREG(st.st_mode)) return "is no file" + wanted;
+    if (st.st_size > kCertificatesMaxBytes) return "is larger than any file of certificates" + wanted;
+    BIO* file = BIO_new_file(path.c_str(), "rb");
+    if (!file) return std::string("cannot be read (") + std::strerror(errno) + ")";
+    X509* certificate = PEM_read_bio_X509(file, nullptr, nullptr, nullptr);
+    const bool found = certificate != nullptr;
+    X509_free(certificate);
+    BIO_free(file);
+    ERR_clear_error();
+    return found ? std::string() : "holds no certificate" + wanted;
+}
+
 // What is wrong with the service's address, as the message names it; empty when nothing is.
 std::string AddressProblem(const std::string& address, bool given) {
     const std::string wanted = ": put the service's https:// address there (https://host:port)";
@@ -332,11 +357,13 @@ OnlineConfig OnlineConfig_Parse(const std::string& text) {
             config.fallbacks.push_back(what + ": left out");
         }
     };
+    // A byte-order mark, as some editors begin a UTF-8 file with, is no part of the first line.
+    const size_t begin = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     if (!LooksLikeText(text))
         config.problems.push_back(
             "The file holds bytes that are no text (a damaged or another file): write it anew "
             "with the Name=Value lines the README's \"Online services\" section shows");
-    size_t at = 0;
+    size_t at = begin;
     for (int number = 1; at < text.size(); ++number) {
         const size_t end = std::min(text.find('\n', at), text.size());
         const std::string line = Trim(text.substr(at, end - at));
@@ -453,16 +480,13 @@ OnlineConfig OnlineConfig_Load() {
         config = OnlineConfig_Parse(text);
     }
     config.fileFound = true;
-    // A certificate file that cannot be read: the system's certificates alone are trusted.
+    // A certificate file that cannot be used: the system's certificates alone are trusted.
     if (!config.trustedCertificates.empty()) {
-        FILE* pem = std::fopen(config.trustedCertificates.c_str(), "rb");
-        if (pem) {
-            std::fclose(pem);
-        } else {
+        const std::string why = web_client::CertificatesProblem(config.trustedCertificates);
+        if (!why.empty()) {
             config.certificatesFallback = "TrustedCertificates names " +
-                                          web_client::Shown(config.trustedCertificates) +
-                                          ", which cannot be read (" + std::strerror(errno) +
-                                          "): only the system's certificates are trusted";
+                                          web_client::Shown(config.trustedCertificates) + ", which " + why +
+                                          ": only the system's certificates are trusted";
             config.fallbacks.push_back(config.certificatesFallback);
             config.trustedCertificates.clear();
         }

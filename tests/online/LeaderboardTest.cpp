@@ -374,7 +374,7 @@ TEST(Leaderboard, AScoreNoPostTookIsKeptWhenTheProgramEnds) {
 
 // The game-over screens speak of the game just played: while the next game is played its line is
 // empty (never the last game's "on the leaderboards"), and once it ends with the service stopped
-// its initials screen says the score is kept. A post of an earlier game that ends late says
+// its initials screen says the score is kept, and why. A post of an earlier game that ends late says
 // nothing of the later one.
 TEST(Leaderboard, EachGamesScreensSpeakOfItsOwnScore) {
     REQUIRE_STANDIN(service);
@@ -422,7 +422,7 @@ TEST(Leaderboard, EachGamesScreensSpeakOfItsOwnScore) {
     start();
     EXPECT_EQ(shown(), "") << "the first game's outcome on the second game's screens";
     end(2000);
-    EXPECT_EQ(shown(), ScorePost_Text(kScorePostKept));
+    EXPECT_EQ(shown(), ScorePost_Text(kScorePostKept, kOnlineConnectionRefused));
 
     // A game that ends without a post leaves no line of another game.
     start();

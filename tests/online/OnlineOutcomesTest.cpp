@@ -1,13 +1,16 @@
-// Every online screen of the demo data, as a player meets it, against a web service of the test's
-// own (support/FakeWebService) that fails in each way a service fails: what the screen says names
-// what happened, in the same words on every screen; the frames keep coming while it waits (no
-// request runs on the main thread, and the frames go on while the service holds a request); Back
-// leaves. And a request a player left is never told on the screen of the request asked after it:
-// "ask A, leave it, ask B" with A answered late, failed or never answered, B's screen tells B's
-// outcome alone. The online services run as the program installs them; a pass is the program's
-// frame (the online phase, head to head, the GUI and the menus).
+// Every online screen of the demo data, as a player meets it, the score post at a game's end
+// included, against a web service of the test's own (support/FakeWebService) that fails in each way
+// a service fails: what the screen says names what happened, in the same words on every screen, and
+// comes within the request's time limit counted in the program's own updates; the frames keep
+// coming while it waits (no request runs on the main thread, and the frames go on while the service
+// holds a request); Back leaves. And a request a player left is never told on the screen of the
+// request asked after it: "ask A, leave it, ask B" with A answered late, failed or never answered,
+// B's screen tells B's outcome alone. The online services run as the program installs them; a pass
+// is the program's frame (the online phase, head to head, the GUI and the menus) and one update of
+// the requests' clock (OnlineStepClock).
 
 #include "OnlineStandIn.h"
+#include "OnlineStepClock.h"
 #include "support/FakeWebService.h"
 #include "menus/ScreenTestSupport.h"
 
@@ -22,6 +25,7 @@
 #include "menus/screens/OptionScreens.h"
 #include "online/FriendsList.h"
 #include "online/Head2Head.h"
+#include "online/KeptScores.h"
 #include "online/Leaderboard.h"
 #include "online/LeaderboardsMenu.h"
 #include "online/OnlineMessages.h"
@@ -33,6 +37,7 @@
 #include "online/TournamentManager.h"
 #include "platform/ControllerButtonMask.h"
 #include "platform/KeyValueFile.h"
+#include "table/CPBPlayerInfo.h"
 #include "table/TableHudLink.h"
 #include "table/TableLinks.h"
 
@@ -40,6 +45,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -52,15 +58,17 @@ namespace online_outcomes_test {
 
 using namespace menu_test;
 using namespace screen_test;
+using online_step_clock::OnlineStepClock;
 using Clock = std::chrono::steady_clock;
 
-// The requests' time limits, seconds: short where the service never answers (its words say so), long
-// where the answer does not depend on time (a busy machine's requests still get theirs).
-constexpr double kLimit = 1.0;
+// The requests' time limits, seconds of the requests' clock (the passes' updates): short where the
+// service never answers (its words say so), long where the answer does not depend on time.
+constexpr double kLimit = 0.5;
 constexpr double kLongLimit = 20.0;
 constexpr const char* kAccount = "7171";
 
-// The screens that ask the service, each as a player reaches it from the main menu.
+// The screens that ask the service, each as a player reaches it from the main menu; and the score
+// post of a game that ended, told on the game-over screen.
 enum Screen : int {
     kLogin,
     kAddFriend,
@@ -68,15 +76,21 @@ enum Screen : int {
     kLeaderboards,
     kHeadToHead,
     kTournaments,
-    kTournamentList
+    kTournamentList,
+    kScorePost
 };
 constexpr Screen kScreens[] = {kLogin,      kAddFriend,   kRemoveFriend,  kLeaderboards,
                                kHeadToHead, kTournaments, kTournamentList};
+constexpr Screen kEveryScreen[] = {kLogin,      kAddFriend,   kRemoveFriend,   kLeaderboards,
+                                   kHeadToHead, kTournaments, kTournamentList, kScorePost};
 const char* Name(Screen s) {
-    static const char* const kNames[] = {"Login",        "Add Friend",  "Remove Friend",  "Leaderboards",
-                                         "Head to Head", "Tournaments", "Tournament List"};
+    static const char* const kNames[] = {"Login",        "Add Friend",  "Remove Friend",   "Leaderboards",
+                                         "Head to Head", "Tournaments", "Tournament List", "the score post"};
     return kNames[s];
 }
+// The table whose game's score is posted, and the score.
+constexpr int kTable = 11;
+constexpr uint64_t kScore = 4321;
 
 bool Has(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
@@ -120,38 +134,52 @@ struct Failure {
     const char* what;
     FakeWebService::Mode mode; // the fake's way to fail (unused for the addresses below)
     int address;               // 0: the fake; 1: a port where nothing listens; 2: a name no server has;
-                               // 3: a host that takes no connection
+                               // 3: a host that takes no connection; 4: the fake, its certificate not
+                               // trusted here
     double limit;
     int kind;          // the answer whose words the screen says
     const char* words; // a part of them that names the kind
 };
 const Failure kFailures[] = {
-    {"a silent service", FakeWebService::kSilent, 0, kLimit, kOnlineNoAnswer,
-     "did not answer within 1 second"},
+    {"a service that says nothing (its TLS handshake stalls)", FakeWebService::kStallHandshake, 0, kLimit,
+     kOnlineNoAnswer, "did not answer within 0.5 seconds"},
+    {"a service that hangs after the TLS handshake", FakeWebService::kSilent, 0, kLimit, kOnlineNoAnswer,
+     "did not answer within 0.5 seconds"},
+    {"one byte a second", FakeWebService::kTrickle, 0, kLimit, kOnlineNoAnswer,
+     "did not answer within 0.5 seconds"},
+    {"a host that takes no connection", FakeWebService::kAnswer, 3, kLimit, kOnlineUnreachable,
+     "could not be reached"},
     {"a closed port", FakeWebService::kAnswer, 1, kLongLimit, kOnlineConnectionRefused,
      "refused the connection"},
     {"an unknown host", FakeWebService::kAnswer, 2, kLongLimit, kOnlineUnreachable, "could not be reached"},
-    {"a host that takes no connection", FakeWebService::kAnswer, 3, kLimit, kOnlineUnreachable,
-     "could not be reached"},
     {"a service that closes at once", FakeWebService::kCloseAtOnce, 0, kLongLimit, kOnlineCut,
-     "closed the connection before its answer was whole. It may be restarting: try again"},
+     "closed the connection before its answer was whole"},
     {"an answer cut in the middle", FakeWebService::kCutAnswer, 0, kLongLimit, kOnlineCut,
-     "closed the connection before its answer was whole. It may be restarting: try again"},
+     "closed the connection before its answer was whole"},
     {"garbage", FakeWebService::kGarbage, 0, kLongLimit, kOnlineUnreadable,
      "answered in a way that could not be read"},
     {"an answer that is no answer", FakeWebService::kGarbled, 0, kLongLimit, kOnlineUnreadable,
      "answered in a way that could not be read"},
+    {"a 3 MB answer that comes slowly", FakeWebService::kHuge, 0, kLongLimit, kOnlineUnreadable,
+     "answered in a way that could not be read"},
+    {"a 3 MB answer of no stated length", FakeWebService::kHugeUnsized, 0, kLongLimit, kOnlineUnreadable,
+     "answered in a way that could not be read"},
     {"HTTP 500", FakeWebService::kStatus500, 0, kLongLimit, kOnlineServiceFailed,
      "failed: it answered with an error of its own"},
-    {"HTTP 401", FakeWebService::kStatus401, 0, kLongLimit, kOnlineRefused,
-     "refused the request: log in again"},
+    {"HTTP 401", FakeWebService::kStatus401, 0, kLongLimit, kOnlineRefused, "refused the request"},
     {"an expired session", FakeWebService::kSessionExpired, 0, kLongLimit, kOnlineRefused,
-     "refused the request: log in again"},
-    {"one byte a second", FakeWebService::kTrickle, 0, kLimit, kOnlineNoAnswer,
-     "did not answer within 1 second"},
-    {"a TLS handshake that stalls", FakeWebService::kStallHandshake, 0, kLimit, kOnlineNoAnswer,
-     "did not answer within 1 second"},
+     "refused the request"},
+    {"a certificate of another name", FakeWebService::kOtherName, 0, kLongLimit, kOnlineOtherName,
+     "showed a certificate made for another name"},
+    {"a certificate not trusted here", FakeWebService::kAnswer, 4, kLongLimit, kOnlineUntrusted,
+     "showed a certificate that this computer does not trust"},
 };
+
+// What a screen says of a failure of that kind: the words of every online screen; the game-over
+// screen's line about the score, which tells the same failure in passing.
+std::string Expected(Screen s, int kind) {
+    return s == kScorePost ? ScorePost_Text(kScorePostKept, kind) : Online_FailureText(kind);
+}
 
 // What the program writes to its log, from every thread (no log file is open in these tests);
 // still written to standard error as well.
@@ -175,6 +203,7 @@ protected:
         }
         Host_GetDebugOutputSink(&mSink, &mSinkUser);
         Host_SetDebugOutputSink(CollectLog, nullptr);
+        mClock = std::make_unique<OnlineStepClock>();
         std::filesystem::create_directories(mDir.File("data/Silverdrome"));
         mSaved = OnlineConfig_Get();
         OnlineConfig_Set(mService.Config(kLimit));
@@ -198,6 +227,10 @@ protected:
         // the hooks they installed go with them.
         while (!TextEntry_IsOpen() && Current() != MENU_TYPE_MAIN_MENU && mBacks++ < 8) Back();
         Online_Shutdown();
+        mClock.reset();
+        KeptScores_Write({});
+        ScorePost_SetOutcome(kScorePostNone);
+        Leaderboard_ResetFrameState();
         Challenge_SetLeaderboard(nullptr);
         gTableOnlineLink = TableOnlineLink{};
         gTournamentActive = nullptr;
@@ -216,8 +249,11 @@ protected:
         DemoScreenTest::TearDown();
     }
 
-    // One frame of the program's: the online phase and head to head, then the GUI and the menus.
+    // One frame of the program's: an update of the requests' clock, the online phase and head to
+    // head, then the GUI and the menus.
     void Pass() {
+        mClock->Step(WorkersBusy);
+        ++mPasses;
         Online_UpdateFrame();
         Online_StepHeadToHead();
         Step();
@@ -244,8 +280,15 @@ protected:
         for (int i = 0; i < 6; ++i) Pass();
     }
 
-    // The back key (or the message's Continue) until the main menu shows; whether it did.
+    // The back key (or the message's Continue) until the main menu shows; whether it did. A game's
+    // end is left with its table.
     bool BackToMainMenu() {
+        if (gCurrentTable) {
+            delete gCurrentTable;
+            gCurrentTable = nullptr;
+            gCurrentTableId = 0;
+            Go(MENU_TYPE_MAIN_MENU);
+        }
         for (int i = 0; i < 8 && Current() != MENU_TYPE_MAIN_MENU; ++i) {
             if (Current() == MENU_TYPE_GENERIC_OVERLAY && !Shown("BackButton"))
                 PressKey(BUTTON_A); // a message: its Continue
@@ -299,6 +342,17 @@ protected:
             Go(MENU_TYPE_TOURNAMENTS);
             Click("TournamentListButton");
             break;
+        case kScorePost:
+            // A game of the table ends with a score: the game-over screen, and the post the table
+            // core asks for.
+            OpenTableMenu(kTable);
+            CPBPlayerInfo::Instance()->ResetPlayer(0);
+            CPBPlayerInfo::Instance()->Record(0).score = kScore;
+            Go(MENU_TYPE_GAME_OVER_SCORES);
+            ASSERT_TRUE(gTableOnlineLink.submitScore);
+            gTableOnlineLink.submitScore(kTable, kScore);
+            ASSERT_EQ(ScorePost_Outcome(), kScorePostPending);
+            break;
         }
         Pass();
     }
@@ -310,6 +364,10 @@ protected:
                                         ? gGenericOverlay.mainText
                                         : "";
         switch (s) {
+        case kScorePost: {
+            const std::string line = TextOf("ScorePostNotice");
+            return line == ScorePost_Text(kScorePostPending) ? "" : line;
+        }
         case kTournamentList: {
             if (Current() != MENU_TYPE_TOURNAMENT_LIST) return message;
             if (Shown("Tournament_List_Off")) return "rows: " + TextOf("Tournament_List_Off");
@@ -330,18 +388,20 @@ protected:
         }
     }
 
-    // Frames until the screen tells something (or the seconds passed). Each frame comes once the
-    // workers have ended what they were asked: what a screen tells is then its worker's finding.
-    // (Past a request's time limit the screen no longer waits for its worker and says the service
-    // did not answer; a frame at that time while a busy machine kept the worker from its processor
-    // would tell that, whatever the worker was about to find.)
-    std::string WaitForTold(Screen s, double seconds = 60) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    // Frames until the screen tells something (or the seconds passed). A frame's update of the
+    // requests' clock waits until the workers have looked at it, so what a screen tells is its
+    // worker's finding however busy the machine: past a request's time limit (and the moment its
+    // worker has to answer in) the screen no longer waits for its worker and says the service did
+    // not answer, and a busy machine's worker must not lose the time it had to the frames.
+    //
+    // The passes it took, the pass of the request itself counted, go to *passes when given: the
+    // updates of the requests' clock from the request to what the screen told; at most maxPasses.
+    std::string WaitForTold(Screen s, int* passes = nullptr, int maxPasses = INT_MAX) {
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        const int first = mPasses - 1;
         std::string told;
-        while ((told = Told(s)).empty() && Clock::now() < deadline) {
-            WaitForWorkers();
-            Pass();
-        }
+        while ((told = Told(s)).empty() && Clock::now() < deadline && mPasses - first < maxPasses) Pass();
+        if (passes) *passes = mPasses - first;
         return told;
     }
 
@@ -388,40 +448,53 @@ protected:
 
     FakeWebService mService;
     UnansweringHost mUnanswering;
+    std::unique_ptr<OnlineStepClock> mClock;
+    int mPasses = 0;
     OnlineConfig mSaved;
     DebugOutputSink mSink = nullptr;
     void* mSinkUser = nullptr;
     int mBacks = 0;
 };
 
-// Each screen against each failure: its words name what happened, the frames keep coming while it
-// waits (they go on while the service holds the request), and Back leaves the message and the
-// screen. Back while a request is on its way leaves at once; the request left is never told.
+// Each screen against each failure, the score post at a game's end included: its words name what
+// happened, and come within the request's time limit counted in the program's updates (not at the
+// moment the screen gives up waiting for its worker: the exchange itself ends at its limit); where
+// the service never answers, not before that limit. The frames keep coming while it waits (they go
+// on while the service holds the request), and Back leaves the message and the screen. Back while a
+// request is on its way leaves at once; the request left is never told.
 TEST_F(OnlineOutcomesTest, EveryScreenSaysWhatHappenedKeepsDrawingAndLeaves) {
-    for (const Screen s : kScreens) {
+    // The passes after the time limit in which the worker's finding is told: one for the worker
+    // to end the exchange, one for the screen to show it, and the score post's start (its request
+    // is made a pass or two after the game's end). The screen's own wait for its worker ends 250 ms
+    // (16 updates) after the limit.
+    constexpr int kTellingPasses = 4;
+    constexpr int kScreensOwnWait = OnlineStepClock::UpdatesIn(0.25);
+    for (const Screen s : kEveryScreen) {
         SCOPED_TRACE(Name(s));
-        // Back while the service is asked (and holds the request, within a long time limit): the
-        // screen is left, and nothing is told afterwards.
-        OnlineConfig_Set(mService.Config(kLongLimit));
-        mService.SetMode(FakeWebService::kSilent);
-        const int before = mService.Connections();
-        ASSERT_NO_FATAL_FAILURE(Ask(s, "Bo"));
-        ASSERT_TRUE(WaitForConnection(before))
-            << "nothing was asked of the service (menu " << Current() << ": " << gGenericOverlay.title
-            << " / " << gGenericOverlay.mainText << ")";
-        // The frames go on while the service holds the request: none waits for its end.
-        for (int i = 0; i < 10; ++i) Pass();
-        EXPECT_TRUE(WorkersBusy()) << "a frame waited until the request was over";
-        ASSERT_EQ(Told(s), "") << "told before the service answered";
-        const int waiting = Current();
-        Back();
-        EXPECT_NE(Current(), waiting) << "Back did not leave while the service was asked";
-        ASSERT_TRUE(BackToMainMenu());
-        // Its exchange stops and the request is over; then nothing of it is told.
-        ASSERT_TRUE(WaitUntilQuiet()) << "the request left with Back goes on";
-        for (int i = 0; i < 10; ++i) Pass();
-        EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU)
-            << "the request left with Back was told: " << gGenericOverlay.mainText;
+        if (s != kScorePost) {
+            // Back while the service is asked (and holds the request, within a long time limit): the
+            // screen is left, and nothing is told afterwards.
+            OnlineConfig_Set(mService.Config(kLongLimit));
+            mService.SetMode(FakeWebService::kSilent);
+            const int before = mService.Connections();
+            ASSERT_NO_FATAL_FAILURE(Ask(s, "Bo"));
+            ASSERT_TRUE(WaitForConnection(before))
+                << "nothing was asked of the service (menu " << Current() << ": " << gGenericOverlay.title
+                << " / " << gGenericOverlay.mainText << ")";
+            // The frames go on while the service holds the request: none waits for its end.
+            for (int i = 0; i < 10; ++i) Pass();
+            EXPECT_TRUE(WorkersBusy()) << "a frame waited until the request was over";
+            ASSERT_EQ(Told(s), "") << "told before the service answered";
+            const int waiting = Current();
+            Back();
+            EXPECT_NE(Current(), waiting) << "Back did not leave while the service was asked";
+            ASSERT_TRUE(BackToMainMenu());
+            // Its exchange stops and the request is over; then nothing of it is told.
+            ASSERT_TRUE(WaitUntilQuiet()) << "the request left with Back goes on";
+            for (int i = 0; i < 10; ++i) Pass();
+            EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU)
+                << "the request left with Back was told: " << gGenericOverlay.mainText;
+        }
 
         for (const Failure& f : kFailures) {
             SCOPED_TRACE(f.what);
@@ -429,22 +502,29 @@ TEST_F(OnlineOutcomesTest, EveryScreenSaysWhatHappenedKeepsDrawingAndLeaves) {
             if (f.address == 1) c = ClosedServiceConfig(f.limit);
             if (f.address == 2) c.serviceAddress = "https://no-such-host.invalid";
             if (f.address == 3) c = mUnanswering.Config(f.limit);
+            if (f.address == 4) c.trustedCertificates.clear();
             OnlineConfig_Set(c);
             mService.SetMode(f.mode);
             // The request is handed to a worker at once when the player asks (no earlier one in
             // its way), so it runs for its whole time limit.
             ASSERT_TRUE(WaitForWorkers());
             ASSERT_NO_FATAL_FAILURE(Ask(s, "Bo"));
-            const std::string told = WaitForTold(s);
+            int passes = 0;
+            const int limit = OnlineStepClock::UpdatesIn(f.limit);
+            const std::string told = WaitForTold(s, &passes, limit + 2 * kScreensOwnWait);
             EXPECT_TRUE(Has(told, f.words)) << "told: " << told << " (menu " << Current() << ", next "
                                             << Next() << ", overlay: " << gGenericOverlay.mainText << ")";
-            EXPECT_EQ(told, Online_FailureText(f.kind)) << "not the kind's own words";
+            EXPECT_EQ(told, Expected(s, f.kind)) << "not the kind's own words";
+            EXPECT_LE(passes, limit + kTellingPasses)
+                << "told past its time limit of " << limit << " updates";
+            if (f.limit == kLimit) EXPECT_GE(passes, limit) << "told before its time limit of " << limit;
             EXPECT_TRUE(BackToMainMenu()) << "Back did not lead out (menu " << Current() << ")";
             // A session the service no longer knows logged the player out: in again for the next.
             if (f.mode == FakeWebService::kSessionExpired) {
                 EXPECT_EQ(PlayerData_GetUserID(nullptr, 0), 0) << "still logged in with an expired session";
                 PlayerData_SetUserID(kAccount);
             }
+            KeptScores_Write({});
         }
     }
 }
@@ -466,6 +546,8 @@ std::string Success(Screen s) {
         return "There are currently no active Tournaments. Please check again soon.";
     case kTournamentList:
         return "rows: Spring Cup";
+    case kScorePost:
+        return ScorePost_Text(kScorePostPosted);
     }
     return {};
 }
@@ -506,7 +588,7 @@ TEST_F(OnlineOutcomesTest, ALeftRequestNeverReachesTheScreenOfTheNextOne) {
                 else
                     mService.SetMode(w.answer);
                 const int before = mService.Connections();
-                const auto askedA = Clock::now();
+                const int askedA = mPasses;
                 ASSERT_NO_FATAL_FAILURE(Ask(a, "Ann"));
                 ASSERT_TRUE(WaitForConnection(before)) << "A asked nothing of the service";
                 ASSERT_EQ(Told(a), "");
@@ -523,7 +605,7 @@ TEST_F(OnlineOutcomesTest, ALeftRequestNeverReachesTheScreenOfTheNextOne) {
                 else
                     EXPECT_TRUE(Has(told, "failed: it answered with an error of its own"))
                         << "told: " << told;
-                EXPECT_LT(std::chrono::duration<double>(Clock::now() - askedA).count(), kLongLimit)
+                EXPECT_LT(mPasses - askedA, OnlineStepClock::UpdatesIn(kLongLimit))
                     << "B waited for A's time limit";
                 if (b == kAddFriend) {
                     // (A's friend is on the list when A was her removal, which never happened.)
@@ -558,7 +640,9 @@ TEST_F(OnlineOutcomesTest, AnotherRequestsAnswerNeverTakesTheOverlayOfTheOneAwai
     OnlineJobs_Start(
         "a request of the program's own",
         [&go] {
-            while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // It waits, looking at its time limit as a request does.
+            while (!go && !OnlineRequest_Current()->TimeIsUp())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return int(kOnlineUnreachable);
         },
         [&done](int answer) {

@@ -336,13 +336,18 @@ TEST(OnlineSettings, EachWrongEntryIsNamedWithWhatToPutThere) {
         {"TimeoutSeconds", "7 s", "TimeoutSeconds \"7 s\" is not"},
         {"TrustedCertificates", "/no/such/folder/service.pem",
          "TrustedCertificates names \"/no/such/folder/service.pem\", which cannot be read"},
+        {"TrustedCertificates", "/tmp",
+         "TrustedCertificates names \"/tmp\", which is a folder, not a file of "
+         "certificates: put the service's certificate file there"},
+        {"TrustedCertificates", "<the settings file>",
+         "which holds no certificate: put the service's certificate file there"},
         {"HeadToHeadAddress", "my-computer", "HeadToHeadAddress \"my-computer\" is not an IPv4 address"},
         {"ServiceAdress", "https://127.0.0.1:8443",
          "names \"ServiceAdress\", which is no setting of the game"},
     };
     for (const auto& f : fallback) {
         SCOPED_TRACE(f.said);
-        write(f.name, f.value);
+        write(f.name, std::string(f.value) == "<the settings file>" ? path : f.value);
         OnlineConfig config;
         const std::string log = load(&config);
         EXPECT_TRUE(config.Complete()) << log;
@@ -351,16 +356,26 @@ TEST(OnlineSettings, EachWrongEntryIsNamedWithWhatToPutThere) {
         EXPECT_EQ(config.trustedCertificates, "");
         EXPECT_EQ(config.headToHeadAddress, "0.0.0.0");
     }
-    // The certificate file that could not be read is named where a connection fails for it.
+    // The certificate file that could not be used is named where a certificate is not trusted for it.
     write("TrustedCertificates", "/no/such/folder/service.pem");
     OnlineConfig config;
     load(&config);
     OnlineConfig_Set(config);
-    EXPECT_TRUE(has(Online_FailureText(kOnlineUnreachable), "/no/such/folder/service.pem"));
-    // Every entry right: nothing said.
+    EXPECT_TRUE(has(Online_FailureText(kOnlineUntrusted), "/no/such/folder/service.pem"));
+    // Every entry right: nothing said; also as editors write the file, with a byte-order mark and
+    // CR LF line ends.
     write("TimeoutSeconds", "2.5");
     EXPECT_EQ(load(&config), "");
     EXPECT_TRUE(config.Complete());
+    EXPECT_DOUBLE_EQ(config.timeoutSeconds, 2.5);
+    // (The mark stands before the first entry, ServiceAddress.)
+    std::string text = "\xEF\xBB\xBFServiceAddress=" + good.at("ServiceAddress") + "\r\n";
+    for (const auto& [n, v] : good)
+        if (n != "ServiceAddress") text += n + "=" + v + "\r\n";
+    std::ofstream(path, std::ios::binary) << text + "TimeoutSeconds=2.5\r\n";
+    EXPECT_EQ(load(&config), "");
+    EXPECT_TRUE(config.Complete());
+    EXPECT_EQ(config.serviceAddress, "https://127.0.0.1:8443");
     EXPECT_DOUBLE_EQ(config.timeoutSeconds, 2.5);
     std::filesystem::remove(path);
 }

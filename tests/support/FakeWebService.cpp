@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace fake_web_service {
 
@@ -31,9 +32,10 @@ constexpr char kKey[] = "fake-service-cipher-key-32-bytes";
 constexpr char kIv[] = "fake-service-iv!";
 static_assert(sizeof kKey == 33 && sizeof kIv == 17);
 
-// A self-signed certificate for 127.0.0.1 and localhost (an EC key), as the service makes its own;
-// written with its key into the folder. False when OpenSSL could not make it.
-bool MakeCertificate(const std::string& certFile, const std::string& keyFile) {
+// A self-signed certificate for the names (an EC key), as the service makes its own; written with
+// its key into the folder. False when OpenSSL could not make it.
+bool MakeCertificate(const std::string& certFile, const std::string& keyFile, const char* commonName,
+                     const char* names) {
     EVP_PKEY* key = EVP_EC_gen("P-256");
     X509* cert = X509_new();
     bool ok = key && cert;
@@ -45,14 +47,13 @@ bool MakeCertificate(const std::string& certFile, const std::string& keyFile) {
         X509_set_pubkey(cert, key);
         X509_NAME* name = X509_get_subject_name(cert);
         X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+                                   reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
         X509_set_issuer_name(cert, name);
         X509V3_CTX ctx;
         X509V3_set_ctx_nodb(&ctx);
         X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-        for (const auto& [nid, value] :
-             {std::pair<int, const char*>{NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"},
-              {NID_basic_constraints, "critical,CA:TRUE"}}) {
+        for (const auto& [nid, value] : {std::pair<int, const char*>{NID_subject_alt_name, names},
+                                         {NID_basic_constraints, "critical,CA:TRUE"}}) {
             X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
             ok = ok && ext && X509_add_ext(cert, ext, -1);
             if (ext) X509_EXTENSION_free(ext);
@@ -236,14 +237,29 @@ FakeWebService::FakeWebService() {
     if (!mkdtemp(pattern)) return;
     mFolder = pattern;
     mCertificate = mFolder + "/service.pem";
-    if (!MakeCertificate(mCertificate, mFolder + "/service.key")) return;
-    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
-    if (!ctx || SSL_CTX_use_certificate_file(ctx, mCertificate.c_str(), SSL_FILETYPE_PEM) != 1 ||
-        SSL_CTX_use_PrivateKey_file(ctx, (mFolder + "/service.key").c_str(), SSL_FILETYPE_PEM) != 1) {
-        if (ctx) SSL_CTX_free(ctx);
+    const std::string other = mFolder + "/other.pem";
+    if (!MakeCertificate(mCertificate, mFolder + "/service.key", "127.0.0.1", "IP:127.0.0.1,DNS:localhost") ||
+        !MakeCertificate(other, mFolder + "/other.key", "service.invalid", "DNS:service.invalid"))
         return;
+    // The file the settings trust: both certificates.
+    mTrusted = mFolder + "/trusted.pem";
+    {
+        std::ofstream trusted(mTrusted, std::ios::binary);
+        trusted << std::ifstream(mCertificate, std::ios::binary).rdbuf()
+                << std::ifstream(other, std::ios::binary).rdbuf();
     }
-    mContext = ctx;
+    auto context = [](const std::string& cert, const std::string& key) -> void* {
+        SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+        if (!ctx || SSL_CTX_use_certificate_file(ctx, cert.c_str(), SSL_FILETYPE_PEM) != 1 ||
+            SSL_CTX_use_PrivateKey_file(ctx, key.c_str(), SSL_FILETYPE_PEM) != 1) {
+            if (ctx) SSL_CTX_free(ctx);
+            return nullptr;
+        }
+        return ctx;
+    };
+    mContext = context(mCertificate, mFolder + "/service.key");
+    mOtherContext = context(other, mFolder + "/other.key");
+    if (!mContext || !mOtherContext) return;
     sockaddr_in a{};
     mListener = ListenOnLoopback(64, SOCK_NONBLOCK, &a);
     if (mListener < 0) return;
@@ -264,6 +280,7 @@ FakeWebService::~FakeWebService() {
         if (t.joinable()) t.join();
     if (mListener >= 0) close(mListener);
     if (mContext) SSL_CTX_free(static_cast<SSL_CTX*>(mContext));
+    if (mOtherContext) SSL_CTX_free(static_cast<SSL_CTX*>(mOtherContext));
     if (!mFolder.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(mFolder, ec);
@@ -272,7 +289,7 @@ FakeWebService::~FakeWebService() {
 
 OnlineConfig FakeWebService::Config(double timeoutSeconds) const {
     OnlineConfig c = fake_web_service::ConfigOf(mPort, timeoutSeconds);
-    c.trustedCertificates = mCertificate;
+    c.trustedCertificates = mTrusted;
     return c;
 }
 
@@ -380,8 +397,25 @@ void FakeWebService::Respond(void* handle, int fd, Mode mode, const std::string&
         break;
     }
     case kAnswer:
+    case kOtherName:
         send(Http(200, Answer(request)));
         break;
+    case kHuge:
+    case kHugeUnsized: {
+        // The head, then the body in pieces until it is whole or the client has gone.
+        const std::string head =
+            mode == kHuge ? "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                std::to_string(kHugeBytes) + "\r\nConnection: close\r\n\r\n"
+                          : "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n";
+        const std::string piece(mode == kHuge ? 1024 : 64 * 1024, 'x');
+        if (!send(head)) break;
+        for (size_t sent = 0; sent < kHugeBytes && !mStop; sent += piece.size()) {
+            if (!send(piece)) break;
+            for (int waited = 0; mode == kHuge && waited < 1000 && !mStop; waited += 50)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        break;
+    }
     case kSilent: {
         // Takes what comes and says nothing, until the client goes or the service stops.
         char buffer[4096];
@@ -438,7 +472,7 @@ void FakeWebService::Serve(int fd, Mode mode) {
         if (Ready(fd, POLLOUT, mStop) && write(fd, text, sizeof text - 1) < 0) {
         }
     } else {
-        SSL* ssl = SSL_new(static_cast<SSL_CTX*>(mContext));
+        SSL* ssl = SSL_new(static_cast<SSL_CTX*>(mode == kOtherName ? mOtherContext : mContext));
         SSL_set_fd(ssl, fd);
         std::string request;
         bool got = Drive(ssl, fd, mStop, [&] { return SSL_accept(ssl); }) > 0;

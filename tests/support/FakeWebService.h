@@ -44,7 +44,8 @@ public:
         kAnswer,         // answers at once
         kHold,           // answers once Release is called (a late answer), unless the client went: as
                          // the mode Hold named does
-        kSilent,         // the TLS handshake and the request go through; no answer ever comes
+        kSilent,         // the TLS handshake and the request go through; no answer ever comes (a service
+                         // that hangs after the handshake)
         kStallHandshake, // takes the connection and never answers the TLS handshake
         kGarbage,        // sends bytes that are no TLS handshake, then closes
         kGarbled,        // answers HTTP 200 with a body that is no answer of the service
@@ -54,7 +55,15 @@ public:
         kCloseAtOnce,    // takes the connection and closes it at once (a service going down)
         kCutAnswer,      // answers HTTP 200 and closes the connection in the middle of the answer
         kSessionExpired, // answers as the service answers a request whose session has expired
+        kHuge,           // answers HTTP 200 with a body of 3 MB, its length in the head, the body
+                         // slowly (a kilobyte a second)
+        kHugeUnsized,    // answers HTTP 200 with a body of 3 MB and no length, at once: it ends when
+                         // the connection closes
+        kOtherName,      // shows a certificate made for another name (service.invalid), which the
+                         // settings trust, then answers as kAnswer would
     };
+    // The length of kHuge's and kHugeUnsized's body.
+    static constexpr size_t kHugeBytes = 3 * 1024 * 1024;
 
     FakeWebService();
     ~FakeWebService();
@@ -63,8 +72,8 @@ public:
 
     // 0 when it could not start (no port, no certificate).
     int Port() const { return mPort; }
-    // Settings that point the program at it: its address, its certificate trusted, a key and IV
-    // of its own, the time limit given.
+    // Settings that point the program at it: its address, its certificates trusted (its own and the
+    // one of kOtherName), a key and IV of its own, the time limit given.
     OnlineConfig Config(double timeoutSeconds) const;
 
     // The mode of the requests whose connections come from now on.
@@ -98,8 +107,9 @@ private:
 
     int mListener = -1;
     int mPort = 0;
-    std::string mFolder, mCertificate;
-    void* mContext = nullptr; // SSL_CTX
+    std::string mFolder, mCertificate, mTrusted;
+    void* mContext = nullptr;      // SSL_CTX
+    void* mOtherContext = nullptr; // SSL_CTX of kOtherName
     std::atomic<Mode> mMode{kAnswer};
     std::atomic<bool> mStop{false};
     std::atomic<int> mConnections{0};
