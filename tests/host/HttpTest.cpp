@@ -58,6 +58,7 @@ TEST(Http, EachFailureReadsAsWhatItIs) {
         {"no route", CURLE_COULDNT_CONNECT, false, 0, EHOSTUNREACH, 0, "", kHttpUnreachable},
         {"no such name", CURLE_COULDNT_RESOLVE_HOST, false, 0, 0, 0, "", kHttpUnreachable},
         {"401", CURLE_HTTP_RETURNED_ERROR, true, 401, 0, 0, "", kHttpRefused},
+        {"403", CURLE_HTTP_RETURNED_ERROR, true, 403, 0, 0, "", kHttpRefused},
         {"500", CURLE_HTTP_RETURNED_ERROR, true, 500, 0, 0, "", kHttpServerError},
         {"a length past the bound", CURLE_FILESIZE_EXCEEDED, true, 0, 0, 0, "", kHttpTooLarge},
         {"cut in the reply", CURLE_PARTIAL_FILE, true, 0, 0, 0, "", kHttpCut},
