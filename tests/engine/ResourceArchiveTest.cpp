@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,10 @@ TEST_F(ResourceArchiveTest, DamagedArchivesAreRefusedWithALogLine) {
          "it stores"},
         {"package directory size beyond its bytes", -2048 - 2048 + 24 + 12, 0xFFFF0013u,
          "package directory size"},
+        {"stored bytes longer than the unpacked size", -2048 - 2048 + 8, 4000,
+         "the entry at global index 30: it stores 5,000 bytes but claims 4,000"},
+        {"two entries on the same bytes", -2048 - 2048 + 24, 0,
+         "its entries at global indices 30 and 31 claim the same stored bytes"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(PackArchive(mDir, "bad.rez", good));
@@ -287,6 +292,33 @@ TEST_F(ResourceArchiveTest, DamagedResourceDataFailsTheLoad) {
     EXPECT_EQ(LoadResourceRange(41, 42), 0);
     EXPECT_EQ(IsResourceLoaded(41 << 16), 1);
     EXPECT_EQ(MemManager_GetCurrentHeap(), mHeap.Heap());
+}
+
+TEST_F(ResourceArchiveTest, MembersSharingBytesAndShortStreamsAreRefused) {
+    mDir.Write("x.bin", Pattern(5000, 9));
+    ASSERT_TRUE(PackArchive(
+        mDir, "a.rez", "first 50\nentry 1 0 x.bin lz\npackage\n  entry 1 0 x.bin\n  entry 1 0 x.bin\nend\n"));
+    // Resource 50's stream says 100 bytes where its entry says 5,000: neither cut nor zero-filled.
+    PatchU32(Path("a.rez"), 0, 100);
+    ASSERT_NE(Open("a.rez"), nullptr);
+    ResourceRecord* pkg = nullptr;
+    ASSERT_EQ(LookupResource(51, &pkg), 1);
+    // Member 1 pointed at member 0's bytes.
+    const long dir = long(pkg->offset + pkg->storedSize - pkg->flags) + 16;
+    std::ifstream in(Path("a.rez"), std::ios::binary);
+    in.seekg(dir);
+    uint8_t offset0[4] = {};
+    in.read(reinterpret_cast<char*>(offset0), 4);
+    in.close();
+    PatchU32(Path("a.rez"), dir + 24,
+             uint32_t(offset0[0] | offset0[1] << 8 | offset0[2] << 16 | uint32_t(offset0[3]) << 24));
+
+    LogCapture log;
+    EXPECT_EQ(LoadResource(50), nullptr);
+    EXPECT_EQ(IsResourceLoaded(50), 0);
+    EXPECT_EQ(LoadPackageDirectory(51), 0);
+    EXPECT_NE(log.Text().find("its members 0 and 1 claim the same stored bytes"), std::string::npos)
+        << log.Text();
 }
 
 TEST_F(ResourceArchiveTest, ResourceThatFailsToFinalizeIsNeverHandedOut) {
