@@ -286,10 +286,7 @@ int TableLoad_Prepare(int tableId, TableCheck* facts) {
         // machine runs it), any item raw bytes (the load would read a picture's or a model's bytes
         // as a state, say).
         const bool romThere = IsRomKind(item.need.kind) && item.state == TableResourceState::WrongSize;
-        // A damaged item is refused whether or not the table needs it: the load reads what is there.
-        if (!item.need.required && !romThere && item.state != TableResourceState::WrongType &&
-            item.state != TableResourceState::Damaged)
-            continue;
+        if (!item.need.required && !romThere && item.state != TableResourceState::WrongType) continue;
         if (problems++ == 0)
             first = i;
         else if (item.state != TableResourceState::Missing)

@@ -110,9 +110,9 @@ std::string StateFault(const EmuStateRefusal& r, uint32_t size) {
         char bytes[32], whole[32];
         StrFormatThousands(bytes, int(sizeof bytes) - 1, r.extraBytes);
         StrFormatThousands(whole, int(sizeof whole) - 1, size);
-        return std::string("is too long: ") + bytes + (r.extraBytes == 1 ? " byte" : " bytes") + " of its " +
-               whole + (r.extraBytes == 1 ? " bytes follows" : " bytes follow") +
-               " its end tag (a state is exactly as long as its machine writes it)";
+        return std::string("is too long: ") + bytes + " of its " + whole +
+               (r.extraBytes == 1 ? " bytes follows " : " bytes follow ") +
+               "its end tag (a state is exactly as long as its machine writes it)";
     }
     case EmuStateFault::CutShort: {
         const std::string where = std::string(r.section) == "board" ? "its board's section"
