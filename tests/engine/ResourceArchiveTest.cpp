@@ -3,6 +3,8 @@
 #include "engine/ResourceArchive.h"
 #include "engine/ResourceJobs.h"
 #include "engine/RezFixture.h"
+#include "engine/RezFormat.h"
+#include "engine/RezIndex.h"
 #include "support/TestHeap.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +321,71 @@ TEST_F(ResourceArchiveTest, MembersSharingBytesAndShortStreamsAreRefused) {
     EXPECT_EQ(LoadPackageDirectory(51), 0);
     EXPECT_NE(log.Text().find("its members 0 and 1 claim the same stored bytes"), std::string::npos)
         << log.Text();
+}
+
+// The table check's reader (RezIndex) bounds what a directory claims as the load does: nothing
+// past the directory's last index, no package inside a package, and a compressed resource only
+// when its stream gives exactly the size its entry claims.
+TEST_F(ResourceArchiveTest, TheChecksReaderBoundsWhatTheDirectoryClaims) {
+    mDir.Write("x.bin", Pattern(5000, 9));
+    const std::string manifest =
+        "first 30\nentry 1 0 x.bin lz\npackage\n  entry 1 0 x.bin\n  entry 1 0 x.bin\nend\n";
+    ASSERT_TRUE(PackArchive(mDir, "a.rez", manifest));
+    char reason[256] = {};
+    RezIndex index;
+    ASSERT_EQ(index.Open(Path("a.rez").c_str(), reason, int(sizeof reason)), 1) << reason;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(index.ReadBytes(index.Find(30), &bytes));
+    EXPECT_EQ(BytesOf(bytes.data(), bytes.size()), Pattern(5000, 9));
+    EXPECT_EQ(index.MemberCount(31), 2);
+    const RezIndex::Entry past = index.Find(32), pastMember = index.Find((32 << 16) | 0);
+    EXPECT_TRUE(past.outsideRange && pastMember.outsideRange);
+    EXPECT_FALSE(past.found || pastMember.found);
+    EXPECT_EQ(index.MemberCount(32), -1);
+    const RezDirEntry package = index.Find(31).dir;
+
+    // The entry of resource 30 claims 4,000 bytes; its stream unpacks to 5,000.
+    PatchU32(Path("a.rez"), -2048 - 2048 + 8, 4000);
+    ASSERT_EQ(index.Open(Path("a.rez").c_str(), reason, int(sizeof reason)), 1) << reason;
+    const RezIndex::Entry shorter = index.Find(30);
+    ASSERT_TRUE(shorter.found);
+    EXPECT_FALSE(index.ReadBytes(shorter, &bytes)) << bytes.size() << " bytes read";
+
+    // Member 1 of package 31 made a package with a directory of its own.
+    ASSERT_EQ(package.type, kRezTypePackage);
+    PatchU32(Path("a.rez"), long(package.offset + package.storedSize - package.flags) + 16 + 24 + 12,
+             uint32_t(kRezPackageHeaderSize) << 16 | kRezTypePackage);
+    ASSERT_EQ(index.Open(Path("a.rez").c_str(), reason, int(sizeof reason)), 1) << reason;
+    const RezIndex::Entry nested = index.Find((31 << 16) | 1);
+    EXPECT_TRUE(nested.damaged);
+    EXPECT_EQ(nested.problem, "its member 1: it is a package inside a package");
+    LogCapture log;
+    ASSERT_NE(Open("a.rez"), nullptr);
+    EXPECT_EQ(LoadPackageDirectory((31 << 16) | 1), 0);
+    EXPECT_NE(log.Text().find("its member 1: it is a package inside a package"), std::string::npos)
+        << log.Text();
+}
+
+// No resource unpacks to more than the cap, however many bytes it stores.
+TEST(RezEntryProblem, NoResourceClaimsMoreThanTheCap) {
+    const std::string cap = "more than any resource the game reads (268,435,456)";
+    const struct {
+        const char* what;
+        RezDirEntry entry;
+        bool refused;
+    } cases[] = {
+        {"compressed, past the cap", {0, 8u << 20, 300u << 20, 1, kRezFlagCompressed, {}}, true},
+        {"stored as it is, past the cap", {0, 300u << 20, 300u << 20, 1, 0, {}}, true},
+        {"compressed, at the cap", {0, 8u << 20, kRezResourceMax, 1, kRezFlagCompressed, {}}, false},
+        {"stored as it is, at the cap", {0, kRezResourceMax, kRezResourceMax, 1, 0, {}}, false},
+    };
+    for (const auto& c : cases) {
+        const std::string problem = RezEntry_Problem(c.entry, 300u << 20, false);
+        EXPECT_EQ(problem.find(cap) != std::string::npos, c.refused) << c.what << ": " << problem;
+        if (!c.refused) {
+            EXPECT_EQ(problem, "") << c.what;
+        }
+    }
 }
 
 TEST_F(ResourceArchiveTest, ResourceThatFailsToFinalizeIsNeverHandedOut) {
