@@ -82,12 +82,6 @@ bool StoreRoms(const TableMachineRoms& roms, TableMachineSource source, void* co
 }
 
 // What is wrong with a refused state, in words.
-// What to do with a state that names no machine.
-constexpr char kSaveOneWithThisBuild[] =
-    ": leave its item without bytes to start the machine from power-on, or put there a state this table's "
-    "machine saved with this build (started from power-on, it writes one to the data folder once booted; "
-    "Log.txt names the file)";
-
 std::string StateFault(const EmuStateRefusal& r, uint32_t size) {
     char text[160];
     switch (r.fault) {
@@ -112,9 +106,6 @@ std::string StateFault(const EmuStateRefusal& r, uint32_t size) {
                           "is another machine's (machine id 0x%04X; this table's is 0x%04X)",
                           unsigned(r.machineFound), unsigned(r.machineWanted));
         return text;
-    case EmuStateFault::Unnamed:
-        return "names no machine (it was saved by an earlier build, before states named their machine, and "
-               "may be of any machine of this board)";
     case EmuStateFault::TooLong: {
         char bytes[32], whole[32];
         StrFormatThousands(bytes, int(sizeof bytes) - 1, r.extraBytes);
@@ -202,11 +193,8 @@ int TableMachine_RestoreState(RSID rsid, const TableMachineBytes& bytes, char* r
         Say(reason, reasonSize, what + "does not read: make the package again with rezpack");
         return 0;
     }
-    if (Emu_LoadStateFromBuffer(bytes.data, bytes.size, EmuStateOrigin::Package)) return 1;
-    const EmuStateRefusal& refusal = Emu_LastStateRefusal();
-    Say(reason, reasonSize,
-        what + StateFault(refusal, bytes.size) +
-            (refusal.fault == EmuStateFault::Unnamed ? kSaveOneWithThisBuild : toDo));
+    if (Emu_LoadStateFromBuffer(bytes.data, bytes.size)) return 1;
+    Say(reason, reasonSize, what + StateFault(Emu_LastStateRefusal(), bytes.size) + toDo);
     return 0;
 }
 
@@ -290,7 +278,7 @@ const std::vector<uint8_t>* TableMachine_KeptState() {
 void TableMachine_RestartFromState(RSID attractState) {
     const TableMachineBytes bytes = TableMachine_LoadedBytes(nullptr, attractState);
     if (attractState != 0 && bytes.data) {
-        Emu_LoadStateFromBuffer(bytes.data, bytes.size, EmuStateOrigin::Package);
+        Emu_LoadStateFromBuffer(bytes.data, bytes.size);
         return;
     }
     if (const std::vector<uint8_t>* kept = TableMachine_KeptState())

@@ -2029,8 +2029,6 @@ TEST_F(EveryTableTest, EachKindOfFileWithEachFaultIsRefusedAlikeEverywhereWithWh
     std::vector<uint8_t> umberlyn = state; // the same board's state, named by another machine
     const char name[] = "umbe_l1";
     std::copy(name, name + 7, umberlyn.begin() + 14 + kEmuStateMachineTagAt + 4);
-    std::vector<uint8_t> unnamed = state; // as a build from before states named their machine saved it
-    std::fill_n(unnamed.begin() + 14 + kEmuStateMachineTagAt, kEmuStateMachineTagSize, 0);
 
     // A PNG whose header claims more than its bytes: 8,192 pixels a side, a few bytes of data.
     Bytes claims = EncodePng(8, 8, 6, 8, Bytes(8 * 8 * 4, 0x60));
@@ -2151,10 +2149,6 @@ TEST_F(EveryTableTest, EachKindOfFileWithEachFaultIsRefusedAlikeEverywhereWithWh
          "is "
          "stou_l1)",
          ": put there a state this table's machine saved"},
-        {"attract-mode state", "naming no machine", with(stateId, {1, unnamed}), nullptr,
-         "its attract-mode state (2009:6) names no machine (it was saved by an earlier build",
-         ": leave its item without bytes to start the machine from power-on, or put there a state this "
-         "table's machine saved with this build"},
         {"attract-mode state", "too long",
          with(stateId, {1,
                         [&] {

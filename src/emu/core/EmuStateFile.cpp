@@ -385,24 +385,20 @@ void MachineTag(uint8_t tag[kEmuStateMachineTagSize]) {
     std::memcpy(tag + 4, EmuHW.ShortName, strnlen(EmuHW.ShortName, kEmuStateMachineTagSize - 4));
 }
 
-// Whether a state of the current layout (its EMUIO block at emuio) names a machine at all.
-bool NamesAMachine(const uint8_t* emuio) {
-    return std::memcmp(emuio + kEmuStateMachineTagAt, kEmuStateMachineMark, 4) == 0;
-}
-
 // Whether a state of the current layout (its EMUIO block at emuio) names another machine than the
 // running one; a state that names none is not another's.
 bool NamesAnotherMachine(const uint8_t* emuio) {
     uint8_t own[kEmuStateMachineTagSize];
     MachineTag(own);
     const uint8_t* named = emuio + kEmuStateMachineTagAt;
-    if (!NamesAMachine(emuio) || std::memcmp(named, own, sizeof own) == 0) return false;
+    if (std::memcmp(named, kEmuStateMachineMark, 4) != 0 || std::memcmp(named, own, sizeof own) == 0)
+        return false;
     std::memcpy(gRefusal.nameFound, named + 4, kEmuStateMachineTagSize - 4);
     std::memcpy(gRefusal.nameWanted, own + 4, kEmuStateMachineTagSize - 4);
     return true;
 }
 
-bool LoadCsidSection(EmuStateCursor* c, int version, EmuStateOrigin origin) {
+bool LoadCsidSection(EmuStateCursor* c, int version) {
     if (!ReadSectionTag(c, kTagCsid, "CSID")) return false;
     uint8_t id[2];
     if (!EmuState_Read(c, id, 2)) return Refuse(EmuStateFault::CutShort, "CSID");
@@ -411,13 +407,9 @@ bool LoadCsidSection(EmuStateCursor* c, int version, EmuStateOrigin origin) {
     gRefusal.machineFound = machine;
     gRefusal.machineWanted = Emu_MachineId();
     if (machine != Emu_MachineId()) return Refuse(EmuStateFault::OtherMachine, "CSID"); // another board's
-    // Another machine of the same board: the state names it (the current layout's EMUIO; a block
-    // cut short is told as such below).
-    const bool wholeBlock = version >= 9 && c->Remaining() >= sizeof(EmuIOBlock);
-    if (wholeBlock && NamesAnotherMachine(c->Pos)) return Refuse(EmuStateFault::OtherMachine, "CSID");
-    // A package's state must name this machine: one without the name may be any of its board's.
-    if (origin == EmuStateOrigin::Package && (version < 9 || (wholeBlock && !NamesAMachine(c->Pos))))
-        return Refuse(EmuStateFault::Unnamed, "CSID");
+    // Another machine of the same board: the state names it (the current layout's EMUIO).
+    if (version >= 9 && c->Remaining() >= sizeof(EmuIOBlock) && NamesAnotherMachine(c->Pos))
+        return Refuse(EmuStateFault::OtherMachine, "CSID");
     return (Emu_LoadEmuio(c, version) && Emu_LoadStateReservedByte(c, version)) ||
            Refuse(EmuStateFault::CutShort, "EMUIO");
 }
@@ -442,9 +434,8 @@ bool ReadEndTag(EmuStateCursor* c) {
     return Refuse(EmuStateFault::TooLong, "end");
 }
 
-bool LoadLegacyImage(EmuStateCursor* c, EmuStateOrigin origin) {
+bool LoadLegacyImage(EmuStateCursor* c) {
     if (!gHasLegacyBoard) return Refuse(EmuStateFault::NoLegacyBoard, "header");
-    if (origin == EmuStateOrigin::Package) return Refuse(EmuStateFault::Unnamed, "header");
     TakeBoardBackup();
     TakeLegacyBackup();
     gRefusal.fault = EmuStateFault::BoardSection; // what any failure below is
@@ -553,7 +544,7 @@ int Emu_LoadStateReservedByte(EmuStateCursor* cursor, int version) {
     return 1;
 }
 
-int Emu_LoadStateFromBuffer(const void* image, uint32_t size, EmuStateOrigin origin) {
+int Emu_LoadStateFromBuffer(const void* image, uint32_t size) {
     const uint8_t* start = static_cast<const uint8_t*>(image);
     int ok = 0;
     gRefusal = EmuStateRefusal{};
@@ -578,10 +569,10 @@ int Emu_LoadStateFromBuffer(const void* image, uint32_t size, EmuStateOrigin ori
         gRefusal.version = version;
         if (valid) {
             EmuState_HeaderVersion = version;
-            ok = LoadCsidSection(&c, version, origin) && LoadHwidSection(&c, version) && ReadEndTag(&c);
+            ok = LoadCsidSection(&c, version) && LoadHwidSection(&c, version) && ReadEndTag(&c);
         } else if (size == EMU_STATE_LEGACY_SIZE) {
             c = EmuStateCursor{start, start + size};
-            ok = LoadLegacyImage(&c, origin);
+            ok = LoadLegacyImage(&c);
         } else if (version > EMU_STATE_VERSION + EMU_STATE_VERSIONS_AHEAD) {
             Refuse(EmuStateFault::BadVersion, "header");
         } else if (version > EMU_STATE_VERSION) {
@@ -615,7 +606,7 @@ int Emu_LoadStateFromResource(int32_t rsid) {
     if (!LookupResource(rsid, &record) || !record || !record->loaded || !record->data ||
         record->unpackedSize == 0)
         return 0;
-    return Emu_LoadStateFromBuffer(record->data, record->unpackedSize, EmuStateOrigin::Package);
+    return Emu_LoadStateFromBuffer(record->data, record->unpackedSize);
 }
 
 int Emu_SaveState() {

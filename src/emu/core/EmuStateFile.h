@@ -33,8 +33,7 @@ constexpr uint32_t EMU_STATE_LEGACY_SIZE = 76490;
 // puts "MACH" and the machine's short name ("ulvrw_l1", at most 12 characters, zero-padded) into
 // the first 16 of the EMUIO block's reserved bytes (into the block itself, so that the file holds
 // the block as it is), and the reader refuses a state that names another machine. A state without
-// the name (written by a build from before states named their machine) is taken on its board's id
-// when it is this program's own (the state file in the data folder), and refused from a package.
+// the name (written before states named their machine) is taken on its board's id.
 constexpr uint32_t kEmuStateMachineTagAt = 8092; // the EMUIO block's reserved bytes
 constexpr uint32_t kEmuStateMachineTagSize = 16;
 constexpr char kEmuStateMachineMark[] = "MACH";
@@ -51,11 +50,7 @@ int Emu_SaveState();
 int Emu_SaveStateImage(std::vector<uint8_t>* out);
 int Emu_LoadState();
 int Emu_LoadStateFromResource(int32_t rsid);
-// Where an image comes from. A table's package offers a state to any machine of its board, so
-// one from a package must name the running machine; the data folder's state file is this
-// program's own, which an earlier build may have written without the name.
-enum class EmuStateOrigin : uint8_t { Own, Package };
-int Emu_LoadStateFromBuffer(const void* image, uint32_t size, EmuStateOrigin origin = EmuStateOrigin::Own);
+int Emu_LoadStateFromBuffer(const void* image, uint32_t size);
 
 // Why the last Emu_LoadStateFromBuffer refused its image (None after one it took).
 enum class EmuStateFault : uint8_t {
@@ -66,7 +61,6 @@ enum class EmuStateFault : uint8_t {
     BadVersion,    // a version far past any a build writes: a damaged header
     BadTag,        // a section's tag is not where this layout has it
     OtherMachine,  // the state of another machine (its machine id is not the running one's)
-    Unnamed,       // from a package, a state that names no machine (an earlier build's)
     CutShort,      // it ends inside a section
     BoardSection,  // the board's section does not read as the running board's
     NoEndTag,      // the board's section is not followed by the end tag

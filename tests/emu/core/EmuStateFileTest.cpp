@@ -469,31 +469,9 @@ TEST_F(EmuStateFileTest, ARefusedImageSaysWhyAndWhereItStopped) {
     EXPECT_STREQ(Emu_LastStateRefusal().nameWanted, "stou_l1");
     ASSERT_EQ(Emu_LoadStateFromBuffer(longer.data(), uint32_t(longer.size())), 0);
     EXPECT_EQ(Emu_LastStateRefusal().extraBytes, 10u);
-    // A state saved before states named their machine is taken on its board's id as this program's
-    // own (the data folder's state file, which an earlier build wrote); a package must offer one that
-    // names this machine, as any machine of the board might have saved an unnamed one.
+    // A state saved before states named their machine is taken on its board's id.
     const Bytes unnamed = Image(Pattern(), 10, false, 0x0106, 9, board);
-    WriteFile(dir.File("machine.emu"), unnamed);
-    EXPECT_EQ(Emu_LoadState(), 1);
-    const struct {
-        const char* what;
-        Bytes image;
-        EmuStateFault fault;
-    } fromPackage[] = {
-        {"one that names no machine", unnamed, EmuStateFault::Unnamed},
-        {"one of an older layout", Image(Pattern(), 6, false, 0x0106, 9, board), EmuStateFault::Unnamed},
-        {"one naming another machine of the board", umbe, EmuStateFault::OtherMachine},
-        {"one of another board", with(12, 7), EmuStateFault::OtherMachine},
-        {"this machine's", good, EmuStateFault::None},
-    };
-    for (const auto& c : fromPackage) {
-        SetRunningMachine();
-        const int took =
-            Emu_LoadStateFromBuffer(c.image.data(), uint32_t(c.image.size()), EmuStateOrigin::Package);
-        EXPECT_EQ(took, c.fault == EmuStateFault::None ? 1 : 0) << c.what;
-        EXPECT_EQ(int(Emu_LastStateRefusal().fault), int(c.fault)) << c.what;
-        if (!took) ExpectMachineUnchanged(c.what);
-    }
+    EXPECT_EQ(Emu_LoadStateFromBuffer(unnamed.data(), uint32_t(unnamed.size())), 1);
     ASSERT_EQ(Emu_LoadStateFromBuffer(good.data(), uint32_t(good.size())), 1);
     EXPECT_EQ(int(Emu_LastStateRefusal().fault), int(EmuStateFault::None));
 
@@ -644,10 +622,6 @@ TEST_F(EmuStateFileTest, ResourceImagesLoadThroughTheirRecord) {
     record->data = image.data();
     record->unpackedSize = static_cast<uint32_t>(image.size());
     record->loaded = 1;
-    EXPECT_EQ(Emu_LoadStateFromResource(77), 0); // a package's, naming no machine
-    EXPECT_EQ(int(Emu_LastStateRefusal().fault), int(EmuStateFault::Unnamed));
-    image = Image(Named(Pattern(), "stou_l1"), 10, false, 0x0106, 4, gBoardRam);
-    record->data = image.data();
     EXPECT_EQ(Emu_LoadStateFromResource(77), 1);
     EXPECT_EQ(Emu_StateReservedByte, 4);
     record->data = nullptr;
