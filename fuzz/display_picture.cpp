@@ -7,19 +7,47 @@
 
 #include "table/DisplayPictures.h"
 
-#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 void FuzzTarget_Init() {}
 
+// A record whose rectangle is [x0, x1) x [y0, y1), size bytes long.
+FuzzBytes Record(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t size = kDisplayPictureBytes) {
+    FuzzBytes b(size, 0);
+    const int32_t corners[4] = {x0, y0, x1, y1};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k)
+            b[kDisplayPictureRectAt + 4 * i + k] = uint8_t(uint32_t(corners[i]) >> (8 * k));
+    return b;
+}
+
 void FuzzTarget_Seeds(FuzzSeeds* seeds) {
-    FuzzBytes whole(kDisplayPictureBytes, 0);
-    const uint8_t rect[16] = {0, 0, 0, 0, 0, 0, 0, 0, 128, 0, 0, 0, 32, 0, 0, 0};
-    std::copy(std::begin(rect), std::end(rect), whole.begin() + kDisplayPictureRectAt);
-    seeds->push_back(whole);
-    FuzzBytes longer = whole;
-    longer.resize(kDisplayPictureBytes + 24, 0); // a record with the room one class keeps after it
-    seeds->push_back(longer);
+    // Records every class reads: the whole display, a part of it, its last dot alone, and a record
+    // with the room one class keeps after it. A reader that refuses one of them refuses real tables.
+    const struct {
+        FuzzBytes record;
+        uint32_t least;
+    } good[] = {
+        {Record(0, 0, 128, 32), kDisplayPictureBytes},
+        {Record(10, 4, 100, 20), kDisplayPictureBytes},
+        {Record(127, 31, 128, 32), kDisplayPictureBytes},
+        {Record(0, 0, 128, 32, kDisplayPictureBytes + 24), kDisplayPictureBytes + 24},
+    };
+    for (const auto& g : good) {
+        DisplayPictureRect r{};
+        std::string reason;
+        if (!DisplayPicture_Read(RSID(0x15B10004), g.record.data(), uint32_t(g.record.size()), g.least, &r,
+                                 &reason)) {
+            std::fprintf(stderr, "a good display picture is refused: %s\n", reason.c_str());
+            std::abort();
+        }
+        seeds->push_back(g.record);
+    }
+    // And what none reads: past the display's edge, a rectangle turned over, one record cut short.
+    seeds->push_back(Record(0, 0, 129, 32));
+    seeds->push_back(Record(50, 0, 10, 32));
+    seeds->push_back(FuzzBytes(kDisplayPictureBytes - 1, 0));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

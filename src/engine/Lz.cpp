@@ -94,6 +94,12 @@ int RezDecompress(const void* source, uint32_t sourceSize, void* destination, ui
     return 1;
 }
 
+int RezDecompressExact(const void* source, uint32_t sourceSize, void* destination, uint32_t destinationSize) {
+    uint32_t length = 0;
+    if (!LzReadUnpackedLength(source, sourceSize, &length) || length != destinationSize) return 0;
+    return RezDecompress(source, sourceSize, destination, destinationSize);
+}
+
 uint32_t LzCompressBound(uint32_t size) {
     uint64_t bound = uint64_t(kLzHeaderSize) + size + size / kLzMaxRun + 2;
     return bound > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(bound);

@@ -22,6 +22,11 @@ int LzReadUnpackedLength(const void* source, uint32_t sourceSize, uint32_t* leng
 // destinationSize. When L is below destinationSize the rest of the destination is zeroed.
 int RezDecompress(const void* source, uint32_t sourceSize, void* destination, uint32_t destinationSize);
 
+// A resource's stream, which must unpack to exactly destinationSize bytes (the size its directory
+// claims): a stream claiming another length is damaged, never zero-filled or cut. The archive's load
+// and the table check both read a resource's bytes through it.
+int RezDecompressExact(const void* source, uint32_t sourceSize, void* destination, uint32_t destinationSize);
+
 // The most bytes a stream of storedSize bytes can unpack to (a 3-byte back-reference gives at most
 // 127): a length a stream claims beyond it cannot be true.
 uint64_t LzUnpackedBound(uint32_t storedSize);

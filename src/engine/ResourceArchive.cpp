@@ -342,6 +342,13 @@ RezArchive* OpenResourceArchive(const char* path) {
             return refuse();
         }
     }
+    if (const std::string shared = RezEntries_Problem(std::vector<RezDirEntry>(raw, raw + count),
+                                                      "entries at global indices", first, UINT64_MAX);
+        !shared.empty()) {
+        DebugLog("Rez archive %s is damaged: %s", path, shared.c_str());
+        std::memset(raw, 0, sizeof(RezDirEntry) * count);
+        return refuse();
+    }
     for (int64_t i = 0; i < count; ++i) {
         ResourceRecord& r = gRecords[first + i];
         r.offset = raw[i].offset;
@@ -683,7 +690,7 @@ int DecompressResource(const ResourceRecord* record, const void* stored, uint32_
         return gHooks.bitmapDecode
                    ? gHooks.bitmapDecode(record, stored, storedSize, destination, destinationSize)
                    : 0;
-    return RezDecompress(stored, storedSize, destination, destinationSize);
+    return RezDecompressExact(stored, storedSize, destination, destinationSize);
 }
 
 // ---- Address fields ----

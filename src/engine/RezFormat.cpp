@@ -3,6 +3,7 @@
 #include "engine/Lz.h"
 #include "engine/Str.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -126,6 +127,11 @@ std::string RezEntry_Problem(const RezDirEntry& e, uint32_t dataEnd, bool member
             return "it has a bad package directory size";
         return std::string(); // a package's unpacked size is not read
     }
+    // A resource stored as it is unpacks to exactly what it stores: a longer or shorter claim is a
+    // directory written over, and reading either length would hand the game the wrong bytes.
+    if (!RezEntry_Compressed(e) && e.unpackedSize < e.storedSize)
+        return "it stores " + RezThousands(e.storedSize) + " bytes but claims " +
+               RezThousands(e.unpackedSize);
     const uint64_t bound = RezEntry_Compressed(e) ? LzUnpackedBound(e.storedSize) : e.storedSize;
     if (e.unpackedSize > bound)
         return "it claims " + RezThousands(e.unpackedSize) + " unpacked bytes, more than " +
@@ -157,5 +163,30 @@ std::string RezPackage_ReadMembers(const uint8_t* dir, uint32_t dirSize, uint32_
         }
         members->push_back(e);
     }
+    const std::string shared = RezEntries_Problem(*members, "members", 0, kRezPackageMax);
+    if (!shared.empty()) members->clear();
+    return shared;
+}
+
+std::string RezEntries_Problem(const std::vector<RezDirEntry>& entries, const char* what, int64_t first,
+                               uint64_t totalMax) {
+    uint64_t total = 0;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].type != kRezTypePackage) total += entries[i].unpackedSize;
+        if (entries[i].storedSize > 0) order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return entries[a].offset < entries[b].offset; });
+    for (size_t k = 1; k < order.size(); ++k) {
+        const RezDirEntry& before = entries[order[k - 1]];
+        if (uint64_t(before.offset) + before.storedSize > entries[order[k]].offset)
+            return std::string("its ") + what + " " + std::to_string(first + int64_t(order[k - 1])) +
+                   " and " + std::to_string(first + int64_t(order[k])) + " claim the same stored bytes";
+    }
+    if (total > totalMax)
+        return std::string("its members claim ") + RezThousands(total) +
+               " unpacked bytes together, more than " + RezThousands(totalMax) +
+               " (the memory resources are loaded into)";
     return std::string();
 }

@@ -99,9 +99,17 @@ inline bool RezEntry_Compressed(const RezDirEntry& entry) {
     return entry.type != kRezTypePackage && (entry.flags & kRezFlagCompressed) != 0;
 }
 // A package's own directory (the last entry.flags bytes of its stored bytes, dirSize of them at
-// dir): its members, each through RezEntry_Problem. Empty when it reads, else what is wrong ("its
-// member 3 claims ...").
+// dir): its members, each through RezEntry_Problem, then together through RezEntries_Problem. Empty when it
+// reads, else what is wrong ("its member 3 claims ...").
 std::string RezPackage_ReadMembers(const uint8_t* dir, uint32_t dirSize, uint32_t dataEnd,
                                    std::vector<RezDirEntry>* members);
+// The most bytes the resources of one package or one archive unpack to together: the resource heap.
+constexpr uint64_t kRezPackageMax = uint64_t(512) << 20;
+// What is wrong with a directory's entries taken together (each passed RezEntry_Problem): two whose
+// stored bytes overlap ("its members 3 and 7 claim the same stored bytes", numbered from first), or
+// an unpacked total past totalMax (of a package's members). Empty when nothing. what: "members" or
+// "entries at global indices".
+std::string RezEntries_Problem(const std::vector<RezDirEntry>& entries, const char* what, int64_t first,
+                               uint64_t totalMax);
 // A byte count as the reasons write it: "4,294,967,295".
 std::string RezThousands(uint64_t n);

@@ -56,6 +56,10 @@ int RezIndex::Open(const char* path, char* reason, int reasonSize) {
         named += e.storedSize;
         mEntries.push_back(e);
     }
+    if (const std::string shared =
+            RezEntries_Problem(mEntries, "entries at global indices", layout.first, UINT64_MAX);
+        !shared.empty())
+        return fail("damaged: " + shared);
     // Bytes before the directory that no entry names: a directory wiped or written over.
     if (named == 0 && mDataEnd > 0) return fail("damaged: its directory names none of its bytes");
     mFirst = layout.first;
@@ -132,10 +136,11 @@ bool RezIndex::ReadBytes(const Entry& entry, std::vector<uint8_t>* out) {
         *out = std::move(stored);
         return true;
     }
+    // The stream's own length must be the directory's before memory is taken for it.
     uint32_t length = 0;
     if (!LzReadUnpackedLength(stored.data(), uint32_t(stored.size()), &length) ||
         length != entry.dir.unpackedSize)
         return false;
     out->assign(length, 0);
-    return RezDecompress(stored.data(), uint32_t(stored.size()), out->data(), length) != 0;
+    return RezDecompressExact(stored.data(), uint32_t(stored.size()), out->data(), length) != 0;
 }

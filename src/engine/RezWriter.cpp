@@ -197,9 +197,11 @@ std::string ReadBack(const std::vector<uint8_t>& image) {
                                  ? RezHeader_Read(image.data() + image.size() - kRezTrailerSize)
                                  : RezHeader{};
     std::string problem = RezLayout_Read(image.size(), header, &layout);
+    std::vector<RezDirEntry> entries;
     for (int32_t i = 0; problem.empty() && i < layout.count; ++i) {
         const RezDirEntry e =
             RezDirEntry_Read(image.data() + layout.dataEnd + size_t(kRezEntrySize) * size_t(i));
+        entries.push_back(e);
         problem = RezEntry_Problem(e, layout.dataEnd, false);
         std::vector<RezDirEntry> members;
         if (problem.empty() && e.type == kRezTypePackage)
@@ -207,6 +209,8 @@ std::string ReadBack(const std::vector<uint8_t>& image) {
                                              layout.dataEnd, &members);
         if (!problem.empty()) problem = "global index " + std::to_string(layout.first + i) + ": " + problem;
     }
+    if (problem.empty())
+        problem = RezEntries_Problem(entries, "entries at global indices", layout.first, UINT64_MAX);
     return problem;
 }
 

@@ -232,8 +232,8 @@ std::string ResourceProblem(const TableNeed* needs, int needCount, RSID rsid, bo
         return "the resource at " + Id(rsid) + " does not load: make its package again with rezpack";
     const int members = (uint32_t(rsid) >> 16) == 0 ? file.MemberCount(index) : -1;
     if (members == -2)
-        return "the package at " + std::to_string(index) +
-               " in its package file has a damaged directory: make the package again with rezpack";
+        return "the package at " + std::to_string(index) + " in its package file has a damaged directory (" +
+               file.PackageProblem(index) + "): make the package again with rezpack";
     for (int k = 0; k < members; ++k) {
         const RSID member = RSID((uint32_t(index) << 16) | uint32_t(k));
         const std::string problem = FileProblem(file, member);

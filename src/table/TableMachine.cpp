@@ -89,6 +89,11 @@ std::string StateFault(const EmuStateRefusal& r, uint32_t size) {
         StrPrintf(text, int(sizeof text), "is of version %d, newer than this program reads (%d)", r.version,
                   EMU_STATE_VERSION);
         return text;
+    case EmuStateFault::BadVersion:
+        StrPrintf(text, int(sizeof text),
+                  "is damaged: its header gives version %d, which no build writes (this one writes %d)",
+                  r.version, EMU_STATE_VERSION);
+        return text;
     case EmuStateFault::BadTag:
         return std::string("is damaged: its ") + r.section + " tag is not where a state has it";
     case EmuStateFault::OtherMachine:
@@ -106,7 +111,8 @@ std::string StateFault(const EmuStateRefusal& r, uint32_t size) {
         StrFormatThousands(bytes, int(sizeof bytes) - 1, r.extraBytes);
         StrFormatThousands(whole, int(sizeof whole) - 1, size);
         return std::string("is too long: ") + bytes + " of its " + whole +
-               " bytes follow its end tag (a state is exactly as long as its machine writes it)";
+               (r.extraBytes == 1 ? " bytes follows " : " bytes follow ") +
+               "its end tag (a state is exactly as long as its machine writes it)";
     }
     case EmuStateFault::CutShort: {
         const std::string where = std::string(r.section) == "board" ? "its board's section"
@@ -116,7 +122,7 @@ std::string StateFault(const EmuStateRefusal& r, uint32_t size) {
                                       : std::string("its ") + r.section + " section";
         char bytes[32];
         StrFormatThousands(bytes, int(sizeof bytes) - 1, size);
-        return "is cut short: it ends in " + where + ", after " + bytes + " bytes";
+        return "is cut short: it ends in " + where + ", after " + bytes + (size == 1 ? " byte" : " bytes");
     }
     case EmuStateFault::BoardSection:
         return "holds a board section that this machine does not read";

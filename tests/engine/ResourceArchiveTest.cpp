@@ -3,6 +3,8 @@
 #include "engine/ResourceArchive.h"
 #include "engine/ResourceJobs.h"
 #include "engine/RezFixture.h"
+#include "engine/RezFormat.h"
+#include "engine/RezIndex.h"
 #include "support/TestHeap.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -239,6 +242,10 @@ TEST_F(ResourceArchiveTest, DamagedArchivesAreRefusedWithALogLine) {
          "it stores"},
         {"package directory size beyond its bytes", -2048 - 2048 + 24 + 12, 0xFFFF0013u,
          "package directory size"},
+        {"stored bytes longer than the unpacked size", -2048 - 2048 + 8, 4000,
+         "the entry at global index 30: it stores 5,000 bytes but claims 4,000"},
+        {"two entries on the same bytes", -2048 - 2048 + 24, 0,
+         "its entries at global indices 30 and 31 claim the same stored bytes"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(PackArchive(mDir, "bad.rez", good));
@@ -287,6 +294,98 @@ TEST_F(ResourceArchiveTest, DamagedResourceDataFailsTheLoad) {
     EXPECT_EQ(LoadResourceRange(41, 42), 0);
     EXPECT_EQ(IsResourceLoaded(41 << 16), 1);
     EXPECT_EQ(MemManager_GetCurrentHeap(), mHeap.Heap());
+}
+
+TEST_F(ResourceArchiveTest, MembersSharingBytesAndShortStreamsAreRefused) {
+    mDir.Write("x.bin", Pattern(5000, 9));
+    ASSERT_TRUE(PackArchive(
+        mDir, "a.rez", "first 50\nentry 1 0 x.bin lz\npackage\n  entry 1 0 x.bin\n  entry 1 0 x.bin\nend\n"));
+    // Resource 50's stream says 100 bytes where its entry says 5,000: neither cut nor zero-filled.
+    PatchU32(Path("a.rez"), 0, 100);
+    ASSERT_NE(Open("a.rez"), nullptr);
+    ResourceRecord* pkg = nullptr;
+    ASSERT_EQ(LookupResource(51, &pkg), 1);
+    // Member 1 pointed at member 0's bytes.
+    const long dir = long(pkg->offset + pkg->storedSize - pkg->flags) + 16;
+    std::ifstream in(Path("a.rez"), std::ios::binary);
+    in.seekg(dir);
+    uint8_t offset0[4] = {};
+    in.read(reinterpret_cast<char*>(offset0), 4);
+    in.close();
+    PatchU32(Path("a.rez"), dir + 24,
+             uint32_t(offset0[0] | offset0[1] << 8 | offset0[2] << 16 | uint32_t(offset0[3]) << 24));
+
+    LogCapture log;
+    EXPECT_EQ(LoadResource(50), nullptr);
+    EXPECT_EQ(IsResourceLoaded(50), 0);
+    EXPECT_EQ(LoadPackageDirectory(51), 0);
+    EXPECT_NE(log.Text().find("its members 0 and 1 claim the same stored bytes"), std::string::npos)
+        << log.Text();
+}
+
+// The table check's reader (RezIndex) bounds what a directory claims as the load does: nothing
+// past the directory's last index, no package inside a package, and a compressed resource only
+// when its stream gives exactly the size its entry claims.
+TEST_F(ResourceArchiveTest, TheChecksReaderBoundsWhatTheDirectoryClaims) {
+    mDir.Write("x.bin", Pattern(5000, 9));
+    const std::string manifest =
+        "first 30\nentry 1 0 x.bin lz\npackage\n  entry 1 0 x.bin\n  entry 1 0 x.bin\nend\n";
+    ASSERT_TRUE(PackArchive(mDir, "a.rez", manifest));
+    char reason[256] = {};
+    RezIndex index;
+    ASSERT_EQ(index.Open(Path("a.rez").c_str(), reason, int(sizeof reason)), 1) << reason;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(index.ReadBytes(index.Find(30), &bytes));
+    EXPECT_EQ(BytesOf(bytes.data(), bytes.size()), Pattern(5000, 9));
+    EXPECT_EQ(index.MemberCount(31), 2);
+    const RezIndex::Entry past = index.Find(32), pastMember = index.Find((32 << 16) | 0);
+    EXPECT_TRUE(past.outsideRange && pastMember.outsideRange);
+    EXPECT_FALSE(past.found || pastMember.found);
+    EXPECT_EQ(index.MemberCount(32), -1);
+    const RezDirEntry package = index.Find(31).dir;
+
+    // The entry of resource 30 claims 4,000 bytes; its stream unpacks to 5,000.
+    PatchU32(Path("a.rez"), -2048 - 2048 + 8, 4000);
+    ASSERT_EQ(index.Open(Path("a.rez").c_str(), reason, int(sizeof reason)), 1) << reason;
+    const RezIndex::Entry shorter = index.Find(30);
+    ASSERT_TRUE(shorter.found);
+    EXPECT_FALSE(index.ReadBytes(shorter, &bytes)) << bytes.size() << " bytes read";
+
+    // Member 1 of package 31 made a package with a directory of its own.
+    ASSERT_EQ(package.type, kRezTypePackage);
+    PatchU32(Path("a.rez"), long(package.offset + package.storedSize - package.flags) + 16 + 24 + 12,
+             uint32_t(kRezPackageHeaderSize) << 16 | kRezTypePackage);
+    ASSERT_EQ(index.Open(Path("a.rez").c_str(), reason, int(sizeof reason)), 1) << reason;
+    const RezIndex::Entry nested = index.Find((31 << 16) | 1);
+    EXPECT_TRUE(nested.damaged);
+    EXPECT_EQ(nested.problem, "its member 1: it is a package inside a package");
+    LogCapture log;
+    ASSERT_NE(Open("a.rez"), nullptr);
+    EXPECT_EQ(LoadPackageDirectory((31 << 16) | 1), 0);
+    EXPECT_NE(log.Text().find("its member 1: it is a package inside a package"), std::string::npos)
+        << log.Text();
+}
+
+// No resource unpacks to more than the cap, however many bytes it stores.
+TEST(RezEntryProblem, NoResourceClaimsMoreThanTheCap) {
+    const std::string cap = "more than any resource the game reads (268,435,456)";
+    const struct {
+        const char* what;
+        RezDirEntry entry;
+        bool refused;
+    } cases[] = {
+        {"compressed, past the cap", {0, 8u << 20, 300u << 20, 1, kRezFlagCompressed, {}}, true},
+        {"stored as it is, past the cap", {0, 300u << 20, 300u << 20, 1, 0, {}}, true},
+        {"compressed, at the cap", {0, 8u << 20, kRezResourceMax, 1, kRezFlagCompressed, {}}, false},
+        {"stored as it is, at the cap", {0, kRezResourceMax, kRezResourceMax, 1, 0, {}}, false},
+    };
+    for (const auto& c : cases) {
+        const std::string problem = RezEntry_Problem(c.entry, 300u << 20, false);
+        EXPECT_EQ(problem.find(cap) != std::string::npos, c.refused) << c.what << ": " << problem;
+        if (!c.refused) {
+            EXPECT_EQ(problem, "") << c.what;
+        }
+    }
 }
 
 TEST_F(ResourceArchiveTest, ResourceThatFailsToFinalizeIsNeverHandedOut) {

@@ -67,8 +67,10 @@ int List(const std::string& archivePath) {
     std::printf("archive %s first=%d count=%d values=%u,%llu,%llu\n", archivePath.c_str(), h.firstIndex,
                 h.count, h.value0, (unsigned long long)h.value1, (unsigned long long)h.value2);
     int result = 0;
+    std::vector<RezDirEntry> entries;
     for (int32_t i = 0; i < layout.count; ++i) {
         const RezDirEntry e = RezDirEntry_Read(image.data() + layout.dataEnd + uint64_t(kRezEntrySize) * i);
+        entries.push_back(e);
         char name[32];
         std::snprintf(name, sizeof name, "%d", layout.first + i);
         PrintEntry(name, e);
@@ -91,13 +93,20 @@ int List(const std::string& archivePath) {
             result = 1;
         }
     }
+    if (const std::string shared =
+            RezEntries_Problem(entries, "entries at global indices", layout.first, UINT64_MAX);
+        !shared.empty()) {
+        std::printf("(%s)\n", shared.c_str());
+        result = 1;
+    }
     return result;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "pack") == 0) return RezWriter_PackManifest(argv[2], argv[3]) ? 0 : 1;
+    if (argc == 4 && std::strcmp(argv[1], "pack") == 0)
+        return RezWriter_PackManifest(argv[2], argv[3]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "list") == 0) return List(argv[2]);
     std::fputs(kUsage, argc > 1 && std::strcmp(argv[1], "--help") == 0 ? stdout : stderr);
     return argc > 1 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;

@@ -573,12 +573,15 @@ int Emu_LoadStateFromBuffer(const void* image, uint32_t size) {
         } else if (size == EMU_STATE_LEGACY_SIZE) {
             c = EmuStateCursor{start, start + size};
             ok = LoadLegacyImage(&c);
+        } else if (version > EMU_STATE_VERSION + EMU_STATE_VERSIONS_AHEAD) {
+            Refuse(EmuStateFault::BadVersion, "header");
         } else if (version > EMU_STATE_VERSION) {
             Refuse(EmuStateFault::NewerVersion, "header");
         } else {
             // A start of a header tag that the image ends in is a header cut short.
             const size_t n = size < 6 ? size : 6;
-            const bool begun = std::memcmp(start, kTagHeader, n) == 0 || std::memcmp(start, kTagSwapped, n) == 0;
+            const bool begun =
+                std::memcmp(start, kTagHeader, n) == 0 || std::memcmp(start, kTagSwapped, n) == 0;
             Refuse(!whole && begun ? EmuStateFault::CutShort : EmuStateFault::NotAState, "header");
         }
         if (ok) {

@@ -24,6 +24,8 @@
 struct M6809Context;
 
 constexpr int EMU_STATE_VERSION = 10;
+// The versions past EMU_STATE_VERSION a later build may plausibly write; a higher one is damage.
+constexpr int EMU_STATE_VERSIONS_AHEAD = 4;
 constexpr uint32_t EMU_STATE_MAX_SIZE = 0x80000; // most bytes read back from a file
 constexpr uint32_t EMU_STATE_LEGACY_SIZE = 76490;
 // The machine a state is of. The section "CSID" holds the board's id (maker and board variant),
@@ -55,7 +57,8 @@ enum class EmuStateFault : uint8_t {
     None,
     Empty,         // no bytes
     NotAState,     // it begins with neither header tag and is no tagless WPC image
-    NewerVersion,  // a version above EMU_STATE_VERSION
+    NewerVersion,  // a version a little above EMU_STATE_VERSION (a later build's)
+    BadVersion,    // a version far past any a build writes: a damaged header
     BadTag,        // a section's tag is not where this layout has it
     OtherMachine,  // the state of another machine (its machine id is not the running one's)
     CutShort,      // it ends inside a section

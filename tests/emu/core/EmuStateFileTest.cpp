@@ -441,6 +441,7 @@ TEST_F(EmuStateFileTest, ARefusedImageSaysWhyAndWhereItStopped) {
         {"in its end tag", cut(good.size() - 1), EmuStateFault::CutShort, "end"},
         {"no header tag", with(0, 'X'), EmuStateFault::NotAState, "header"},
         {"version 11", with(6, 11), EmuStateFault::NewerVersion, "header"},
+        {"junk as its version", with(7, 0xAF), EmuStateFault::BadVersion, "header"},
         {"no CSID tag", with(9, 'X'), EmuStateFault::BadTag, "CSID"},
         {"another machine", with(12, 7), EmuStateFault::OtherMachine, "CSID"},
         {"another machine of the same board", Image(Named(Pattern(), "umbe_l1"), 10, false, 0x0106, 9, board),
@@ -453,7 +454,8 @@ TEST_F(EmuStateFileTest, ARefusedImageSaysWhyAndWhereItStopped) {
     };
     for (const auto& c : cases) {
         SetRunningMachine();
-        EXPECT_EQ(Emu_LoadStateFromBuffer(c.image.data(), static_cast<uint32_t>(c.image.size())), 0) << c.what;
+        EXPECT_EQ(Emu_LoadStateFromBuffer(c.image.data(), static_cast<uint32_t>(c.image.size())), 0)
+            << c.what;
         EXPECT_EQ(int(Emu_LastStateRefusal().fault), int(c.fault)) << c.what;
         EXPECT_STREQ(Emu_LastStateRefusal().section, c.section) << c.what;
     }
