@@ -483,12 +483,17 @@ protected:
             EXPECT_EQ(Count(kept, "7171 sdm_"), 3u) << "not kept for the leaderboards: " << kept;
             EXPECT_NE(kept.find(" " + std::to_string(score) + "\n"), std::string::npos) << kept;
         }
+        ExpectSaveFolderFree();
+        program_runner::RemoveFolderUnlessFailed(mFolder, HasFailure());
+    }
+
+    // The end left the save folder free for the next start, its lock's file gone.
+    void ExpectSaveFolderFree() {
         EXPECT_FALSE(std::filesystem::exists(Save(kSaveFolderLockName))) << "the lock's file stayed";
         int owner = 0;
         EXPECT_EQ(Host_LockFolder(Save("").c_str(), kSaveFolderLockName, &owner), HostFolderLock::kTaken)
             << "the save folder is still held (by " << owner << ")";
         Host_UnlockFolder();
-        program_runner::RemoveFolderUnlessFailed(mFolder, HasFailure());
     }
 
     void EveryCause(State state) {
@@ -573,11 +578,7 @@ TEST_F(EndPathTest, AskedForWhileTheStartWaitsOnAStoppedDisplay) {
         const std::string errors = ReadFile(mFolder + "/stderr.txt");
         EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
         EXPECT_EQ(ReadFile(Save(kProgress)), mProgress) << "the progress changed";
-        EXPECT_FALSE(std::filesystem::exists(Save(kSaveFolderLockName))) << "the lock's file stayed";
-        int owner = 0;
-        EXPECT_EQ(Host_LockFolder(Save("").c_str(), kSaveFolderLockName, &owner), HostFolderLock::kTaken)
-            << "the save folder is still held (by " << owner << ")";
-        Host_UnlockFolder();
+        ExpectSaveFolderFree();
         program_runner::RemoveFolderUnlessFailed(mFolder, HasFailure());
     }
 }

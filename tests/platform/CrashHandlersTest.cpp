@@ -576,7 +576,7 @@ TEST_F(CrashHandlersTest, AQuitRequestCutsTheRequestsUnderWay) {
                   if (!service.Port()) _exit(3);
                   auto request = [&](std::string* error) {
                       HttpGetOptions options;
-                      options.timeoutSeconds = 60; // the quit's watchdog ends the child long before
+                      options.timeoutSeconds = 60; // the end's watchdog ends the child long before
                       char text[256] = "";
                       const int result = Host_HttpGet(
                           service.Address().c_str(), options, [](const char*, size_t, void*) { return 1; },
@@ -588,11 +588,17 @@ TEST_F(CrashHandlersTest, AQuitRequestCutsTheRequestsUnderWay) {
                   int result = 0;
                   std::thread waiting([&] { result = request(&error); });
                   if (!service.WaitForConnection(30)) _exit(4);
-                  raise(SIGTERM);
-                  waiting.join();
-                  if (result != kHttpFailed || error.find("cancelled") == std::string::npos) _exit(5);
-                  if (request(&error) != kHttpFailed || error.find("cancelled") == std::string::npos)
-                      _exit(6);
+                  {
+                      // The online work's end is a step of the end (as the program's is): a
+                      // loaded machine's slow thread is no stall, and the end's whole time (30 s)
+                      // still cuts a request that was not cancelled, long before its own limit.
+                      const ProgramEnd_Step ending;
+                      raise(SIGTERM);
+                      waiting.join();
+                      if (result != kHttpFailed || error.find("cancelled") == std::string::npos) _exit(5);
+                      if (request(&error) != kHttpFailed || error.find("cancelled") == std::string::npos)
+                          _exit(6);
+                  }
                   // An end forgotten (tests) lets requests run again.
                   ProgramEnd_Reset();
                   if (Host_HttpCancelled()) _exit(7);
