@@ -198,25 +198,21 @@ CRASH_PATH void OnWatchdog(int) {
     const char* line = gWatchdogLine;
     int code = 1;
     if (gEndWatch) {
-        // An end that goes on (a step marked since the last look, or a step under way: a save that
-        // writes, however slowly) has the time it needs, up to the shutdown's time in all.
-        const int64_t elapsedMs = NowMs() - gEndStartedMs;
-        const uint32_t progress = ProgramEnd_ProgressCount();
-        if (elapsedMs < int64_t(kShutdownSeconds) * 1000 &&
-            (progress != gEndProgressSeen || ProgramEnd_InStep())) {
-            gEndProgressSeen = progress;
-            const int64_t leftMs = int64_t(kShutdownSeconds) * 1000 - elapsedMs;
-            alarm(leftMs < int64_t(kEndStallSeconds) * 1000 ? unsigned((leftMs + 999) / 1000)
-                                                            : kEndStallSeconds);
+        EndWatchLook look;
+        look.elapsedMs = NowMs() - gEndStartedMs;
+        look.progress = ProgramEnd_ProgressCount();
+        look.progressSeen = gEndProgressSeen;
+        look.inStep = ProgramEnd_InStep();
+        look.owedSaved = ProgramEnd_OwedSaved();
+        look.endExitCode = ProgramEnd_ExitCode();
+        const EndWatchVerdict verdict = EndWatchdog_Judge(look);
+        if (verdict.lookAgainSeconds) {
+            gEndProgressSeen = look.progress;
+            alarm(verdict.lookAgainSeconds);
             return;
         }
-        const bool stalled = elapsedMs < int64_t(kShutdownSeconds) * 1000;
-        if (ProgramEnd_OwedSaved()) {
-            line = stalled ? kEndStalledAfterSaveLine : kEndTooLongAfterSaveLine;
-            code = ProgramEnd_ExitCode();
-        } else {
-            line = stalled ? kEndStalledLine : kEndTooLongLine;
-        }
+        line = verdict.line;
+        code = verdict.exitCode;
         // The end's cause comes before the line that cuts it (its line may not be written yet: a
         // request before the log was open).
         ProgramEnd_LogCauseNow();
@@ -359,6 +355,26 @@ void EndWatchdog_Start() {
     gEndProgressSeen = ProgramEnd_ProgressCount();
     gEndWatch = 1;
     alarm(kEndStallSeconds);
+}
+
+EndWatchVerdict EndWatchdog_Judge(const EndWatchLook& look) {
+    using namespace crash_handlers;
+    const int64_t wholeMs = int64_t(kShutdownSeconds) * 1000;
+    EndWatchVerdict verdict;
+    if (look.elapsedMs < wholeMs && (look.progress != look.progressSeen || look.inStep)) {
+        const int64_t leftMs = wholeMs - look.elapsedMs;
+        verdict.lookAgainSeconds =
+            leftMs < int64_t(kEndStallSeconds) * 1000 ? unsigned((leftMs + 999) / 1000) : kEndStallSeconds;
+        return verdict;
+    }
+    const bool stalled = look.elapsedMs < wholeMs;
+    if (look.owedSaved) {
+        verdict.line = stalled ? kEndStalledAfterSaveLine : kEndTooLongAfterSaveLine;
+        verdict.exitCode = look.endExitCode;
+    } else {
+        verdict.line = stalled ? kEndStalledLine : kEndTooLongLine;
+    }
+    return verdict;
 }
 
 void EndWatchdog_Stop() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The fatal-error handlers. Each writes one line naming the cause to the log, writes the crash
 // report "SDMCrashDump.dmp" into the save folder (the working folder until the program names the
 // save folder, or when the report cannot be written there) and ends the process at once with
@@ -58,6 +60,24 @@ void SigtermHandler(int signal);
 // (tests).
 void EndWatchdog_Start();
 void EndWatchdog_Stop();
+// What the end's watchdog sees at one of its looks, and what it makes of it. The end goes on when a
+// step was marked since the last look (one is enough) or a step is under way (a save that writes,
+// however slowly); the watchdog then looks again kEndStallSeconds later, or at the end's whole time
+// when that comes first. Else, or once the end's whole time is up, the end is cut. Signal-safe.
+struct EndWatchLook {
+    int64_t elapsedMs = 0;     // since the end was asked for
+    uint32_t progress = 0;     // the end's progress count now (ProgramEnd_ProgressCount)
+    uint32_t progressSeen = 0; // at the last look
+    int inStep = 0;            // a step of the end under way (ProgramEnd_InStep)
+    int owedSaved = 0;         // what is owed was saved (ProgramEnd_OwedSaved)
+    int endExitCode = 0;       // the end's own exit code (ProgramEnd_ExitCode)
+};
+struct EndWatchVerdict {
+    unsigned lookAgainSeconds = 0; // the end goes on: the next look's time; 0: the end is cut
+    const char* line = nullptr;    // the cut's line
+    int exitCode = 1;              // the cut's exit code
+};
+EndWatchVerdict EndWatchdog_Judge(const EndWatchLook& look);
 // The requests to end that the handlers take go back to the signals' default (the program ends
 // at once at the next one); those ignored since the start stay ignored.
 void QuitSignals_Default();

@@ -255,7 +255,8 @@ void ProgramEnd_BeginEndThread(const ProgramEndWork& work) {
 int ProgramEnd_Claim() {
     using namespace program_end;
     int none = kRunnerNone;
-    return gRunner.compare_exchange_strong(none, kRunnerMain) ? 1 : 0;
+    gRunner.compare_exchange_strong(none, kRunnerMain);
+    return gRunner.load() == kRunnerMain ? 1 : 0;
 }
 
 void ProgramEnd_HoldGame() {

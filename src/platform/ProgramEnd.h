@@ -119,11 +119,12 @@ struct ProgramEndWork {
     int (*finishHere)();            // 1 when the end's thread may end the process itself
     void (*finish)(int mainThread); // ends the process (on the main thread or not); does not return
 };
-// On the main thread, once the game's state is whole (the run about to begin): the main thread
-// holds the state from here, the end's thread starts and the host's outside waits let it go.
-// Once a process.
+// On the main thread, once the work's end can run (the log open, the save folder held; the start
+// then opens the display): the main thread holds the state from here, the end's thread starts and
+// the host's outside waits let it go. Once a process.
 void ProgramEnd_BeginEndThread(const ProgramEndWork& work);
-// The main thread is to run the end: 1 when it is the first to ask, 0 when the end's thread ran it.
+// The main thread is to run the end: 1 when it does (it asked first, now or before: a start that
+// failed keeps its end for the main thread), 0 when the end's thread ran it.
 int ProgramEnd_Claim();
 // On the main thread: the game's state is the main thread's again (the end path, begun inside an
 // outside wait when the display was lost there). When the end's thread ran the end meanwhile, the

@@ -15,6 +15,7 @@
 #include "host/FolderLock.h"
 #include "host/Gpu.h"
 #include "host/Http.h"
+#include "host/OutsideWait.h"
 #include "host/Process.h"
 #include "host/Registry.h"
 #include "host/Store.h"
@@ -389,6 +390,13 @@ void LoadGameSettings() {
     SettingsDat_Read();
 }
 
+namespace {
+// The end's own steps (below).
+void RunTheEnd();
+int EndThreadMayFinish();
+void FinishTheProcess(int mainThread);
+} // namespace
+
 int ProgramStartUp(int argc, char** argv) {
     // Blocks of a frame's drawing that are freed again within the frame (the software
     // rasterizer's vertex arrays of each draw) stay in the heap: above these sizes the C
@@ -445,10 +453,19 @@ int ProgramStartUp(int argc, char** argv) {
     LoadGameSettings();
     DebugLog("Load Window Information");
     CabinetSettings::Instance()->LoadWindows();
-    // 10 - 12. The renderer and its windows.
+    // 10 - 12. The renderer and its windows. From here on an end asked for while the main thread
+    // waits on the display (a stopped X server answers nothing) is run without it by the end's
+    // thread: the log is open and the save folder held, and what is owed is saved as in the run.
+    ProgramEnd_BeginEndThread(ProgramEndWork{RunTheEnd, EndThreadMayFinish, FinishTheProcess});
     DebugLog("Init Renderer");
     LumenorRenderer* renderer = LumenorRenderer::Instance();
-    const HResult result = renderer->Initialize(nullptr, kShowNormal, MainWindowProc, 96.0f);
+    HResult result = kResultFail;
+    {
+        // The display's opening (its outputs asked for, the windows made and shown, the device made
+        // on them) waits on the window system at each step, and touches none of the game's state.
+        const HostOutsideWait opening;
+        result = renderer->Initialize(nullptr, kShowNormal, MainWindowProc, 96.0f);
+    }
     if (result < 0) {
         DebugLog("Failed to Init Renderer.  Result = %d", result);
         if (*Host_VideoError())
@@ -611,10 +628,13 @@ void ProgramEnd_Finish(const char* reason) {
 }
 
 int ProgramMain(int argc, char** argv) {
-    if (!ProgramStartUp(argc, argv)) return TellStartFailureAndEnd();
-    // From here an end asked for while the main thread waits on the display is run without it.
-    if (!gInitFailed)
-        ProgramEnd_BeginEndThread(ProgramEndWork{RunTheEnd, EndThreadMayFinish, FinishTheProcess});
+    // A start that failed, or whose game did not start, keeps its end for the main thread: its
+    // state is not whole, and the end's thread leaves it alone.
+    if (!ProgramStartUp(argc, argv)) {
+        ProgramEnd_Claim();
+        return TellStartFailureAndEnd();
+    }
+    if (gInitFailed) ProgramEnd_Claim();
     // Asked to end while it started, the start gave way (its archives left unloaded): the program
     // ends in its order, as from the run.
     if (ProgramEnd_Cause() == kEndNone && gApp) gApp->Run();

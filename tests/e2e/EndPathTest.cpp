@@ -483,12 +483,17 @@ protected:
             EXPECT_EQ(Count(kept, "7171 sdm_"), 3u) << "not kept for the leaderboards: " << kept;
             EXPECT_NE(kept.find(" " + std::to_string(score) + "\n"), std::string::npos) << kept;
         }
+        ExpectSaveFolderFree();
+        program_runner::RemoveFolderUnlessFailed(mFolder, HasFailure());
+    }
+
+    // The end left the save folder free for the next start, its lock's file gone.
+    void ExpectSaveFolderFree() {
         EXPECT_FALSE(std::filesystem::exists(Save(kSaveFolderLockName))) << "the lock's file stayed";
         int owner = 0;
         EXPECT_EQ(Host_LockFolder(Save("").c_str(), kSaveFolderLockName, &owner), HostFolderLock::kTaken)
             << "the save folder is still held (by " << owner << ")";
         Host_UnlockFolder();
-        program_runner::RemoveFolderUnlessFailed(mFolder, HasFailure());
     }
 
     void EveryCause(State state) {
@@ -540,6 +545,42 @@ TEST_F(EndPathTest, AskedForWhileTheStartOpensTheDisplay) {
     EXPECT_EQ(log.find("The end "), std::string::npos) << "the end's watchdog cut it";
     EXPECT_EQ(ReadFile(Save(kProgress)), mProgress) << "the progress changed";
     program_runner::RemoveFolderUnlessFailed(mFolder, HasFailure());
+}
+
+// A request to end while the start waits on its X server, stopped once the start is past a point
+// (the program stops itself as it logs that point's line; the X server is stopped, SIGTERM sent and
+// the program let go on): the start waits on the display no longer than the end's time allows, and
+// the end goes its way without the display. The cause is logged once, the progress is as it was,
+// the exit code is the end's (0) and the save folder is free, its lock's file gone. Before, the end
+// waited on the start's call to the stopped display until the watchdog cut it after 30 s, with exit
+// code 1 and the lock's file left behind.
+TEST_F(EndPathTest, AskedForWhileTheStartWaitsOnAStoppedDisplay) {
+    for (const char* point : {"Init Renderer", "Getting windows", "Init Game"}) {
+        SCOPED_TRACE(point);
+        SilentService service;
+        ASSERT_NO_FATAL_FAILURE(MakeFolder(State::kTitle, service));
+        XServer server;
+        ASSERT_TRUE(server.Start(960, 540)) << "Xvfb did not start";
+        Player p(server, mFolder);
+        ASSERT_TRUE(p.Start({std::string("PB_STOP_AT=") + point}));
+        ASSERT_TRUE(WaitForSelfStop(p, 240)) << "the start did not come to " << point << ": " << p.Log();
+        server.Pause(true);
+        ASSERT_EQ(kill(p.Pid(), SIGTERM), 0);
+        ASSERT_EQ(kill(p.Pid(), SIGCONT), 0);
+        const bool ended = p.WaitForExit(60);
+        server.Pause(false);
+        ASSERT_TRUE(ended) << "still running a minute after SIGTERM; its log:\n" << p.Log();
+        const std::string log = p.Log();
+        EXPECT_EQ(p.ExitCode(), 0) << log << ReadFile(mFolder + "/stderr.txt");
+        EXPECT_EQ(Count(log, "Quit requested by SIGTERM"), 1u) << log;
+        EXPECT_TRUE(log.size() >= 10 && log.compare(log.size() - 10, 10, "Main End\r\n") == 0) << log;
+        EXPECT_EQ(log.find("The end "), std::string::npos) << "the end's watchdog cut it";
+        const std::string errors = ReadFile(mFolder + "/stderr.txt");
+        EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+        EXPECT_EQ(ReadFile(Save(kProgress)), mProgress) << "the progress changed";
+        ExpectSaveFolderFree();
+        program_runner::RemoveFolderUnlessFailed(mFolder, HasFailure());
+    }
 }
 
 TEST_F(EndPathTest, OnTheTitle) {

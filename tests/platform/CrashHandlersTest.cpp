@@ -525,6 +525,47 @@ TEST_F(CrashHandlersTest, TheEndsWatchdogEndsAStalledEndAndGivesOneThatGoesOnIts
     EXPECT_LT(child_wait::Clock::now() - start, std::chrono::seconds(kShutdownSeconds + 20));
 }
 
+// The end's watchdog at one look, by its own clock and the end's own steps: a single step marked
+// since the last look is progress (the count may wrap), and so is a step under way that marks
+// nothing (a save writing slowly); either gives the end kEndStallSeconds more, up to its whole time;
+// else the end is cut, with the end's own exit code once what is owed was saved.
+TEST(EndWatchdogJudgeTest, AnEndThatGoesOnIsGivenItsTimeAndAStalledOneIsCut) {
+    const std::string stalled = "The end made no progress for 5 seconds: the program ends now";
+    const std::string tooLong = "The end did not finish within 30 seconds: the program ends now";
+    const std::string stalledAfterSave =
+        "The end saved what the game owes, then made no progress for 5 seconds: the program ends now";
+    const std::string tooLongAfterSave =
+        "The end saved what the game owes, then did not finish within 30 seconds: the program ends now";
+    struct Case {
+        const char* name;
+        EndWatchLook look;
+        unsigned lookAgain;
+        std::string line;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"one step marked", {5000, 8, 7, 0, 0, 0}, 5, "", 0},
+        {"many steps marked", {10000, 40, 7, 0, 0, 0}, 5, "", 0},
+        {"the count wrapped", {5000, 0, 0xFFFFFFFFu, 0, 0, 0}, 5, "", 0},
+        {"a step under way, none marked", {15000, 7, 7, 1, 0, 0}, 5, "", 0},
+        {"progress near the whole time", {27500, 9, 7, 0, 0, 0}, 3, "", 0},
+        {"nothing", {5000, 7, 7, 0, 0, 0}, 0, stalled, 1},
+        {"nothing after the save", {5000, 7, 7, 0, 1, 0}, 0, stalledAfterSave, 0},
+        {"nothing after the save, the display lost", {5000, 7, 7, 0, 1, 1}, 0, stalledAfterSave, 1},
+        {"the whole time, still going on", {30000, 9, 7, 1, 0, 0}, 0, tooLong, 1},
+        {"the whole time after the save", {31000, 9, 7, 1, 1, 0}, 0, tooLongAfterSave, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EndWatchVerdict v = EndWatchdog_Judge(c.look);
+        EXPECT_EQ(v.lookAgainSeconds, c.lookAgain);
+        if (c.lookAgain) continue;
+        ASSERT_NE(v.line, nullptr);
+        EXPECT_EQ(v.line, c.line);
+        EXPECT_EQ(v.exitCode, c.exitCode);
+    }
+}
+
 // A request to quit cuts the online requests under way (a service that never answers): the
 // request returns within a second or so, failed as cancelled, rather than at its time limit, and
 // every later one fails at once. Before, the quit waited for the request's whole time.
@@ -535,7 +576,7 @@ TEST_F(CrashHandlersTest, AQuitRequestCutsTheRequestsUnderWay) {
                   if (!service.Port()) _exit(3);
                   auto request = [&](std::string* error) {
                       HttpGetOptions options;
-                      options.timeoutSeconds = 60; // the quit's watchdog ends the child long before
+                      options.timeoutSeconds = 60; // the end's watchdog ends the child long before
                       char text[256] = "";
                       const int result = Host_HttpGet(
                           service.Address().c_str(), options, [](const char*, size_t, void*) { return 1; },
@@ -547,11 +588,17 @@ TEST_F(CrashHandlersTest, AQuitRequestCutsTheRequestsUnderWay) {
                   int result = 0;
                   std::thread waiting([&] { result = request(&error); });
                   if (!service.WaitForConnection(30)) _exit(4);
-                  raise(SIGTERM);
-                  waiting.join();
-                  if (result != kHttpFailed || error.find("cancelled") == std::string::npos) _exit(5);
-                  if (request(&error) != kHttpFailed || error.find("cancelled") == std::string::npos)
-                      _exit(6);
+                  {
+                      // The online work's end is a step of the end (as the program's is): a
+                      // loaded machine's slow thread is no stall, and the end's whole time (30 s)
+                      // still cuts a request that was not cancelled, long before its own limit.
+                      const ProgramEnd_Step ending;
+                      raise(SIGTERM);
+                      waiting.join();
+                      if (result != kHttpFailed || error.find("cancelled") == std::string::npos) _exit(5);
+                      if (request(&error) != kHttpFailed || error.find("cancelled") == std::string::npos)
+                          _exit(6);
+                  }
                   // An end forgotten (tests) lets requests run again.
                   ProgramEnd_Reset();
                   if (Host_HttpCancelled()) _exit(7);
