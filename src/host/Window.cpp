@@ -1710,6 +1710,15 @@ int Host_GetCursorPos(int32_t* x, int32_t* y) {
     return 1;
 }
 
+int Host_GetPointerOnDesktop(int32_t* x, int32_t* y) {
+    if (!gVideoUp) return 0;
+    int mx = 0, my = 0;
+    SDL_GetGlobalMouseState(&mx, &my);
+    if (x) *x = mx;
+    if (y) *y = my;
+    return 1;
+}
+
 int Host_SetCursorPos(int32_t x, int32_t y) {
     if (!gVideoUp) return 0;
     return SDL_WarpMouseGlobal(x, y) == 0 ? 1 : 0;

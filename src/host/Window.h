@@ -353,6 +353,9 @@ int Host_InputDown(int32_t code);
 int32_t Host_ShowCursor(int32_t show);
 // Cursor position on the desktop.
 int Host_GetCursorPos(int32_t* x, int32_t* y);
+// Where the pointer stands on the desktop, as the window system has it: a window that moves or
+// changes size under the resting pointer moves it nowhere.
+int Host_GetPointerOnDesktop(int32_t* x, int32_t* y);
 // Moves the cursor to a desktop position; 0 when the system cannot place it.
 int Host_SetCursorPos(int32_t x, int32_t y);
 // A point in the window's client coordinates to desktop coordinates, and back; 0 (point
