@@ -11,6 +11,7 @@
 #include "menus/MenuPlatform.h"
 #include "menus/MenuTableAccess.h"
 #include "menus/screens/OptionScreens.h"
+#include "menus/screens/ScreenSupport.h"
 #include "platform/CInputInterface.h"
 #include "platform/ControllerState.h"
 #include "platform/KeyboardMouse.h"
@@ -67,10 +68,6 @@ void OwnButtons(int id, const char* out[3]) {
 
 GUIControlBase* Button(GUIHeadsUpDisplay* hud, const char* name) {
     return hud ? hud->FindControl(kGUIButton, name) : nullptr;
-}
-
-void ShowControl(GUIControlBase* control, int on) {
-    if (control) control->SetActiveAndVisible(on);
 }
 
 // The HUD's first score display (an LCD or dot-matrix display control).
