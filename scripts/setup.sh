@@ -53,11 +53,12 @@ PLAY_PACKAGES=(
 )
 # The tests, besides the hosting set (they start the online service): GoogleTest; the assemblers
 # of the game programs of ours the boards run (crasm, cc65, sdcc, binutils for the 68000); the
-# virtual X server the end-to-end tests play on, xdotool, ImageMagick's import and xwininfo.
+# virtual X server the end-to-end tests play on, xdotool, ImageMagick's import and xwininfo, and a
+# window manager (openbox) that frames the program's window as a desktop does.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest
   cc65 sdcc binutils-m68k-linux-gnu crasm
-  xvfb xdotool imagemagick x11-utils
+  xvfb xdotool imagemagick x11-utils openbox
 )
 # Hosting the online service: nginx in front of gunicorn, MariaDB's server (the service's private
 # database) and client, and the application's Python packages.

@@ -49,6 +49,11 @@ struct HostWindow {
     // A top level's frame (a window manager's title bar and borders) as last known: a window back
     // from full screen has none to SDL until the window manager frames it again.
     int32_t frameTop = 0, frameLeft = 0;
+    // A client place asked for before any frame was known (a new window): a window manager frames
+    // the window where it was asked to stand, its drawing area lower and to the right by the frame,
+    // so the place is asked for again once the frame is known.
+    bool placeWhenFramed = false;
+    int32_t placeX = 0, placeY = 0;
     std::vector<HostWindow*> children;
 };
 
@@ -297,6 +302,19 @@ void NoteFrame(HostWindow* w) {
     int t, l, b, r;
     Borders(w, &t, &l, &b, &r);
     if (t != 0 || l != 0) w->frameTop = t, w->frameLeft = l;
+}
+
+// A client place asked for before the window had a frame, asked for again once a window manager
+// has framed the window (SDL then places the client area, allowing for the frame).
+void PlaceOnceFramed(HostWindow* w) {
+    if (!w->placeWhenFramed || !w->sdl) return;
+    int t, l, b, r;
+    Borders(w, &t, &l, &b, &r);
+    if (t == 0 && l == 0) return;
+    w->placeWhenFramed = false;
+    NoteFrame(w);
+    if (!(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN))
+        SDL_SetWindowPosition(w->sdl, w->placeX, w->placeY);
 }
 
 // The window a child control sits in (owned top-level windows are their own).
@@ -613,6 +631,7 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
         if (e.event == SDL_WINDOWEVENT_CLOSE) CloseAsked();
         return;
     }
+    PlaceOnceFramed(w);
     switch (e.event) {
     case SDL_WINDOWEVENT_MOVED:
         if (e.data1 != w->x || e.data2 != w->y) ReportPosChange(w, e.data1, e.data2, w->w, w->h, kPosNoSize);
@@ -1154,7 +1173,12 @@ int Host_MoveWindowClient(HostWindow* w, int32_t x, int32_t y, int32_t width, in
     int t, l, b, r;
     Borders(w, &t, &l, &b, &r);
     NoteFrame(w);
-    if (t == 0 && l == 0 && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN))
+    const bool unframed = t == 0 && l == 0 && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN);
+    // A window never framed yet (just made): without a window manager it stays unframed and stands
+    // where it is put; with one, the place is asked for again once its frame is known.
+    w->placeWhenFramed = unframed && w->frameTop == 0 && w->frameLeft == 0;
+    w->placeX = x, w->placeY = y;
+    if (unframed)
         SDL_SetWindowPosition(w->sdl, x - w->frameLeft, y - w->frameTop);
     else
         SDL_SetWindowPosition(w->sdl, x, y);
