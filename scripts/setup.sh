@@ -48,7 +48,7 @@ PLAY_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   zlib1g-dev libpng-dev libturbojpeg0-dev libopenexr-dev libfreetype-dev
   liblua5.1-0-dev libcurl4-openssl-dev libssl-dev
-  libsdl2-dev libepoxy-dev libegl-dev libgl1-mesa-dri
+  libsdl2-dev libepoxy-dev libegl-dev libx11-dev libgl1-mesa-dri
   fonts-dejavu-core xfonts-base ca-certificates
 )
 # The tests, besides the hosting set (they start the online service): GoogleTest; the assemblers

@@ -2,6 +2,7 @@
 
 #include "host/DisplayConnection.h"
 #include "host/Pads.h"
+#include "host/WindowBoxFocus.h"
 #include "host/WindowKeyText.h"
 #include "host/WindowServerTime.h"
 
@@ -1349,7 +1350,7 @@ void EndBoxGroup(int) {
 constexpr const char* kErrorBoxArgument = "--show-error-box";
 } // namespace
 
-int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text) {
+int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text, int waitSeconds) {
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && *driver && std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0) return 0;
     const char* x11 = SDL_getenv("DISPLAY");
@@ -1395,7 +1396,11 @@ int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text) {
     const bool canStart = access(exe, X_OK) == 0;
     SDL_Window* parent = IsLive(owner) && owner->sdl ? owner->sdl : nullptr;
     const auto showHere = [&] {
-        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, wrapped.c_str(), parent) == 0;
+        HostBoxFocus_Begin(caption);
+        const bool shown =
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, wrapped.c_str(), parent) == 0;
+        HostBoxFocus_End();
+        return shown;
     };
     const pid_t box = canStart ? fork() : -1;
     if (box < 0) return showHere() ? 1 : 0;
@@ -1407,8 +1412,20 @@ int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text) {
         execv(exe, argv);
         _exit(127);
     }
+    // The box waits for the player, as long as the caller lets it: then it is closed unanswered.
     int status = 0;
-    while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
+    const uint64_t deadline = Now64() + uint64_t(waitSeconds > 0 ? waitSeconds : 0) * 1000;
+    for (;;) {
+        const pid_t ended = waitpid(box, &status, waitSeconds > 0 ? WNOHANG : 0);
+        if (ended == box) break;
+        if (ended < 0 && errno != EINTR) return 0;
+        if (waitSeconds > 0 && Now64() >= deadline) {
+            kill(-box, SIGTERM);
+            while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
+            }
+            return 2;
+        }
+        if (ended == 0) usleep(50000);
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
 }
@@ -1424,7 +1441,9 @@ int Host_ErrorBoxMain(int argc, char** argv) {
     std::signal(SIGINT, SIG_IGN);
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (std::to_string(getppid()) != argv[4]) EndBoxGroup(SIGTERM);
+    HostBoxFocus_Begin(argv[2]);
     const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[2], argv[3], nullptr) == 0;
+    HostBoxFocus_End();
     // Nothing of the game's was made here: the process ends without its exit handlers.
     std::fflush(nullptr);
     _exit(shown ? 0 : 1);

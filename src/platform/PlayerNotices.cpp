@@ -93,7 +93,13 @@ int StartFailure_Tell() {
     // signal's ends the program at once, as it would have, and a closed window shows no box.
     if (const int quit = ProgramEnd_Signal()) std::raise(quit);
     if (ProgramEnd_Cause() != kEndNone) return 1;
-    Host_ShowErrorBox(gMainWindow, player_notices::kProgramTitle, text.c_str());
+    // The box waits for the player a while, then the program ends as it would once it is closed
+    // (its end's watchdog, which cuts an end that hangs, never has to).
+    if (Host_ShowErrorBox(gMainWindow, player_notices::kProgramTitle, text.c_str(),
+                          kStartFailureBoxSeconds) == 2 &&
+        GetLogStream())
+        DebugLog("The message was not answered within %d seconds: it was closed and the program ends",
+                 kStartFailureBoxSeconds);
     return 1;
 }
 

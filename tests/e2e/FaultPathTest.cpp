@@ -2,9 +2,9 @@
 // window manager (as PlayerPathTest plays it): a data folder without one of its archives (a
 // message box names it, the start ends with exit code 1), a progress file cut short beside the
 // save before it (restored, the player told, the keys reaching the game with the pointer away
-// from its window), a second copy on the same save folder (a message box, exit code 1, and the
-// first copy plays on and still takes keys), and a read-only save folder with a damaged progress
-// file and no earlier save (both notices, one after the other).
+// from its window), a second copy on the same save folder (a message box that Enter closes, exit
+// code 1, and the first copy plays on and still takes keys), and a read-only save folder with a damaged
+// progress file and no earlier save (both notices, one after the other).
 //
 // The menu on show is read from the program's console ("Menu: N"), the notices from its log
 // ("Notice shown: ..."). Screenshots and the program's output stay in the test's folder when a
@@ -133,6 +133,29 @@ Place WaitForBox(const XServer& server, Player& p, int seconds) {
     return Place{};
 }
 
+// Whether the keyboard's focus is on the program's message box (at its place) within the time
+// given: the box takes it once it shows, also where no window manager gives it.
+bool BoxHasKeyboard(const XServer& server, const Place& box, int seconds) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    do {
+        const std::string focus = ToolOutput(server, {"xdotool", "getwindowfocus"});
+        const std::string info = ToolOutput(server, {"xwininfo", "-id", focus.substr(0, focus.find('\n'))});
+        Place at;
+        const size_t x = info.find("Absolute upper-left X:"), y = info.find("Absolute upper-left Y:");
+        const size_t w = info.find("Width:"), h = info.find("Height:");
+        if (x != std::string::npos && y != std::string::npos && w != std::string::npos &&
+            h != std::string::npos &&
+            std::sscanf(info.c_str() + x, "Absolute upper-left X: %d", &at.x) == 1 &&
+            std::sscanf(info.c_str() + y, "Absolute upper-left Y: %d", &at.y) == 1 &&
+            std::sscanf(info.c_str() + w, "Width: %d", &at.width) == 1 &&
+            std::sscanf(info.c_str() + h, "Height: %d", &at.height) == 1 && at.x == box.x && at.y == box.y &&
+            at.width == box.width && at.height == box.height)
+            return true;
+        Sleep(200);
+    } while (Clock::now() < deadline);
+    return false;
+}
+
 // Whether no message box of the program is on the screen within the time given.
 bool BoxGone(const XServer& server, int seconds) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
@@ -257,9 +280,14 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
                         ") with the save folder " + Save("") + ". Use the window that is open"),
               std::string::npos)
         << ReadFile(other + "/stderr.txt");
-    ClickOk(second, box);
-    ASSERT_TRUE(second.WaitForExit(60)) << "OK did not end the second copy";
+    // Enter closes it, the pointer away from the box (without a window manager nobody gives the box
+    // the keyboard: the keys went on to the first copy's window, and the box waited).
+    second.MoveMouse(1910, 1070);
+    ASSERT_TRUE(BoxHasKeyboard(server, box, 60)) << "the message box did not take the keyboard";
+    second.Key("Return");
+    ASSERT_TRUE(second.WaitForExit(60)) << "Enter did not close the box of the second copy";
     EXPECT_EQ(second.ExitCode(), 1);
+    EXPECT_EQ(p.Menu(), kMainMenu) << "Enter reached the first copy";
 
     // The first plays on and still takes the keys, the pointer away from its window: Return
     // on the main menu's first button opens the table select screen, BackSpace goes back.

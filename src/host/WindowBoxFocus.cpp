@@ -1,0 +1,127 @@
+#include "host/WindowBoxFocus.h"
+
+#include <SDL2/SDL.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace host_box_focus {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+Display* gDisplay = nullptr;
+Window gBefore = None; // the window that had the keyboard
+std::thread gWatch;
+std::atomic<bool> gStop{false};
+
+// A window that is gone by now (the box closed, the window that had the keyboard ended) is no fault.
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+bool WindowManagerRuns(Display* d) {
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       type != None && count > 0;
+    if (data) XFree(data);
+    return found;
+}
+
+// A window's title: its UTF-8 name where it has one (SDL's boxes keep theirs there, which
+// XFetchName does not read), else its plain one.
+std::string Title(Display* d, Window w) {
+    std::string title;
+    const Atom utf8Name = XInternAtom(d, "_NET_WM_NAME", False), utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, utf8Name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && type == utf8 && format == 8)
+        title.assign(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    if (!title.empty()) return title;
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) title = name;
+    if (name) XFree(name);
+    return title;
+}
+
+// The top-level window on the screen with the title.
+Window Shown(Display* d, const std::string& title) {
+    Window root = None, parent = None, *children = nullptr;
+    unsigned int count = 0;
+    Window found = None;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return None;
+    for (unsigned int i = 0; i < count && found == None; ++i) {
+        XWindowAttributes a{};
+        if (Title(d, children[i]) == title && XGetWindowAttributes(d, children[i], &a) &&
+            a.map_state == IsViewable)
+            found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+#endif
+
+} // namespace host_box_focus
+
+void HostBoxFocus_Begin(const char* title) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace host_box_focus;
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver && *driver && std::strcmp(driver, "x11") != 0) || gDisplay) return;
+    XSetErrorHandler(IgnoreErrors);
+    gDisplay = XOpenDisplay(nullptr);
+    if (!gDisplay) return;
+    if (WindowManagerRuns(gDisplay)) {
+        XCloseDisplay(gDisplay);
+        gDisplay = nullptr;
+        return;
+    }
+    int revert = 0;
+    XGetInputFocus(gDisplay, &gBefore, &revert);
+    gStop = false;
+    gWatch = std::thread([box = std::string(title ? title : "")] {
+        // As long as the box is to show: a busy machine may take a while to draw it.
+        while (!gStop) {
+            if (const Window w = Shown(gDisplay, box)) {
+                XSetInputFocus(gDisplay, w, RevertToParent, CurrentTime);
+                XFlush(gDisplay);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+#else
+    (void)title;
+#endif
+}
+
+void HostBoxFocus_End() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace host_box_focus;
+    if (!gDisplay) return;
+    gStop = true;
+    if (gWatch.joinable()) gWatch.join();
+    // PointerRoot and None are no windows to give the keyboard back to.
+    if (gBefore != None && gBefore != PointerRoot)
+        XSetInputFocus(gDisplay, gBefore, RevertToParent, CurrentTime);
+    XCloseDisplay(gDisplay);
+    gDisplay = nullptr;
+#endif
+}
