@@ -116,6 +116,13 @@ struct RangeMeasure {
     }
 };
 
+// Where a wrapped line goes on: its next word, past the blanks after the word before (a line that
+// began with them stood a blank off its side, or off its centre).
+int NextLineStart(const char* line, int from, int limit) {
+    while (from < limit && (line[from] == ' ' || line[from] == '\t')) ++from;
+    return from;
+}
+
 // The cut point of paged wrapping: from the end of the previous word (or of the overflowing
 // word when it is the segment's first) back while the text is not narrower than the width;
 // always at least one character after the segment start.
@@ -159,7 +166,7 @@ int GUITextLabel::CountWrappedLines(bool paged, bool limited) {
                     }
                     if (prevEnd >= 0) {
                         grow();
-                        seg = prevEnd + 1 < end ? prevEnd + 1 : end;
+                        seg = NextLineStart(line, prevEnd, end);
                     }
                 }
                 prevEnd = end;
@@ -332,10 +339,10 @@ int GUITextLabel::Render() {
                         continue;
                     }
                     if (prevEnd >= 0) {
-                        // The word goes to the next line, with the blanks before it.
+                        // The word goes to the next line, which starts with it.
                         add(line, seg, prevEnd);
                         emitted = true;
-                        seg = prevEnd;
+                        seg = NextLineStart(line, prevEnd, end);
                     }
                 }
                 prevEnd = end;
