@@ -305,6 +305,8 @@ void NoteFrame(HostWindow* w) {
     if (t != 0 || l != 0) w->frameTop = t, w->frameLeft = l;
 }
 
+void ReportMoved(HostWindow* w);
+
 // A client place asked for before the window had a frame, asked for again once a window manager
 // has framed the window (SDL then places the client area, allowing for the frame).
 void PlaceOnceFramed(HostWindow* w) {
@@ -314,8 +316,9 @@ void PlaceOnceFramed(HostWindow* w) {
     if (t == 0 && l == 0) return;
     w->placeWhenFramed = false;
     NoteFrame(w);
-    if (!(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN))
-        SDL_SetWindowPosition(w->sdl, w->placeX, w->placeY);
+    if (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN) return;
+    SDL_SetWindowPosition(w->sdl, w->placeX, w->placeY);
+    ReportMoved(w);
 }
 
 // The window a child control sits in (owned top-level windows are their own).
@@ -464,6 +467,16 @@ void ReportPosChange(HostWindow* w, int32_t x, int32_t y, int32_t cw, int32_t ch
     Borders(w, &t, &l, &b, &r);
     m.pos = {w, x - l, y - t, cw + l + r, ch + t + b, flags};
     Call(w, kMsgWindowPosChanged, 0, reinterpret_cast<intptr_t>(&m.pos));
+}
+
+// Where SDL holds the window now. SDL takes a place it was asked for as the window's at once and
+// reports no move to it later; a move event still waiting may name the place the window had
+// before (the frame's first place, lower by the title bar): kept, it was saved and the window
+// opened there at the next start.
+void ReportMoved(HostWindow* w) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(w->sdl, &x, &y);
+    if (x != w->x || y != w->y) ReportPosChange(w, x, y, w->w, w->h, kPosNoSize);
 }
 
 // The place and size SDL holds for the window, reported at once: after a switch to or from full
@@ -635,7 +648,7 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
     PlaceOnceFramed(w);
     switch (e.event) {
     case SDL_WINDOWEVENT_MOVED:
-        if (e.data1 != w->x || e.data2 != w->y) ReportPosChange(w, e.data1, e.data2, w->w, w->h, kPosNoSize);
+        ReportMoved(w);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED: {

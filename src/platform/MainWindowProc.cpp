@@ -102,6 +102,13 @@ intptr_t MainWindowProc(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) 
             Host_ClientToScreen(w, &x, &y);
             r->DisplayStore()["WindowX"] = x;
             r->DisplayStore()["WindowY"] = y;
+            // With its size: a start takes the place back only whole, and a window moved but never
+            // sized would otherwise have none kept, and open where it first did, start after start.
+            HostRect client{};
+            if (Host_GetClientRect(w, &client) && client.right > client.left && client.bottom > client.top) {
+                r->DisplayStore()["WindowW"] = client.right - client.left;
+                r->DisplayStore()["WindowH"] = client.bottom - client.top;
+            }
             SaveDisplaySettings(r);
         }
         return Host_DefWindowProc(w, msg, wp, lp);

@@ -126,10 +126,11 @@ TEST(FullScreenTest, UnderAWindowManagerTheWindowOpensWhereItWasLeftStartAfterSt
         ASSERT_TRUE(p.WaitForExit(60)) << when << ": the program did not end";
         EXPECT_EQ(p.ExitCode(), 0) << when;
     };
-    // The first start opens the window where it fits; the player moves it.
+    // The first start opens the window where it fits; the player moves it elsewhere on the screen,
+    // whole (a window left partly off the screen opens where it fits again).
     int x = 0, y = 0;
     ASSERT_NO_FATAL_FAILURE(start("the first start", &x, &y, [&](Player& p) {
-        p.Tool({"search", "--onlyvisible", "--name", "^Silverdrome$", "windowmove", "--sync", "150", "170"});
+        p.Tool({"search", "--onlyvisible", "--name", "^Silverdrome$", "windowmove", "--sync", "100", "30"});
         ASSERT_TRUE(p.WaitFrames(4));
     }));
     for (int n = 2; n <= 5; ++n) {
