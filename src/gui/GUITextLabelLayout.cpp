@@ -269,6 +269,25 @@ constexpr int kBackingAlpha = 230;   // of 255: the playfield barely shows throu
 constexpr float kBackingPad = 12.0f; // pixels beside the text
 } // namespace
 
+void GUITextLabel::DrawBacking(float left, float top, float width, float height) {
+    const int style = GuiPlatform::CurrentTextStyle();
+    uint8_t fill[3];
+    GuiPlatform::TextFillColour(fill);
+    const uint8_t shade[3] = {8, 10, 28}, light = 232;
+    const bool dark =
+        0.2126f * float(fill[0]) + 0.7152f * float(fill[1]) + 0.0722f * float(fill[2]) >= 110.0f;
+    const int alpha = GuiPlatform::DrawAlpha();
+    if (dark)
+        GuiPlatform::SetFillColour(shade[0], shade[1], shade[2]);
+    else
+        GuiPlatform::SetFillColour(light, light, light);
+    GuiPlatform::SetDrawAlpha(uint8_t(alpha * kBackingAlpha / 255));
+    GuiPlatform::DrawScreenRect(left - kBackingPad, top, width + 2.0f * kBackingPad, height);
+    GuiPlatform::SetFillColour(255, 255, 255);
+    GuiPlatform::SetDrawAlpha(uint8_t(alpha));
+    GuiPlatform::Font_SetStyle(style);
+}
+
 int GUITextLabel::Render() {
     if (!mVisible) return 1;
 
@@ -383,26 +402,13 @@ int GUITextLabel::Render() {
     int ox = 0, oy = 0;
     GuiPlatform::GetTextOrigin(&ox, &oy);
     const bool backing = sBackingOverScene && !(mParent && mParent->mType == kGUIButton);
-    uint8_t shade[3] = {8, 10, 28};
-    if (backing) {
-        uint8_t fill[3];
-        GuiPlatform::TextFillColour(fill);
-        if (0.2126f * float(fill[0]) + 0.7152f * float(fill[1]) + 0.0722f * float(fill[2]) < 110.0f)
-            shade[0] = shade[1] = shade[2] = 232;
-    }
     auto drawLine = [&](int i) {
         if (backing && lines[i][0] != '\0') {
             const float tw = float(Measure(lines[i], true, true));
             const float left = mode == GuiPlatform::kTextAlignCentre  ? x - tw * 0.5f
                                : mode == GuiPlatform::kTextAlignRight ? x - tw
                                                                       : x;
-            const int alpha = GuiPlatform::DrawAlpha();
-            GuiPlatform::SetFillColour(shade[0], shade[1], shade[2]);
-            GuiPlatform::SetDrawAlpha(uint8_t(alpha * kBackingAlpha / 255));
-            GuiPlatform::DrawScreenRect(left - kBackingPad + float(ox), y + float(oy),
-                                        tw + 2.0f * kBackingPad, step);
-            GuiPlatform::SetFillColour(255, 255, 255);
-            GuiPlatform::SetDrawAlpha(uint8_t(alpha));
+            DrawBacking(left + float(ox), y + float(oy), tw, step);
             GuiPlatform::Font_SetStyle(DrawingFont());
         }
         if (mLineBarRSID != 0 && i == mSelectedLine) {
