@@ -1415,6 +1415,8 @@ int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text, in
         HostBoxFocus_End();
         return shown;
     };
+    // The window that has the keyboard, for a box closed unanswered (its process cannot give it back).
+    const unsigned long keyboard = canStart && waitSeconds > 0 ? HostBoxFocus_Held() : 0;
     const pid_t box = canStart ? fork() : -1;
     if (box < 0) return showHere() ? 1 : 0;
     if (box == 0) {
@@ -1436,6 +1438,7 @@ int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text, in
             kill(-box, SIGTERM);
             while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
             }
+            HostBoxFocus_GiveBack(keyboard, caption);
             return 2;
         }
         if (ended == 0) usleep(50000);

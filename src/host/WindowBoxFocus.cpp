@@ -76,6 +76,25 @@ Window Shown(Display* d, const std::string& title) {
     if (children) XFree(children);
     return found;
 }
+
+// A display connection of its own where no window manager runs (null otherwise).
+Display* OpenWithoutWindowManager() {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && *driver && std::strcmp(driver, "x11") != 0) return nullptr;
+    Display* d = XOpenDisplay(nullptr);
+    if (d && WindowManagerRuns(d)) {
+        XCloseDisplay(d);
+        d = nullptr;
+    }
+    return d;
+}
+
+// Gives the keyboard to the window (PointerRoot and None are no windows to give it to).
+void GiveTo(Display* d, Window w) {
+    if (w == None || w == PointerRoot) return;
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    XFlush(d);
+}
 #endif
 
 } // namespace host_box_focus
@@ -83,16 +102,10 @@ Window Shown(Display* d, const std::string& title) {
 void HostBoxFocus_Begin(const char* title) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     using namespace host_box_focus;
-    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
-    if ((driver && *driver && std::strcmp(driver, "x11") != 0) || gDisplay) return;
+    if (gDisplay) return;
     XSetErrorHandler(IgnoreErrors);
-    gDisplay = XOpenDisplay(nullptr);
+    gDisplay = OpenWithoutWindowManager();
     if (!gDisplay) return;
-    if (WindowManagerRuns(gDisplay)) {
-        XCloseDisplay(gDisplay);
-        gDisplay = nullptr;
-        return;
-    }
     int revert = 0;
     XGetInputFocus(gDisplay, &gBefore, &revert);
     gStop = false;
@@ -118,10 +131,50 @@ void HostBoxFocus_End() {
     if (!gDisplay) return;
     gStop = true;
     if (gWatch.joinable()) gWatch.join();
-    // PointerRoot and None are no windows to give the keyboard back to.
-    if (gBefore != None && gBefore != PointerRoot)
-        XSetInputFocus(gDisplay, gBefore, RevertToParent, CurrentTime);
+    GiveTo(gDisplay, gBefore);
     XCloseDisplay(gDisplay);
     gDisplay = nullptr;
+#endif
+}
+
+unsigned long HostBoxFocus_Held() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace host_box_focus;
+    // In the game's own process: the error handler is put back as it was.
+    const XErrorHandler before = XSetErrorHandler(IgnoreErrors);
+    Window focus = None;
+    if (Display* d = OpenWithoutWindowManager()) {
+        int revert = 0;
+        XGetInputFocus(d, &focus, &revert);
+        XCloseDisplay(d);
+    }
+    XSetErrorHandler(before);
+    return focus == PointerRoot ? 0 : focus;
+#else
+    return 0;
+#endif
+}
+
+void HostBoxFocus_GiveBack(unsigned long window, const char* title) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace host_box_focus;
+    if (window == 0) return;
+    const XErrorHandler before = XSetErrorHandler(IgnoreErrors);
+    if (Display* d = OpenWithoutWindowManager()) {
+        // Only from the box (its window may outlive its process a moment) or from nothing (the
+        // closed box left it on the root window): a window the player gave it to meanwhile keeps it.
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(d, &focus, &revert);
+        if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(d) ||
+            focus == Shown(d, title ? title : ""))
+            GiveTo(d, Window(window));
+        XSync(d, False); // a window gone meanwhile is told now, to the handler that ignores it
+        XCloseDisplay(d);
+    }
+    XSetErrorHandler(before);
+#else
+    (void)window;
+    (void)title;
 #endif
 }

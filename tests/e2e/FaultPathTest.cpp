@@ -2,8 +2,9 @@
 // window manager (as PlayerPathTest plays it): a data folder without one of its archives (a
 // message box names it, the start ends with exit code 1), a progress file cut short beside the
 // save before it (restored, the player told, the keys reaching the game with the pointer away
-// from its window), a second copy on the same save folder (a message box that Enter closes, exit
-// code 1, and the first copy plays on and still takes keys), and a read-only save folder with a damaged
+// from its window), a second copy on the same save folder (a message box that Enter closes, or that
+// closes on its own when left unanswered, exit code 1, and the first copy plays on and still takes
+// keys), and a read-only save folder with a damaged
 // progress file and no earlier save (both notices, one after the other).
 //
 // The menu on show is read from the program's console ("Menu: N"), the notices from its log
@@ -298,6 +299,33 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
         << "the first copy took no key (menu " << p.Menu() << ")";
     p.Key("BackSpace");
     ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
+
+    // A third copy's box left unanswered closes on its own: the keyboard it took goes back to the
+    // first copy (its process, ended from outside, could not give it back itself), and the line that
+    // says so is on the standard error, the log of a refused copy being the first copy's.
+    {
+        const std::string third = MakeFolder();
+        Player unanswered(server, third);
+        ASSERT_TRUE(unanswered.Start({"HOME=" + mFolder + "/home", "XDG_CONFIG_HOME=" + mFolder + "/config",
+                                      "XDG_DATA_HOME=" + mFolder + "/data"}));
+        const Place left = WaitForBox(server, unanswered, 120);
+        ASSERT_TRUE(left.Found()) << "no message box; exit " << unanswered.ExitCode();
+        ASSERT_TRUE(BoxHasKeyboard(server, left, 60)) << "the message box did not take the keyboard";
+        ASSERT_TRUE(unanswered.WaitForExit(90)) << "the unanswered box did not close";
+        EXPECT_EQ(unanswered.ExitCode(), 1);
+        EXPECT_NE(
+            ReadFile(third + "/stderr.txt")
+                .find("The message was not answered within 25 seconds: it was closed and the program ends"),
+            std::string::npos)
+            << ReadFile(third + "/stderr.txt");
+        ASSERT_TRUE(BoxGone(server, 30));
+        p.MoveMouse(1910, 1070);
+        p.Key("Return");
+        ASSERT_FALSE(p.ScreenOf(kTableSelect, "first_copy_after_unanswered", 60).Empty())
+            << "the first copy took no key after the unanswered box (menu " << p.Menu() << ")";
+        p.Key("BackSpace");
+        ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
+    }
 
     // The keyboard taken away (as a window that takes it and closes leaves it on the root window,
     // where nothing takes keys): a click on the game's window brings it back.
