@@ -183,6 +183,17 @@ void ClickOk(Player& p, const Place& box) {
     p.Click(box.x + box.width / 2, box.y + box.height - 24);
 }
 
+// The program takes the keys, the pointer away from its window: Return on the main menu's first
+// button opens the table select screen, BackSpace goes back.
+void TakesTheKeys(Player& p, const std::string& shot) {
+    p.MoveMouse(1910, 1070);
+    p.Key("Return");
+    ASSERT_FALSE(p.ScreenOf(kTableSelect, shot, 60).Empty())
+        << "no key reached the program (menu " << p.Menu() << ")";
+    p.Key("BackSpace");
+    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
+}
+
 // The log lines of the notices shown, in order.
 std::vector<std::string> NoticesShown(const Player& p) {
     std::vector<std::string> shown;
@@ -269,9 +280,11 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
 
     // A second copy on the same save folder (started in a folder of its own).
     const std::string other = MakeFolder();
+    const std::vector<std::string> sameSaves = {"HOME=" + mFolder + "/home",
+                                                "XDG_CONFIG_HOME=" + mFolder + "/config",
+                                                "XDG_DATA_HOME=" + mFolder + "/data"};
     Player second(server, other);
-    ASSERT_TRUE(second.Start({"HOME=" + mFolder + "/home", "XDG_CONFIG_HOME=" + mFolder + "/config",
-                              "XDG_DATA_HOME=" + mFolder + "/data"}));
+    ASSERT_TRUE(second.Start(sameSaves));
     const Place box = WaitForBox(server, second, 120);
     ASSERT_TRUE(box.Found()) << "no message box; exit " << second.ExitCode() << ": "
                              << ReadFile(other + "/stderr.txt");
@@ -290,15 +303,9 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
     EXPECT_EQ(second.ExitCode(), 1);
     EXPECT_EQ(p.Menu(), kMainMenu) << "Enter reached the first copy";
 
-    // The first plays on and still takes the keys, the pointer away from its window: Return
-    // on the main menu's first button opens the table select screen, BackSpace goes back.
+    // The first plays on and still takes the keys.
     ASSERT_TRUE(p.Running());
-    p.MoveMouse(1910, 1070);
-    p.Key("Return");
-    ASSERT_FALSE(p.ScreenOf(kTableSelect, "first_copy_after", 60).Empty())
-        << "the first copy took no key (menu " << p.Menu() << ")";
-    p.Key("BackSpace");
-    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
+    ASSERT_NO_FATAL_FAILURE(TakesTheKeys(p, "first_copy_after"));
 
     // A third copy's box left unanswered closes on its own: the keyboard it took goes back to the
     // first copy (its process, ended from outside, could not give it back itself), and the line that
@@ -306,8 +313,7 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
     {
         const std::string third = MakeFolder();
         Player unanswered(server, third);
-        ASSERT_TRUE(unanswered.Start({"HOME=" + mFolder + "/home", "XDG_CONFIG_HOME=" + mFolder + "/config",
-                                      "XDG_DATA_HOME=" + mFolder + "/data"}));
+        ASSERT_TRUE(unanswered.Start(sameSaves));
         const Place left = WaitForBox(server, unanswered, 120);
         ASSERT_TRUE(left.Found()) << "no message box; exit " << unanswered.ExitCode();
         ASSERT_TRUE(BoxHasKeyboard(server, left, 60)) << "the message box did not take the keyboard";
@@ -319,12 +325,7 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
             std::string::npos)
             << ReadFile(third + "/stderr.txt");
         ASSERT_TRUE(BoxGone(server, 30));
-        p.MoveMouse(1910, 1070);
-        p.Key("Return");
-        ASSERT_FALSE(p.ScreenOf(kTableSelect, "first_copy_after_unanswered", 60).Empty())
-            << "the first copy took no key after the unanswered box (menu " << p.Menu() << ")";
-        p.Key("BackSpace");
-        ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
+        ASSERT_NO_FATAL_FAILURE(TakesTheKeys(p, "first_copy_after_unanswered"));
     }
 
     // The keyboard taken away (as a window that takes it and closes leaves it on the root window,
