@@ -32,9 +32,11 @@ macro(pb_external_links)
   pkg_check_modules(PB_OPENEXR REQUIRED IMPORTED_TARGET OpenEXR)
   pkg_check_modules(PB_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
   pkg_check_modules(PB_CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
+  # The keyboard for a message box on an X display without a window manager (host/WindowBoxFocus).
+  pkg_check_modules(PB_X11 REQUIRED IMPORTED_TARGET x11)
   if(TARGET pb_host)
     target_link_libraries(pb_host PUBLIC PkgConfig::PB_SDL2 PkgConfig::PB_EPOXY
-                          PkgConfig::PB_EGL PkgConfig::PB_CURL)
+                          PkgConfig::PB_EGL PkgConfig::PB_CURL PkgConfig::PB_X11)
   endif()
   if(TARGET pb_engine)
     target_link_libraries(pb_engine PUBLIC PkgConfig::PB_ZLIB PkgConfig::PB_LUA)

@@ -48,16 +48,17 @@ PLAY_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   zlib1g-dev libpng-dev libturbojpeg0-dev libopenexr-dev libfreetype-dev
   liblua5.1-0-dev libcurl4-openssl-dev libssl-dev
-  libsdl2-dev libepoxy-dev libegl-dev libgl1-mesa-dri
+  libsdl2-dev libepoxy-dev libegl-dev libx11-dev libgl1-mesa-dri
   fonts-dejavu-core xfonts-base ca-certificates
 )
 # The tests, besides the hosting set (they start the online service): GoogleTest; the assemblers
 # of the game programs of ours the boards run (crasm, cc65, sdcc, binutils for the 68000); the
-# virtual X server the end-to-end tests play on, xdotool, ImageMagick's import and xwininfo.
+# virtual X server the end-to-end tests play on, xdotool, ImageMagick's import and xwininfo, and a
+# window manager (openbox) that frames the program's window as a desktop does.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest
   cc65 sdcc binutils-m68k-linux-gnu crasm
-  xvfb xdotool imagemagick x11-utils
+  xvfb xdotool imagemagick x11-utils openbox
 )
 # Hosting the online service: nginx in front of gunicorn, MariaDB's server (the service's private
 # database) and client, and the application's Python packages.

@@ -67,6 +67,7 @@ public:
     void GuiEnsureManager() override { GUIManager::Instance(); }
     int GuiQuitRequested() override { return GUIManager::Instance()->mQuitRequested ? 1 : 0; }
     void GuiSetQuitFlag() override { GUIManager::Instance()->mQuitRequested = 1; }
+    int GuiTestModeOpen() override { return GUIManager::Instance()->TestModeOpen() ? 1 : 0; }
     void GuiSubscribeInput(IPublisher<SGUIEvent>* publisher) override {
         GUIManager::Instance()->Subscribe(publisher);
     }

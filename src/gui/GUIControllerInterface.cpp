@@ -323,6 +323,13 @@ void GUIControllerInterface::KeepFocus() {
     }
 }
 
+GUIControlBase* GUIControllerInterface::FocusedChild() const {
+    if (mSelected) return mSelected;
+    for (GUIControlBase* child : mChildren)
+        if (child == mLastSelected) return child;
+    return nullptr;
+}
+
 int GUIControllerInterface::Update() {
     KeepFocus();
     return GUIContainer::Update();

@@ -50,6 +50,9 @@ public:
     // the selection stays when there is none.
     int SelectAcross(int side);
     void DisableHighlights();
+    // The child the keys' focus stands on: the selected one, or the one it was on when a release
+    // cleared the selection (KeepFocus puts it back); null when there is none.
+    GUIControlBase* FocusedChild() const;
 
     float mTextHltOffsetX, mTextHltOffsetY;
     uint32_t mTextHltOnTop;

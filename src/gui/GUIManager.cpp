@@ -259,15 +259,17 @@ int GUIManager::Update() {
     PullEvents(this, &GUIManager::ReceiveEvent);
 
     // Input: each queued event to the manager, then to the UIs from the bottom up until one
-    // consumes it. UIs pushed during the pass see this pass's events no more.
+    // consumes it. UIs pushed during the pass see this pass's events no more. While the test mode
+    // is open, its menus alone take the input: the screens under it stay as they are.
     const size_t eventCount = mEventQueue.size();
     const int uiCount = mUICount;
     for (size_t e = 0; e < eventCount; ++e) {
         SGUIEvent event = mEventQueue[e];
         FollowPointers(event, !mStacksChanged);
         if (mStacksChanged) continue;
-        if (OnEvent(&event) == 2) continue;
-        for (int i = 0; i < uiCount && i < mUICount; ++i) {
+        const int first = TestModeIndex();
+        if (first < 0 && OnEvent(&event) == 2) continue;
+        for (int i = first < 0 ? 0 : first; i < uiCount && i < mUICount; ++i) {
             if (mStacksChanged) break;
             if (mUIStack[i]->HandleInput(&event) == 2) break;
         }
@@ -310,6 +312,21 @@ int GUIManager::Render() {
     return answer;
 }
 
+int GUIManager::TestModeIndex() const {
+    for (int i = 0; mTestModeOverlay && i < mUICount; ++i)
+        if (mUIStack[i] == mTestModeOverlay) return i;
+    return -1;
+}
+
+void GUIManager::CloseTestMode() {
+    const int at = TestModeIndex();
+    if (at < 0) return;
+    // The overlay and the test menus over it go; the screens under it stay as they were.
+    while (mUICount > at) PopUI();
+    mTestModeOverlay = nullptr;
+    if (gManagerHooks.currentMenu() == kMenuInstructions) gManagerHooks.showInstructionPointer(1);
+}
+
 void GUIManager::OpenTestModeOverlay() {
     if (mTestModeOverlay && IsOnStack(mTestModeOverlay)) return;
     if (!mTestModeOverlay) mTestModeOverlay = gManagerHooks.createTestModeOverlay();
@@ -332,27 +349,18 @@ int GUIManager::ChangeState() {
     } else if (from == kStateTable && to == kStateMenus) {
         RemoveAllUIs();
         gManagerHooks.returnToMenus();
-    } else if (from == kStateTable && to == kStateTestMode) {
-        if (GUIUserInterface* top = GetTopUI()) {
-            if (menu == kMenuInstructions)
-                top->SetActive(0);
-            else
-                top->SetActiveAndVisible(0);
+    } else if ((from == kStateTable || from == kStateMenus) && to == kStateTestMode) {
+        // The test mode opens as one layer over whatever shows (a table's play and its heads-up
+        // display, a menu, a question over it), which stays as it is under it: it takes no input
+        // (Update) and the menus change no screen while the test mode is open.
+        if (menu == kMenuInstructions) gManagerHooks.showInstructionPointer(0);
+        OpenTestModeOverlay();
+        if (from == kStateTable) {
+            gManagerHooks.suspendPlayCamera();
+            gManagerHooks.haltGame();
         }
-        OpenTestModeOverlay();
-        gManagerHooks.suspendPlayCamera();
-        gManagerHooks.haltGame();
-    } else if (from == kStateMenus && to == kStateTestMode) {
-        if (menu == kMenuInstructions)
-            gManagerHooks.showInstructionPointer(0);
-        else
-            RemoveAllUIs();
-        OpenTestModeOverlay();
     } else if (from == kStateTestMode && to == kStateMenus) {
-        if (menu != kMenuInstructions) {
-            RemoveAllUIs();
-            gManagerHooks.returnToMenus();
-        }
+        CloseTestMode();
     }
     mCurrentState = to;
     return 1;
@@ -381,17 +389,10 @@ int GUIManager::HandleTestMenuEvent(const GUIMessage& message) {
         GUIUserInterface* top = GetTopUI();
         if (!top) return 1;
         if (top == mTestModeOverlay) {
-            PopUI();
-            mTestModeOverlay = nullptr;
-            if (mPreviousState == kStateMenus) {
-                if (gManagerHooks.currentMenu() == kMenuInstructions) gManagerHooks.showInstructionPointer(1);
-                SetNextState(kStateMenus);
-            } else {
-                mCurrentState = kStateTable;
-                mNextState = kStateTable;
-                gManagerHooks.resumeGame();
-            }
-            if (GUIUserInterface* now = GetTopUI()) now->SetActiveAndVisible(1);
+            // The test mode closes alone: what it was opened over shows and takes the keys again.
+            CloseTestMode();
+            mCurrentState = mNextState = mPreviousState == kStateMenus ? kStateMenus : kStateTable;
+            if (mPreviousState != kStateMenus) gManagerHooks.resumeGame();
         } else {
             PopUI();
             if (GUIUserInterface* now = GetTopUI()) now->SetVisible(1);

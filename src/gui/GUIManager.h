@@ -62,6 +62,8 @@ public:
     GUIControlBase* FindControl(int type, const char* name);
     GUIControlBase* FindControlByName(const char* name);
     GUIControlBase* FindUIByName(const char* name);
+    // Whether the test mode is open (its overlay on the stack, over the screens it was opened on).
+    bool TestModeOpen() const { return TestModeIndex() >= 0; }
 
     int Update() override;
     int Render();
@@ -109,6 +111,10 @@ private:
     void FollowPointers(SGUIEvent& event, bool offered);
     static void ReceiveEvent(void* manager, const SGUIEvent* event);
     void OpenTestModeOverlay();
+    // Pops the test mode's overlay and its menus over it, leaving the screens under it.
+    void CloseTestMode();
+    // The stack index of the test mode's overlay; -1 while the test mode is not open.
+    int TestModeIndex() const;
     bool IsOnStack(const GUIUserInterface* ui) const;
 };
 

@@ -25,6 +25,9 @@ public:
     // own draws a shaded panel behind each of its lines (dark behind light text, light behind dark
     // text), so that its text stands out whatever the playfield shows behind it.
     static int sBackingOverScene;
+    // Draws that panel behind a line of text in the current style whose text spans left to left +
+    // width (the panel reaches a little beyond both ends); the style stays current.
+    static void DrawBacking(float left, float top, float width, float height);
 
     // Empty text in the default style, empty rectangle, no parent.
     GUITextLabel();

@@ -116,6 +116,13 @@ struct RangeMeasure {
     }
 };
 
+// Where a wrapped line goes on: its next word, past the blanks after the word before (a line that
+// began with them stood a blank off its side, or off its centre).
+int NextLineStart(const char* line, int from, int limit) {
+    while (from < limit && (line[from] == ' ' || line[from] == '\t')) ++from;
+    return from;
+}
+
 // The cut point of paged wrapping: from the end of the previous word (or of the overflowing
 // word when it is the segment's first) back while the text is not narrower than the width;
 // always at least one character after the segment start.
@@ -159,7 +166,7 @@ int GUITextLabel::CountWrappedLines(bool paged, bool limited) {
                     }
                     if (prevEnd >= 0) {
                         grow();
-                        seg = prevEnd + 1 < end ? prevEnd + 1 : end;
+                        seg = NextLineStart(line, prevEnd, end);
                     }
                 }
                 prevEnd = end;
@@ -275,6 +282,25 @@ constexpr int kBackingAlpha = 230;   // of 255: the playfield barely shows throu
 constexpr float kBackingPad = 12.0f; // pixels beside the text
 } // namespace
 
+void GUITextLabel::DrawBacking(float left, float top, float width, float height) {
+    const int style = GuiPlatform::CurrentTextStyle();
+    uint8_t fill[3];
+    GuiPlatform::TextFillColour(fill);
+    const uint8_t shade[3] = {8, 10, 28}, light = 232;
+    const bool dark =
+        0.2126f * float(fill[0]) + 0.7152f * float(fill[1]) + 0.0722f * float(fill[2]) >= 110.0f;
+    const int alpha = GuiPlatform::DrawAlpha();
+    if (dark)
+        GuiPlatform::SetFillColour(shade[0], shade[1], shade[2]);
+    else
+        GuiPlatform::SetFillColour(light, light, light);
+    GuiPlatform::SetDrawAlpha(uint8_t(alpha * kBackingAlpha / 255));
+    GuiPlatform::DrawScreenRect(left - kBackingPad, top, width + 2.0f * kBackingPad, height);
+    GuiPlatform::SetFillColour(255, 255, 255);
+    GuiPlatform::SetDrawAlpha(uint8_t(alpha));
+    GuiPlatform::Font_SetStyle(style);
+}
+
 int GUITextLabel::Render() {
     if (!mVisible) return 1;
 
@@ -345,10 +371,10 @@ int GUITextLabel::Render() {
                         continue;
                     }
                     if (prevEnd >= 0) {
-                        // The word goes to the next line, with the blanks before it.
+                        // The word goes to the next line, which starts with it.
                         add(line, seg, prevEnd);
                         emitted = true;
-                        seg = prevEnd;
+                        seg = NextLineStart(line, prevEnd, end);
                     }
                 }
                 prevEnd = end;
@@ -389,26 +415,13 @@ int GUITextLabel::Render() {
     int ox = 0, oy = 0;
     GuiPlatform::GetTextOrigin(&ox, &oy);
     const bool backing = sBackingOverScene && !(mParent && mParent->mType == kGUIButton);
-    uint8_t shade[3] = {8, 10, 28};
-    if (backing) {
-        uint8_t fill[3];
-        GuiPlatform::TextFillColour(fill);
-        if (0.2126f * float(fill[0]) + 0.7152f * float(fill[1]) + 0.0722f * float(fill[2]) < 110.0f)
-            shade[0] = shade[1] = shade[2] = 232;
-    }
     auto drawLine = [&](int i) {
         if (backing && lines[i][0] != '\0') {
             const float tw = float(Measure(lines[i], true, true));
             const float left = mode == GuiPlatform::kTextAlignCentre  ? x - tw * 0.5f
                                : mode == GuiPlatform::kTextAlignRight ? x - tw
                                                                       : x;
-            const int alpha = GuiPlatform::DrawAlpha();
-            GuiPlatform::SetFillColour(shade[0], shade[1], shade[2]);
-            GuiPlatform::SetDrawAlpha(uint8_t(alpha * kBackingAlpha / 255));
-            GuiPlatform::DrawScreenRect(left - kBackingPad + float(ox), y + float(oy),
-                                        tw + 2.0f * kBackingPad, step);
-            GuiPlatform::SetFillColour(255, 255, 255);
-            GuiPlatform::SetDrawAlpha(uint8_t(alpha));
+            DrawBacking(left + float(ox), y + float(oy), tw, step);
             GuiPlatform::Font_SetStyle(DrawingFont());
         }
         if (mLineBarRSID != 0 && i == mSelectedLine) {

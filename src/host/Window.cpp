@@ -3,6 +3,7 @@
 #include "host/DisplayConnection.h"
 #include "host/OutsideWait.h"
 #include "host/Pads.h"
+#include "host/WindowBoxFocus.h"
 #include "host/WindowKeyText.h"
 #include "host/WindowServerTime.h"
 
@@ -50,6 +51,11 @@ struct HostWindow {
     // A top level's frame (a window manager's title bar and borders) as last known: a window back
     // from full screen has none to SDL until the window manager frames it again.
     int32_t frameTop = 0, frameLeft = 0;
+    // A client place asked for before any frame was known (a new window): a window manager frames
+    // the window where it was asked to stand, its drawing area lower and to the right by the frame,
+    // so the place is asked for again once the frame is known.
+    bool placeWhenFramed = false;
+    int32_t placeX = 0, placeY = 0;
     std::vector<HostWindow*> children;
 };
 
@@ -300,6 +306,22 @@ void NoteFrame(HostWindow* w) {
     if (t != 0 || l != 0) w->frameTop = t, w->frameLeft = l;
 }
 
+void ReportMoved(HostWindow* w);
+
+// A client place asked for before the window had a frame, asked for again once a window manager
+// has framed the window (SDL then places the client area, allowing for the frame).
+void PlaceOnceFramed(HostWindow* w) {
+    if (!w->placeWhenFramed || !w->sdl) return;
+    int t, l, b, r;
+    Borders(w, &t, &l, &b, &r);
+    if (t == 0 && l == 0) return;
+    w->placeWhenFramed = false;
+    NoteFrame(w);
+    if (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN) return;
+    SDL_SetWindowPosition(w->sdl, w->placeX, w->placeY);
+    ReportMoved(w);
+}
+
 // The window a child control sits in (owned top-level windows are their own).
 HostWindow* TopLevel(HostWindow* w) {
     while (w && w->builtin != kBuiltinNone && w->parent) w = w->parent;
@@ -446,6 +468,16 @@ void ReportPosChange(HostWindow* w, int32_t x, int32_t y, int32_t cw, int32_t ch
     Borders(w, &t, &l, &b, &r);
     m.pos = {w, x - l, y - t, cw + l + r, ch + t + b, flags};
     Call(w, kMsgWindowPosChanged, 0, reinterpret_cast<intptr_t>(&m.pos));
+}
+
+// Where SDL holds the window now. SDL takes a place it was asked for as the window's at once and
+// reports no move to it later; a move event still waiting may name the place the window had
+// before (the frame's first place, lower by the title bar): kept, it was saved and the window
+// opened there at the next start.
+void ReportMoved(HostWindow* w) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(w->sdl, &x, &y);
+    if (x != w->x || y != w->y) ReportPosChange(w, x, y, w->w, w->h, kPosNoSize);
 }
 
 // The place and size SDL holds for the window, reported at once: after a switch to or from full
@@ -614,9 +646,10 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
         if (e.event == SDL_WINDOWEVENT_CLOSE) CloseAsked();
         return;
     }
+    PlaceOnceFramed(w);
     switch (e.event) {
     case SDL_WINDOWEVENT_MOVED:
-        if (e.data1 != w->x || e.data2 != w->y) ReportPosChange(w, e.data1, e.data2, w->w, w->h, kPosNoSize);
+        ReportMoved(w);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED: {
@@ -1163,7 +1196,12 @@ int Host_MoveWindowClient(HostWindow* w, int32_t x, int32_t y, int32_t width, in
     int t, l, b, r;
     Borders(w, &t, &l, &b, &r);
     NoteFrame(w);
-    if (t == 0 && l == 0 && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN))
+    const bool unframed = t == 0 && l == 0 && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN);
+    // A window never framed yet (just made): without a window manager it stays unframed and stands
+    // where it is put; with one, the place is asked for again once its frame is known.
+    w->placeWhenFramed = unframed && w->frameTop == 0 && w->frameLeft == 0;
+    w->placeX = x, w->placeY = y;
+    if (unframed)
         SDL_SetWindowPosition(w->sdl, x - w->frameLeft, y - w->frameTop);
     else
         SDL_SetWindowPosition(w->sdl, x, y);
@@ -1334,7 +1372,7 @@ void EndBoxGroup(int) {
 constexpr const char* kErrorBoxArgument = "--show-error-box";
 } // namespace
 
-int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text) {
+int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text, int waitSeconds) {
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && *driver && std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0) return 0;
     const char* x11 = SDL_getenv("DISPLAY");
@@ -1380,8 +1418,14 @@ int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text) {
     const bool canStart = access(exe, X_OK) == 0;
     SDL_Window* parent = IsLive(owner) && owner->sdl ? owner->sdl : nullptr;
     const auto showHere = [&] {
-        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, wrapped.c_str(), parent) == 0;
+        HostBoxFocus_Begin(caption);
+        const bool shown =
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, wrapped.c_str(), parent) == 0;
+        HostBoxFocus_End();
+        return shown;
     };
+    // The window that has the keyboard, for a box closed unanswered (its process cannot give it back).
+    const unsigned long keyboard = canStart && waitSeconds > 0 ? HostBoxFocus_Held() : 0;
     const pid_t box = canStart ? fork() : -1;
     if (box < 0) return showHere() ? 1 : 0;
     if (box == 0) {
@@ -1392,8 +1436,21 @@ int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text) {
         execv(exe, argv);
         _exit(127);
     }
+    // The box waits for the player, as long as the caller lets it: then it is closed unanswered.
     int status = 0;
-    while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
+    const uint64_t deadline = Now64() + uint64_t(waitSeconds > 0 ? waitSeconds : 0) * 1000;
+    for (;;) {
+        const pid_t ended = waitpid(box, &status, waitSeconds > 0 ? WNOHANG : 0);
+        if (ended == box) break;
+        if (ended < 0 && errno != EINTR) return 0;
+        if (waitSeconds > 0 && Now64() >= deadline) {
+            kill(-box, SIGTERM);
+            while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
+            }
+            HostBoxFocus_GiveBack(keyboard, caption);
+            return 2;
+        }
+        if (ended == 0) usleep(50000);
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
 }
@@ -1409,7 +1466,9 @@ int Host_ErrorBoxMain(int argc, char** argv) {
     std::signal(SIGINT, SIG_IGN);
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (std::to_string(getppid()) != argv[4]) EndBoxGroup(SIGTERM);
+    HostBoxFocus_Begin(argv[2]);
     const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[2], argv[3], nullptr) == 0;
+    HostBoxFocus_End();
     // Nothing of the game's was made here: the process ends without its exit handlers.
     std::fflush(nullptr);
     _exit(shown ? 0 : 1);
@@ -1714,6 +1773,15 @@ int Host_GetCursorPos(int32_t* x, int32_t* y) {
     } else {
         SDL_GetGlobalMouseState(&mx, &my);
     }
+    if (x) *x = mx;
+    if (y) *y = my;
+    return 1;
+}
+
+int Host_GetPointerOnDesktop(int32_t* x, int32_t* y) {
+    if (!gVideoUp) return 0;
+    int mx = 0, my = 0;
+    SDL_GetGlobalMouseState(&mx, &my);
     if (x) *x = mx;
     if (y) *y = my;
     return 1;

@@ -235,9 +235,10 @@ int32_t Host_GetWindowRefreshRate(const HostWindow* window);
 // The SDL window behind a top-level window (null for children), for the GPU layer.
 void* Host_GetNativeWindow(const HostWindow* window);
 // A message box with an error text and an OK button when a display is open (a video driver that
-// shows windows to a person: not the offscreen or dummy drivers), shown by a process of its own;
-// it returns once the box is closed. 1 when it was shown.
-int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text);
+// shows windows to a person: not the offscreen or dummy drivers), shown by a process of its own,
+// with the keyboard (Enter or Esc closes it); it returns once the box is closed. 1 when it was
+// shown; 2 when it was left unanswered waitSeconds long (0: as long as it shows) and closed then.
+int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text, int waitSeconds = 0);
 // The program started by Host_ShowErrorBox to show its box: whether argv is that start, and the
 // start's whole run (it shows the box and ends the process).
 bool Host_IsErrorBoxCall(int argc, char** argv);
@@ -353,6 +354,9 @@ int Host_InputDown(int32_t code);
 int32_t Host_ShowCursor(int32_t show);
 // Cursor position on the desktop.
 int Host_GetCursorPos(int32_t* x, int32_t* y);
+// Where the pointer stands on the desktop, as the window system has it: a window that moves or
+// changes size under the resting pointer moves it nowhere.
+int Host_GetPointerOnDesktop(int32_t* x, int32_t* y);
 // Moves the cursor to a desktop position; 0 when the system cannot place it.
 int Host_SetCursorPos(int32_t x, int32_t y);
 // A point in the window's client coordinates to desktop coordinates, and back; 0 (point

@@ -5,6 +5,7 @@
 #include "engine/CResourceManager.h"
 #include "engine/LocalisedStrings.h"
 #include "engine/Log.h"
+#include "gui/GUIButtonBase.h"
 #include "gui/GUIHeadsUpDisplay.h"
 #include "gui/GUILeftRightScroll.h"
 #include "gui/GUIManager.h"
@@ -13,6 +14,7 @@
 #include "menus/MenuSave.h"
 #include "menus/MenuScreenRoutines.h"
 #include "menus/screens/PauseMenu.h"
+#include "menus/screens/ScreenSupport.h"
 #include "menus/MenuTableAccess.h"
 #include "menus/ScreenRestTrace.h"
 #include "menus/TableCatalogue.h"
@@ -23,6 +25,7 @@
 #include "tables/common/FrontEndValues.h"
 
 #include <cfloat>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -113,13 +116,16 @@ int CMenuManager::Update() {
         }
     }
     FollowInputDevice();
+    // The test mode, open over the screen on show, holds the menus where they are: a change asked
+    // for meanwhile (a screen that goes on by itself) waits until it closes.
+    const bool held = GUIManager::Instance()->TestModeOpen();
     // 2. At most one requested change.
-    if (mCurrentState != mNextState) {
+    if (mCurrentState != mNextState && !held) {
         mPreviousState = mCurrentState;
         ChangeState();
     }
     // 3. The history of a table played for the first time.
-    if (mHistoryRequest) {
+    if (mHistoryRequest && !held) {
         SetNextState(MENU_TYPE_TABLE_HISTORY);
         Save_SetHistorySeen(gCurrentTableId);
         mHistoryRequest = 0;
@@ -202,6 +208,13 @@ int CMenuManager::SwitchMenu() {
 
     // 1.
     if (to == MENU_TYPE_PLAY_TABLE && mPlayEntryGuard > 0) return 0;
+    // The way on from a screen: the way back to it finds the focus where the player left it (the
+    // screen may be made anew meanwhile, as the main menu is under the options).
+    // A change to the menu the player came from (the way back, or a way on that leads there, as a
+    // high-score list's Continue to its table menu) comes back to it.
+    const bool back = from != to && (mGoingBack != 0 || to == LastHistoryEntry() || to == mComingBackTo);
+    mComingBackTo = MENU_TYPE_NONE;
+    if (!back && from != to) RememberFocus(from);
     // 2.
     if (from == MENU_TYPE_ENTER_NAME) CResourceManager::Instance()->UnloadGroup("EnterNameMenuResources");
     const bool fromSelection = from == MENU_TYPE_MAIN_MENU_SCROLL || from == MENU_TYPE_MAIN_MENU ||
@@ -271,6 +284,7 @@ int CMenuManager::SwitchMenu() {
                     list->SelectPrevious();
                 }
             }
+            RestoreFocus(to);
             return 1;
         }
     }
@@ -304,6 +318,9 @@ int CMenuManager::SwitchMenu() {
     }
     // 8.
     mCurrentState = to;
+    // A way back that made the screen anew (a screen that closes as it is left, a menu that opens
+    // afresh) finds the focus where the player left it too.
+    if (back) RestoreFocus(to);
     return 1;
 }
 
@@ -353,6 +370,17 @@ int CMenuManager::CloseAllMenus() {
     mCurrentUI = nullptr;
     mPreviousUI = nullptr;
     return 1;
+}
+
+void CMenuManager::RememberFocus(int menu) {
+    if (menu < 0 || menu >= kMenuTypeCount || !mCurrentUI) return;
+    const std::string identity = ButtonIdentity(mCurrentUI, FocusedButton(mCurrentUI));
+    std::snprintf(mFocusLeft[menu], kFocusNameSize, "%s", identity.c_str());
+}
+
+void CMenuManager::RestoreFocus(int menu) {
+    if (menu < 0 || menu >= kMenuTypeCount || !mCurrentUI || !mFocusLeft[menu][0]) return;
+    FocusOnButton(ButtonByIdentity(mCurrentUI, mFocusLeft[menu]));
 }
 
 void CMenuManager::ForgetRemovedUIs() {

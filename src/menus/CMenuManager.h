@@ -155,6 +155,13 @@ public:
     int32_t mLoadFailureMenu = 0;
     int32_t mHistoryCount = 0;
     int32_t mHistory[kHistorySize];
+    // By menu: the button the keys' focus stood on when the player last went on from that menu
+    // (ButtonIdentity), where it stands again when the way back leads there.
+    static constexpr int kFocusNameSize = 64;
+    char mFocusLeft[kMenuTypeCount][kFocusNameSize] = {};
+    // A menu the next change goes back to though it opens it afresh (the front end's menu a
+    // screen closes to, the table select a failed load returns to): its focus is put back too.
+    int32_t mComingBackTo = MENU_TYPE_NONE;
     int32_t mKeyCaptureActive = 0;
     int32_t mKeyCaptureTimeout = 0;
     uint8_t mComingSoonKind = 3;
@@ -196,6 +203,9 @@ private:
     void ForgetRemovedUIs();
     // The graphic "gblogo" of the current UI is hidden on every screen.
     void HideGlobalLogo();
+    // Keeps where the keys' focus stands on the menu's screen on show, and puts it back there.
+    void RememberFocus(int menu);
+    void RestoreFocus(int menu);
 };
 
 // The play-table sound's end, written by the sound system (possibly from another thread) and

@@ -11,6 +11,7 @@
 #include "menus/MenuPlatform.h"
 #include "menus/MenuTableAccess.h"
 #include "menus/screens/OptionScreens.h"
+#include "menus/screens/ScreenSupport.h"
 #include "platform/CInputInterface.h"
 #include "platform/ControllerState.h"
 #include "platform/KeyboardMouse.h"
@@ -67,10 +68,6 @@ void OwnButtons(int id, const char* out[3]) {
 
 GUIControlBase* Button(GUIHeadsUpDisplay* hud, const char* name) {
     return hud ? hud->FindControl(kGUIButton, name) : nullptr;
-}
-
-void ShowControl(GUIControlBase* control, int on) {
-    if (control) control->SetActiveAndVisible(on);
 }
 
 // The HUD's first score display (an LCD or dot-matrix display control).
@@ -207,14 +204,15 @@ namespace menu_hud {
 int32_t gLastCursor[2] = {};
 bool gCursorKnown = false;
 
-// The pointer was used since the last look: the cursor moved (more than a tremble) or a mouse
-// button went down. Its mapped place on the render target is not looked at: it also moves when
-// the window or the target changes size. A press that the A button (a key or a pad) stands in
-// for is no pointer.
+// The pointer was used since the last look: the cursor moved on the desktop (more than a tremble)
+// or a mouse button went down. Neither its place in the window nor its mapped place on the render
+// target is looked at: both move when the window moves or changes size (Alt+Enter under a resting
+// pointer took the keys' heads-up display away, the score reels and the plunger gauge with it,
+// until the next key). A press that the A button (a key or a pad) stands in for is no pointer.
 bool PointerUsed() {
     int32_t x = 0, y = 0;
     const InputHooks& hooks = Input_GetHooks();
-    const bool cursor = hooks.cursorPos && hooks.cursorPos(&x, &y);
+    const bool cursor = hooks.desktopPointer && hooks.desktopPointer(&x, &y);
     const bool moved =
         cursor && gCursorKnown && (std::abs(x - gLastCursor[0]) > 2 || std::abs(y - gLastCursor[1]) > 2);
     if (cursor) {

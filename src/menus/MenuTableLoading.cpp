@@ -84,6 +84,7 @@ int CMenuManager::LoadSelectedTable() {
         // The player is told why, over the table select they chose it from.
         menu_table_loading::NoteLoadFailure(this, gCurrentTableId);
         SetNextState(mLoadFailureMenu);
+        mComingBackTo = mLoadFailureMenu; // back where Play was pressed
         menu_table_loading::DeleteCurrentTable();
         return 0;
     }
@@ -141,6 +142,9 @@ int CMenuManager::ReturnToMenus() {
         SetNextState(MENU_TYPE_MAIN_MENU);
         break;
     }
+    // Back to the menu the screen left was opened from (the main menu under the login): the focus
+    // stands where the player left it there.
+    if (mNextState == LastHistoryEntry()) mComingBackTo = mNextState;
     mGoingBack = 0;
     ClearHistory();
     gGamePaused = 0;

@@ -117,10 +117,25 @@ void Move(GUIControlBase* control, float direction) {
     if (control) control->SetY(float(int(control->mTop)) + direction * kStep);
 }
 
+// A row's button and its red button in the screen on show (null where the screen has none).
+GUIControlBase* Row(int i) {
+    return Find(kGUIButton, kRowNames[i]);
+}
+
+GUIControlBase* RedButton(int i) {
+    return Find(kGUIButton, kRedNames[i]);
+}
+
+// The line in the rows' box (connecting, an empty list, what became of the request).
+GUITextLabel* StatusLine() {
+    GUIUserInterface* ui = CMenuManager::Instance()->mCurrentUI;
+    return ui ? dynamic_cast<GUITextLabel*>(ui->FindControlByName(kStatusName)) : nullptr;
+}
+
 void MoveAllRows(float direction) {
     for (int i = 0; i < kTournamentListRows; ++i) {
-        Move(gTournamentList.rows[i], direction);
-        Move(gTournamentList.redButtons[i], direction);
+        Move(Row(i), direction);
+        Move(RedButton(i), direction);
     }
 }
 
@@ -146,9 +161,9 @@ void SetRowText(int i, const char*) {
 // running ones), and hides the others: no row stands empty.
 void ShowRows(int count, bool running) {
     for (int i = 0; i < kTournamentListRows; ++i) {
-        auto* button = dynamic_cast<GUIButtonGeneric*>(Find(kGUIButton, kRowNames[i]));
+        auto* button = dynamic_cast<GUIButtonGeneric*>(Row(i));
         const bool on = i < count;
-        if (GUIControlBase* red = Find(kGUIButton, kRedNames[i])) red->SetActiveAndVisible(on);
+        if (GUIControlBase* red = RedButton(i)) red->SetActiveAndVisible(on);
         if (!button) continue;
         button->SetActiveAndVisible(on);
         for (int l = 0; l < button->mNumAttachedLabels; ++l)
@@ -162,8 +177,7 @@ void ShowRows(int count, bool running) {
 // The line in the rows' box that says what the list is doing (connecting, empty, what became of
 // the request); an empty text hides it.
 void SetStatus(const char* text) {
-    TournamentListState& s = gTournamentList;
-    GUITextLabel* status = s.status;
+    GUITextLabel* status = StatusLine();
     if (!status) return;
     const bool on = text && *text;
     status->SetText(on ? text : "");
@@ -212,7 +226,8 @@ int ReadTab(const Tab& tab, TabAnswer* out) {
 void ShowAnswer(const Tab& tab, const TabAnswer& answer) {
     TournamentListState& s = gTournamentList;
     s.rowCount = answer.count;
-    for (int i = 0; i < kTournamentListRows; ++i) s.data[i] = i < answer.count ? answer.rows[i] : TournamentListRow{};
+    for (int i = 0; i < kTournamentListRows; ++i)
+        s.data[i] = i < answer.count ? answer.rows[i] : TournamentListRow{};
     s.rowLabel = answer.count > 0 ? tab.label : nullptr;
     s.runningShown = &tab == &kActive ? 1 : 0;
     for (int i = 0; i < answer.count; ++i) SetRowText(i, tab.label);
@@ -243,15 +258,16 @@ void ShowTab(const Tab& tab) {
     SetStatus(kOnlineConnecting);
     auto answer = std::make_shared<TabAnswer>();
     const Tab* shown = &tab;
-    s.ticket = OnlineJobs_Start("the tournament list", [answer, shown] { return ReadTab(*shown, answer.get()); },
-                                [answer, shown](int result) {
-                                    gTournamentList.ticket.reset();
-                                    if (CMenuManager::Instance()->mCurrentState != MENU_TYPE_TOURNAMENT_LIST) return;
-                                    if (result == kOnlineAnswered)
-                                        ShowAnswer(*shown, *answer);
-                                    else
-                                        SetStatus(Online_FailureText(result).c_str());
-                                });
+    s.ticket = OnlineJobs_Start(
+        "the tournament list", [answer, shown] { return ReadTab(*shown, answer.get()); },
+        [answer, shown](int result) {
+            gTournamentList.ticket.reset();
+            if (CMenuManager::Instance()->mCurrentState != MENU_TYPE_TOURNAMENT_LIST) return;
+            if (result == kOnlineAnswered)
+                ShowAnswer(*shown, *answer);
+            else
+                SetStatus(Online_FailureText(result).c_str());
+        });
     // The list's own request: left with the list, it is abandoned.
     OnlineScreen_Wait(s.ticket, MENU_TYPE_TOURNAMENT_LIST);
 }
@@ -310,22 +326,20 @@ int LayOutTournamentList() {
     TournamentListState& s = gTournamentList;
     // The status line, made once for each screen (a reopened screen is a new one).
     GUIUserInterface* ui = CMenuManager::Instance()->mCurrentUI;
-    s.status = ui ? dynamic_cast<GUITextLabel*>(ui->FindControlByName(kStatusName)) : nullptr;
-    if (!s.status && ui && FindNamed("BoxOne")) {
+    if (!StatusLine() && ui && FindNamed("BoxOne")) {
         GUIControlBase* box = FindNamed("BoxOne");
         // As wide as the box, with room for a message of several lines.
-        s.status = new GUITextLabel("", box->mRight - box->mLeft - 80.0f, (box->mBottom - box->mTop) * 0.5f,
-                                    kStatusFont, ui, box->mLeft + 40.0f, box->mTop + 40.0f);
-        if (s.status) {
-            s.status->SetName(kStatusName);
-            s.status->SetVisible(0);
-            ui->AddChild(s.status);
+        auto* status =
+            new GUITextLabel("", box->mRight - box->mLeft - 80.0f, (box->mBottom - box->mTop) * 0.5f,
+                             kStatusFont, ui, box->mLeft + 40.0f, box->mTop + 40.0f);
+        if (status) {
+            status->SetName(kStatusName);
+            status->SetVisible(0);
+            ui->AddChild(status);
         }
     }
     for (int i = 0; i < kTournamentListRows; ++i) {
-        s.rows[i] = Find(kGUIButton, kRowNames[i]);
-        s.redButtons[i] = Find(kGUIButton, kRedNames[i]);
-        auto* button = dynamic_cast<GUIButtonGeneric*>(s.rows[i]);
+        auto* button = dynamic_cast<GUIButtonGeneric*>(Row(i));
         if (!button) continue;
         button->SetPressedCallbackWithPtr(GUICallback(nullptr, ShowDetailsCB));
         // A button keeps its decorations; a reopened screen has new buttons without them.
@@ -350,14 +364,14 @@ void ShowUpcomingTournaments() {
 
 void ScrollTournamentListUp() {
     GUIControlBase* box = tournament_list::FindNamed("BoxOne");
-    GUIControlBase* last = gTournamentList.rows[kTournamentListRows - 1];
+    GUIControlBase* last = tournament_list::Row(kTournamentListRows - 1);
     if (!box || !last) return;
     if (last->mBottom > box->mBottom) tournament_list::MoveAllRows(-1.0f);
 }
 
 void ScrollTournamentListDown() {
     GUIControlBase* box = tournament_list::FindNamed("BoxOne");
-    GUIControlBase* first = gTournamentList.rows[0];
+    GUIControlBase* first = tournament_list::Row(0);
     if (!box || !first) return;
     if (first->mTop < box->mTop) tournament_list::MoveAllRows(1.0f);
 }
@@ -372,10 +386,11 @@ void ScrollTournamentListBySlider() {
                             : slider->mValue < s.sliderValue ? -1.0f
                                                              : 0.0f;
     for (int i = 0; i < kTournamentListRows; ++i) {
-        if (!s.rows[i] || s.rows[i]->mTop == 0.0f) break;
+        GUIControlBase* row = tournament_list::Row(i);
+        if (!row || row->mTop == 0.0f) break;
         if (direction == 0.0f) continue;
-        tournament_list::Move(s.rows[i], direction);
-        tournament_list::Move(s.redButtons[i], direction);
+        tournament_list::Move(row, direction);
+        tournament_list::Move(tournament_list::RedButton(i), direction);
     }
     CMenuManager::Instance()->PlayMusic(2);
     s.sliderValue = slider->mValue;

@@ -25,10 +25,9 @@ struct TournamentListRow {
 };
 
 // The screen's state; it lives for the whole run (the selection and the rows survive a reopened
-// screen).
+// screen). It holds no control of the screen: those go with the screen and are looked up in the
+// screen on show.
 struct TournamentListState {
-    GUIControlBase* rows[kTournamentListRows] = {};
-    GUIControlBase* redButtons[kTournamentListRows] = {};
     TournamentListRow data[5];
     int rowCount = 0;
     const char* rowLabel = nullptr; // the label format of the tab shown last (null: no rows)
@@ -38,9 +37,7 @@ struct TournamentListState {
     int laidOut = 0;
     float sliderValue = 0.0f;
     int32_t selectedTables[10] = {};
-    // The line in the rows' box (connecting, an empty list, what became of the request) and the
-    // request on its way, if any.
-    GUITextLabel* status = nullptr;
+    // The request on its way, if any.
     OnlineTicketPtr ticket;
 };
 extern TournamentListState gTournamentList;

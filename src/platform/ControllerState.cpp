@@ -92,6 +92,7 @@ const InputHooks kDefaultHooks = {No,
                                   HostKeyDown,
                                   NoWindow,
                                   DefaultCursorPos,
+                                  Host_GetPointerOnDesktop,
                                   DefaultClientSize,
                                   DefaultRenderSize,
                                   NoTable,
@@ -137,6 +138,7 @@ void Input_SetHooks(const InputHooks* hooks) {
     PB_TAKE(keyDown);
     PB_TAKE(mainWindow);
     PB_TAKE(cursorPos);
+    PB_TAKE(desktopPointer);
     PB_TAKE(clientSize);
     PB_TAKE(renderSize);
     PB_TAKE(tableState);

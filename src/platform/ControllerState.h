@@ -106,6 +106,7 @@ struct InputHooks {
     int32_t (*keyDown)(int32_t virtualKey); // keys and mouse buttons, by virtual-key number
     HostWindow* (*mainWindow)();
     int32_t (*cursorPos)(int32_t* x, int32_t* y); // in the main window's client coordinates
+    int32_t (*desktopPointer)(int32_t* x, int32_t* y); // on the desktop, whatever the window does
     int32_t (*clientSize)(int32_t* width, int32_t* height);
     int32_t (*renderSize)(int32_t* width, int32_t* height);
     // 1 while a table is loaded, with its play-state byte and camera mode.

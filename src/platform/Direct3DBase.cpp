@@ -112,9 +112,15 @@ HResult Direct3DBase::CreateWindows(void* instance, int32_t show, HostWndProc pr
         const ScreenRect wanted = setUp
                                       ? ScreenRect{int32_t(r[0]), int32_t(r[1]), int32_t(r[2]), int32_t(r[3])}
                                       : mStoredWindowRect;
-        mMainWindow = MakeWindow(kStyleOverlappedWindow, show,
-                                 PlaceDesktopWindow(wanted, displays, Displays(true, displays)));
-        return mMainWindow ? kResultOk : kResultFail;
+        const ScreenRect placed = PlaceDesktopWindow(wanted, displays, Displays(true, displays));
+        mMainWindow = MakeWindow(kStyleOverlappedWindow, show, placed);
+        if (!mMainWindow) return kResultFail;
+        // The place the window was left at is its drawing area's, as the window procedure keeps
+        // it: the frame a window manager puts around it goes outside.
+        if (!setUp && placed.x == wanted.x && placed.y == wanted.y && placed.w == wanted.w &&
+            placed.h == wanted.h)
+            Host_MoveWindowClient(mMainWindow, placed.x, placed.y, placed.w, placed.h);
+        return kResultOk;
     }
     ScreenRect placed[3];
     PlaceCabinetWindows(gScreenRects, setUp, displays, Displays(false, displays), placed);

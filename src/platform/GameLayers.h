@@ -43,6 +43,8 @@ public:
     // The GUI manager's quit flag, and setting it.
     virtual int GuiQuitRequested() { return 0; }
     virtual void GuiSetQuitFlag() {}
+    // 1 while the test mode is open over what shows.
+    virtual int GuiTestModeOpen() { return 0; }
     // Appends the input hub's GUI event publisher to the GUI manager's input subscriber.
     virtual void GuiSubscribeInput(IPublisher<SGUIEvent>* publisher) {}
     virtual void GuiSetNextState(int state) {}

@@ -96,13 +96,19 @@ intptr_t MainWindowProc(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) 
     case kMsgWindowPosChanged: {
         const auto* pos = reinterpret_cast<const HostWindowPos*>(lp);
         if (pos && !r->IsFullscreen()) {
-            HostRect wr{}, cr{};
-            Host_GetWindowRect(w, &wr);
-            Host_GetClientRect(w, &cr);
-            const int32_t border = ((wr.right - wr.left) - (cr.right - cr.left)) / 2;
-            const int32_t caption = (wr.bottom - wr.top) - (cr.bottom - cr.top) - border;
-            r->DisplayStore()["WindowX"] = pos->x + border;
-            r->DisplayStore()["WindowY"] = pos->y + caption;
+            // The drawing area's place, as the next start takes it back (Direct3DBase), whatever
+            // frame a window manager draws around it.
+            int32_t x = 0, y = 0;
+            Host_ClientToScreen(w, &x, &y);
+            r->DisplayStore()["WindowX"] = x;
+            r->DisplayStore()["WindowY"] = y;
+            // With its size: a start takes the place back only whole, and a window moved but never
+            // sized would otherwise have none kept, and open where it first did, start after start.
+            HostRect client{};
+            if (Host_GetClientRect(w, &client) && client.right > client.left && client.bottom > client.top) {
+                r->DisplayStore()["WindowW"] = client.right - client.left;
+                r->DisplayStore()["WindowH"] = client.bottom - client.top;
+            }
             SaveDisplaySettings(r);
         }
         return Host_DefWindowProc(w, msg, wp, lp);

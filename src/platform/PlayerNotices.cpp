@@ -35,6 +35,14 @@ std::string& Failure() {
     return text;
 }
 
+// A line of a start that fails: to the log once it is open (after what names it there), and to
+// the standard error, where the start's lines go before the log opens.
+void TellEarly(const char* inTheLog, const char* line) {
+    if (GetLogStream()) DebugLog("%s%s", inTheLog, line);
+    std::fprintf(stderr, "%s: %s\n", kProgramTitle, line);
+    std::fflush(stderr);
+}
+
 } // namespace player_notices
 
 void PlayerNotice_Add(const std::string& text, const char* topic) {
@@ -81,9 +89,7 @@ int StartFailure_Tell() {
         const char* here = getcwd(folder, sizeof folder) ? folder : ".";
         text = std::string("The program could not start. Its log, Log.txt in ") + here + ", says why.";
     }
-    if (GetLogStream()) DebugLog("Start failed: %s", text.c_str());
-    std::fprintf(stderr, "%s: %s\n", player_notices::kProgramTitle, text.c_str());
-    std::fflush(stderr);
+    player_notices::TellEarly("Start failed: ", text.c_str());
     // The program ends: the save folder is let go before the box shows (the box's own process
     // would hold it until it closes), and a request to quit ends it at once, even while the box
     // waits for the player.
@@ -93,7 +99,16 @@ int StartFailure_Tell() {
     // signal's ends the program at once, as it would have, and a closed window shows no box.
     if (const int quit = ProgramEnd_Signal()) std::raise(quit);
     if (ProgramEnd_Cause() != kEndNone) return 1;
-    Host_ShowErrorBox(gMainWindow, player_notices::kProgramTitle, text.c_str());
+    // The box waits for the player a while, then the program ends as it would once it is closed
+    // (its end's watchdog, which cuts an end that hangs, never has to).
+    if (Host_ShowErrorBox(gMainWindow, player_notices::kProgramTitle, text.c_str(),
+                          kStartFailureBoxSeconds) == 2) {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "The message was not answered within %d seconds: it was closed and the program ends",
+                      kStartFailureBoxSeconds);
+        player_notices::TellEarly("", line);
+    }
     return 1;
 }
 

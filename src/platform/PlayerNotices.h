@@ -24,7 +24,9 @@ void StartFailure_Report(const char* format, ...) __attribute__((format(printf, 
 const char* StartFailure_Text();
 // Tells the player about the failure (the log, the standard error, a message box when a display
 // is open; a start that failed without a report of its own points at the log) and returns the
-// program's exit code, 1.
+// program's exit code, 1. The box waits kStartFailureBoxSeconds for the player, then closes
+// unanswered with a line in the log (within the start's end, which is cut after 30 seconds).
 int StartFailure_Tell();
+constexpr int kStartFailureBoxSeconds = 25;
 // Forgets the failure and the notices (tests).
 void PlayerNotices_Reset();

@@ -336,9 +336,9 @@ int CPCApp::Render() {
     DrawCollisionPanel(state);
     if (state) state->SetWorldMatrix(nullptr);
     layers->EmuDrawDebugMatrices();
-    // 25. The version text.
+    // 25. The version text, on the title and the main menu (not over the test mode opened there).
     const int menu = layers->MenusCurrentState();
-    if ((menu == 3 || menu == 74) && Font_SetStyle(79)) {
+    if ((menu == 3 || menu == 74) && !layers->GuiTestModeOpen() && Font_SetStyle(79)) {
         gTextAlign = 1;
         // 40 pixels above the safe area's top; where that area starts at the window's top edge (a
         // desktop window) the text would start above it and be cut: it stays inside then.

@@ -1,11 +1,15 @@
 #include "testmode/TestCamera.h"
 
 #include "engine/SafeArea.h"
+#include "gui/GUITextLabel.h"
 #include "gui/GuiPlatformServices.h"
 #include "platform/SGUIEvent.h"
 #include "scene/SceneCamera.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 
 float gTestCameraMoveRate = 10.0f;
 float gTestCameraRotateRate = 1.0f;
@@ -131,8 +135,19 @@ void TestCamera_DrawReadout() {
                   {"Z:%.1f", gViewCamera.z},         {"XA:%.1f", gViewCamera.angleX},
                   {"YA:%.1f", gViewCamera.angleY},   {"ZA:%.1f", gViewCamera.angleZ},
                   {"ZM:%.1f", gViewCamera.distance}, {"VD:%.1f", gViewCamera.zoom}};
-    for (const auto& v : values) {
-        GuiPlatform::Font_Printf(x, y, v.format, double(v.value));
+    // The lines on one panel, as the screens' texts over the table have, so that they read on
+    // whatever lies under them (the playfield, a menu's buttons).
+    char text[sizeof values / sizeof values[0]][64];
+    float width = 0.0f;
+    for (size_t i = 0; i < std::size(values); ++i) {
+        std::snprintf(text[i], sizeof text[i], values[i].format, double(values[i].value));
+        width = std::max(width, float(GuiPlatform::Font_MeasureLine(text[i], nullptr, nullptr)));
+    }
+    int ox = 0, oy = 0;
+    GuiPlatform::GetTextOrigin(&ox, &oy);
+    GUITextLabel::DrawBacking(float(x + ox), float(y + oy), width, float(line) * float(std::size(text)));
+    for (const char* t : text) {
+        GuiPlatform::Font_Printf(x, y, "%s", t);
         y += line;
     }
 }

@@ -93,7 +93,8 @@ struct Box {
     }
     std::string Text() const {
         char s[96];
-        std::snprintf(s, sizeof s, "(%.0f, %.0f)-(%.0f, %.0f)", double(x0), double(y0), double(x1), double(y1));
+        std::snprintf(s, sizeof s, "(%.0f, %.0f)-(%.0f, %.0f)", double(x0), double(y0), double(x1),
+                      double(y1));
         return s;
     }
 };
@@ -113,6 +114,7 @@ struct Quad {
     Box whole, seen;
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     float alpha = 1;
+    double flat = -1; // a flat colour's luminance (texture 0)
     size_t order = 0;
 };
 
@@ -120,6 +122,16 @@ struct Frame {
     std::vector<Text> texts;
     std::vector<Quad> quads;
 };
+
+// The luminance (0 to 1) of a colour of three bytes.
+double ColourLuminance(const uint8_t rgb[3]) {
+    double l[3];
+    for (int i = 0; i < 3; ++i) {
+        const double v = rgb[i] / 255.0;
+        l[i] = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    }
+    return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+}
 
 Frame Read(const DrawRecord& record) {
     Frame f;
@@ -145,12 +157,18 @@ Frame Read(const DrawRecord& record) {
         p.seen.Add(q.vx0, q.vy0, q.vx1, q.vy1);
         p.u0 = q.u0, p.v0 = q.v0, p.u1 = q.u1, p.v1 = q.v1;
         p.alpha = q.colour[3];
+        if (q.texture == 0) {
+            uint8_t rgb[3];
+            for (int k = 0; k < 3; ++k) rgb[k] = uint8_t(std::clamp(q.colour[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+            p.flat = ColourLuminance(rgb);
+        }
         p.order = i;
         f.quads.push_back(p);
     }
     // Texts of blanks only draw nothing.
-    f.texts.erase(std::remove_if(f.texts.begin(), f.texts.end(), [](const Text& t) { return t.whole.Empty(); }),
-                  f.texts.end());
+    f.texts.erase(
+        std::remove_if(f.texts.begin(), f.texts.end(), [](const Text& t) { return t.whole.Empty(); }),
+        f.texts.end());
     return f;
 }
 
@@ -194,16 +212,6 @@ bool Blank(int32_t handle) {
     return true;
 }
 
-// The luminance (0 to 1) of a colour of three bytes.
-double ColourLuminance(const uint8_t rgb[3]) {
-    double l[3];
-    for (int i = 0; i < 3; ++i) {
-        const double v = rgb[i] / 255.0;
-        l[i] = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    }
-    return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
-}
-
 // The mean luminance (0 to 1) of a texture's region (texels in u, v from 0 to 1).
 double MeanLuminance(int32_t handle, float u0, float v0, float u1, float v1) {
     const TextureLook& t = Texture(handle);
@@ -235,15 +243,15 @@ enum class Do { Look, Click, Key, GridTo, Hold };
 
 // What a step checks beyond the checks every screen gets.
 enum : unsigned {
-    kTitleName = 1u << 0,    // the title shows the game's name
-    kMinimumSize = 1u << 1,  // the main menu: its smallest label sets the size every label keeps
-    kNoTableLogo = 1u << 2,  // no table's logo
-    kInstructions = 1u << 3, // the instructions page holds text
-    kDisplayClear = 1u << 4, // nothing over the machine's display
-    kSliders = 1u << 5,      // slider knobs stand out from their bars
-    kChallenges = 1u << 6,   // the challenges that need absent tables are told apart
-    kReadmeMenu = 1u << 7,   // compared with docs/menu.png at 1280 x 720
-    kReadmeGrid = 1u << 8,   // compared with docs/table-select.png at 1280 x 720
+    kTitleName = 1u << 0,     // the title shows the game's name
+    kMinimumSize = 1u << 1,   // the main menu: its smallest label sets the size every label keeps
+    kNoTableLogo = 1u << 2,   // no table's logo
+    kInstructions = 1u << 3,  // the instructions page holds text
+    kDisplayClear = 1u << 4,  // nothing over the machine's display
+    kSliders = 1u << 5,       // slider knobs stand out from their bars
+    kChallenges = 1u << 6,    // the challenges that need absent tables are told apart
+    kReadmeMenu = 1u << 7,    // compared with docs/menu.png at 1280 x 720
+    kReadmeGrid = 1u << 8,    // compared with docs/table-select.png at 1280 x 720
     kPlayableFirst = 1u << 9, // the grid shows the tables that can be played first
     kTestMode = 1u << 10,     // the developers' test mode is open: its debug lists keep their small type
 };
@@ -417,10 +425,11 @@ void CheckText(const Frame& f) {
             const Text& b = f.texts[j];
             if (!a.seen.Overlaps(b.seen, 1.0f)) continue;
             // The same text drawn twice a few pixels apart is a shadow, not two texts.
-            if (a.text == b.text && std::fabs(a.whole.x0 - b.whole.x0) <= 4 && std::fabs(a.whole.y0 - b.whole.y0) <= 4)
+            if (a.text == b.text && std::fabs(a.whole.x0 - b.whole.x0) <= 4 &&
+                std::fabs(a.whole.y0 - b.whole.y0) <= 4)
                 continue;
-            ADD_FAILURE() << Where() << ": \"" << a.text << "\" " << a.seen.Text() << " and \"" << b.text << "\" "
-                          << b.seen.Text() << " lie on one another";
+            ADD_FAILURE() << Where() << ": \"" << a.text << "\" " << a.seen.Text() << " and \"" << b.text
+                          << "\" " << b.seen.Text() << " lie on one another";
         }
     }
 }
@@ -429,7 +438,8 @@ void CheckPlaceholders(const Frame& f) {
     for (const Quad& q : f.quads) {
         if (q.seen.Empty() || q.alpha < 0.1f || q.texture <= 0) continue;
         if (q.seen.W() >= 6 && q.seen.H() >= 6 && Blank(q.texture))
-            ADD_FAILURE() << Where() << ": a plain grey or white square " << q.seen.Text() << " stands where a "
+            ADD_FAILURE() << Where() << ": a plain grey or white square " << q.seen.Text()
+                          << " stands where a "
                           << "picture belongs";
         // A button with nothing on it: no text and no picture drawn inside it after it.
         if (IsButtonPicture(q.texture) && q.seen.W() >= 60 && q.seen.H() >= 40) {
@@ -437,8 +447,8 @@ void CheckPlaceholders(const Frame& f) {
             for (const Text& t : f.texts)
                 if (t.first > q.order && q.seen.Holds(t.seen, 2.0f) && !t.seen.Empty()) holds = true;
             for (const Quad& o : f.quads)
-                if (o.order > q.order && !o.seen.Empty() && q.seen.Holds(o.seen, 2.0f) && !IsButtonPicture(o.texture) &&
-                    o.seen.W() >= 8 && o.seen.H() >= 8)
+                if (o.order > q.order && !o.seen.Empty() && q.seen.Holds(o.seen, 2.0f) &&
+                    !IsButtonPicture(o.texture) && o.seen.W() >= 8 && o.seen.H() >= 8)
                     holds = true;
             if (!holds) ADD_FAILURE() << Where() << ": the button " << q.seen.Text() << " shows nothing";
         }
@@ -447,7 +457,8 @@ void CheckPlaceholders(const Frame& f) {
     for (const Text& l : f.texts) {
         if (l.text != "<") continue;
         for (const Text& r : f.texts) {
-            if (r.text != ">" || r.seen.x0 <= l.seen.x1 || std::fabs((r.seen.y0 + r.seen.y1) - (l.seen.y0 + l.seen.y1)) > 40)
+            if (r.text != ">" || r.seen.x0 <= l.seen.x1 ||
+                std::fabs((r.seen.y0 + r.seen.y1) - (l.seen.y0 + l.seen.y1)) > 40)
                 continue;
             const Box between{l.seen.x1 + 30, std::min(l.seen.y0, r.seen.y0) - 60, r.seen.x0 - 30,
                               std::max(l.seen.y1, r.seen.y1) + 60};
@@ -507,8 +518,8 @@ void CheckDisplayClear(const Frame& f) {
         for (const Quad& q : f.quads)
             if (q.order > d.order && q.alpha > 0.05f && q.seen.Overlaps(d.seen, 1.0f) &&
                 std::find(display.begin(), display.end(), q.texture) == display.end())
-                ADD_FAILURE() << Where() << ": a picture " << q.seen.Text() << " lies over the machine's display "
-                              << d.seen.Text();
+                ADD_FAILURE() << Where() << ": a picture " << q.seen.Text()
+                              << " lies over the machine's display " << d.seen.Text();
         for (const Text& t : f.texts)
             if (t.first > d.order && t.seen.Overlaps(d.seen, 1.0f))
                 ADD_FAILURE() << Where() << ": \"" << t.text << "\" lies over the machine's display "
@@ -521,24 +532,26 @@ double Contrast(double a, double b) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-// Every text stands out from the picture it is drawn on (a button, a panel): the contrast of its
-// style's colour with the picture's part under it is 3 or more, the WCAG's least for large text.
+// Every text stands out from the picture it is drawn on (a button, a panel, a flat backing): the
+// contrast of its style's colour with the picture's part under it is 3 or more, the WCAG's least
+// for large text.
 void CheckReadable(const Frame& f) {
     for (const Text& t : f.texts) {
         const TextStyle* style = t.style >= 0 ? Font_GetStyle(t.style) : nullptr;
         if (t.seen.Empty() || !style) continue;
-        // What it lies on: the last picture drawn before it that holds it.
+        // What it lies on: the last picture or flat panel drawn before it that holds it.
         const Quad* under = nullptr;
         for (const Quad& q : f.quads)
-            if (q.order < t.first && q.texture > 0 && q.alpha >= 0.5f && !q.whole.Empty() &&
+            if (q.order < t.first && (q.texture > 0 || q.flat >= 0) && q.alpha >= 0.5f && !q.whole.Empty() &&
                 q.seen.Holds(t.seen, 2.0f))
                 under = &q;
         if (!under) continue;
         const Box& w = under->whole;
         auto u = [&](float x) { return under->u0 + (x - w.x0) / w.W() * (under->u1 - under->u0); };
         auto v = [&](float y) { return under->v0 + (y - w.y0) / w.H() * (under->v1 - under->v0); };
-        const double back =
-            MeanLuminance(under->texture, u(t.seen.x0), v(t.seen.y0), u(t.seen.x1), v(t.seen.y1));
+        const double back = under->texture > 0 ? MeanLuminance(under->texture, u(t.seen.x0), v(t.seen.y0),
+                                                               u(t.seen.x1), v(t.seen.y1))
+                                               : under->flat;
         if (back < 0) continue;
         const double text = ColourLuminance(style->colours.fill);
         EXPECT_GE(Contrast(text, back), 3.0)
@@ -565,7 +578,8 @@ void CheckSliders(const DrawRecord& record) {
         }
         for (const DrawnQuad& q : record.quads) {
             const Box b{q.vx0, q.vy0, q.vx1, q.vy1};
-            if (&q != barQuad && q.text < 0 && q.texture > 0 && b.Overlaps(bar) && b.W() < bar.W() * 0.5f) knob = &q;
+            if (&q != barQuad && q.text < 0 && q.texture > 0 && b.Overlaps(bar) && b.W() < bar.W() * 0.5f)
+                knob = &q;
         }
         ASSERT_TRUE(barQuad && knob) << Where() << ": the slider " << c->mName << " shows no bar and knob";
         const double k = MeanLuminance(knob->texture, knob->u0, knob->v0, knob->u1, knob->v1);
@@ -623,7 +637,8 @@ void CheckChallenges() {
         if (c->mType != kGUIButton || !Shown(c)) continue;
         const std::string name = c->mName;
         if (name.rfind("Season", 0) != 0 && name != "Demo_Tables") continue;
-        if (name.find("_Challenges") != std::string::npos || name.find("_Points") != std::string::npos) continue;
+        if (name.find("_Challenges") != std::string::npos || name.find("_Points") != std::string::npos)
+            continue;
         if (c->mActive)
             ++playable;
         else
@@ -644,7 +659,8 @@ std::vector<float> Thumbnail(const std::vector<uint8_t>& rgba, uint32_t w, uint3
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
             const size_t cell = size_t(y * kH / h) * kW + size_t(x * kW / w);
-            for (int c = 0; c < 3; ++c) cells[cell * 3 + size_t(c)] += rgba[(size_t(y) * w + x) * 4 + size_t(c)];
+            for (int c = 0; c < 3; ++c)
+                cells[cell * 3 + size_t(c)] += rgba[(size_t(y) * w + x) * 4 + size_t(c)];
             ++counts[cell];
         }
     for (size_t i = 0; i < counts.size(); ++i)
@@ -675,8 +691,9 @@ void CompareWithReadme(const char* picture) {
     const float differ = ThumbnailDifference(Thumbnail(frame, w, h), Thumbnail(docs, pw, ph));
     std::printf("Look: %s differs from docs/%s in %.1f%% of its thumbnail\n", Where().c_str(), picture,
                 double(differ) * 100.0);
-    EXPECT_LT(differ, 0.06f) << Where() << ": docs/" << picture
-                             << " no longer shows this screen: make the pictures again with scripts/screenshots.sh";
+    EXPECT_LT(differ, 0.06f)
+        << Where() << ": docs/" << picture
+        << " no longer shows this screen: make the pictures again with scripts/screenshots.sh";
 }
 
 // ---- Looking at a screen ----
@@ -684,7 +701,8 @@ void CompareWithReadme(const char* picture) {
 void Look() {
     const Step& s = kWalk[gWalk.step];
     SCOPED_TRACE(Where());
-    std::printf("Look: %s after %d passes, %.1f s\n", Where().c_str(), gWalk.passes, double(SDL_GetTicks()) / 1000.0);
+    std::printf("Look: %s after %d passes, %.1f s\n", Where().c_str(), gWalk.passes,
+                double(SDL_GetTicks()) / 1000.0);
     const Frame f = Read(gWalk.record);
     // A handle names another texture once its own was released: the textures are read afresh.
     gTextures.clear();
@@ -721,15 +739,16 @@ void Look() {
 
 // ---- The script, after every pass of the run loop ----
 
-constexpr int kSettlePasses = 20;   // a screen's opening (0.3 s), in passes of one step, before its rest
-constexpr int kWaitPasses = 600;    // a menu that has not come by then is not coming
+constexpr int kSettlePasses = 20; // a screen's opening (0.3 s), in passes of one step, before its rest
+constexpr int kWaitPasses = 600;  // a menu that has not come by then is not coming
 
 // The save folder holds the files the README names (its "Files" section), once a game was played.
 void CheckSaveFolder() {
     const std::filesystem::path folder = std::filesystem::path(getenv("XDG_DATA_HOME")) / "Silverdrome";
     for (const char* name : {"settings.dat", "736176652E646174.dat", "dx11_settings.dat", "p.dat",
                              "6B696E6563745F63616C6962726174696F6E2E646174.dat", "Settings.ini"})
-        EXPECT_TRUE(std::filesystem::exists(folder / name)) << "the README names " << name << " in the save folder";
+        EXPECT_TRUE(std::filesystem::exists(folder / name))
+            << "the README names " << name << " in the save folder";
 }
 
 void Next() {
@@ -862,11 +881,14 @@ int WalkAt(int width, int height) {
     program_driver::UseFolder(gFolder);
     // One window of the size, no extra screens, the table drawn at a quarter of its pixels (the
     // screens' 2D drawing keeps the window's).
-    WriteBytes(gFolder + "/share/Silverdrome/dx11_settings.dat",
-               KeyValueFile::Text({{"BackBufferW", width}, {"BackBufferH", height}, {"MSAAS", 1},
-                                   {"MultiScreen", 1}, {"RenderScale", 50}}));
+    WriteBytes(gFolder + "/share/Silverdrome/dx11_settings.dat", KeyValueFile::Text({{"BackBufferW", width},
+                                                                                     {"BackBufferH", height},
+                                                                                     {"MSAAS", 1},
+                                                                                     {"MultiScreen", 1},
+                                                                                     {"RenderScale", 50}}));
     const float windows[12] = {0, 0, float(width), float(height), 0, 0, 320, 200, 0, 0, 320, 200};
-    WriteBytes(gFolder + "/Dev/VantorWindows.dat", std::string(reinterpret_cast<const char*>(windows), sizeof windows));
+    WriteBytes(gFolder + "/Dev/VantorWindows.dat",
+               std::string(reinterpret_cast<const char*>(windows), sizeof windows));
     gWalk = Walk{};
     gWalk.width = width, gWalk.height = height;
     if (const char* keep = getenv("PB_LOOK_PICTURES")) gWalk.pictures = keep;
@@ -878,14 +900,16 @@ int WalkAt(int width, int height) {
 }
 
 TEST(LookTest, EveryScreenANewcomerReachesLooksFinishedAt1920x1080) {
-    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(PB_BINARY_DIR) / "data/PC11/Resource/TBelvardine.rez"))
+    ASSERT_TRUE(
+        std::filesystem::exists(std::filesystem::path(PB_BINARY_DIR) / "data/PC11/Resource/TBelvardine.rez"))
         << "build the target demo_data";
     EXPECT_EQ(WalkAt(1920, 1080), kWalkPassed)
         << "the walk at 1920 x 1080 found faults (above) or did not end";
 }
 
 TEST(LookTest, EveryScreenANewcomerReachesLooksFinishedAt1280x720) {
-    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(PB_BINARY_DIR) / "data/PC11/Resource/TBelvardine.rez"))
+    ASSERT_TRUE(
+        std::filesystem::exists(std::filesystem::path(PB_BINARY_DIR) / "data/PC11/Resource/TBelvardine.rez"))
         << "build the target demo_data";
     EXPECT_EQ(WalkAt(1280, 720), kWalkPassed) << "the walk at 1280 x 720 found faults (above) or did not end";
 }

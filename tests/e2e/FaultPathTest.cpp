@@ -2,9 +2,10 @@
 // window manager (as PlayerPathTest plays it): a data folder without one of its archives (a
 // message box names it, the start ends with exit code 1), a progress file cut short beside the
 // save before it (restored, the player told, the keys reaching the game with the pointer away
-// from its window), a second copy on the same save folder (a message box, exit code 1, and the
-// first copy plays on and still takes keys), and a read-only save folder with a damaged progress
-// file and no earlier save (both notices, one after the other).
+// from its window), a second copy on the same save folder (a message box that Enter closes, or that
+// closes on its own when left unanswered, exit code 1, and the first copy plays on and still takes
+// keys), and a read-only save folder with a damaged
+// progress file and no earlier save (both notices, one after the other).
 //
 // The menu on show is read from the program's console ("Menu: N"), the notices from its log
 // ("Notice shown: ..."). Screenshots and the program's output stay in the test's folder when a
@@ -24,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -133,6 +135,29 @@ Place WaitForBox(const XServer& server, Player& p, int seconds) {
     return Place{};
 }
 
+// Whether the keyboard's focus is on the program's message box (at its place) within the time
+// given: the box takes it once it shows, also where no window manager gives it.
+bool BoxHasKeyboard(const XServer& server, const Place& box, int seconds) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    do {
+        const std::string focus = ToolOutput(server, {"xdotool", "getwindowfocus"});
+        const std::string info = ToolOutput(server, {"xwininfo", "-id", focus.substr(0, focus.find('\n'))});
+        Place at;
+        const size_t x = info.find("Absolute upper-left X:"), y = info.find("Absolute upper-left Y:");
+        const size_t w = info.find("Width:"), h = info.find("Height:");
+        if (x != std::string::npos && y != std::string::npos && w != std::string::npos &&
+            h != std::string::npos &&
+            std::sscanf(info.c_str() + x, "Absolute upper-left X: %d", &at.x) == 1 &&
+            std::sscanf(info.c_str() + y, "Absolute upper-left Y: %d", &at.y) == 1 &&
+            std::sscanf(info.c_str() + w, "Width: %d", &at.width) == 1 &&
+            std::sscanf(info.c_str() + h, "Height: %d", &at.height) == 1 && at.x == box.x && at.y == box.y &&
+            at.width == box.width && at.height == box.height)
+            return true;
+        Sleep(200);
+    } while (Clock::now() < deadline);
+    return false;
+}
+
 // Whether no message box of the program is on the screen within the time given.
 bool BoxGone(const XServer& server, int seconds) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
@@ -157,6 +182,17 @@ bool BoxDrawn(Player& p, const std::string& shot) {
 // A click on the box's OK button, at the middle of its lower edge.
 void ClickOk(Player& p, const Place& box) {
     p.Click(box.x + box.width / 2, box.y + box.height - 24);
+}
+
+// The program takes the keys, the pointer away from its window: Return on the main menu's first
+// button opens the table select screen, BackSpace goes back.
+void TakesTheKeys(Player& p, const std::string& shot) {
+    p.MoveMouse(1910, 1070);
+    p.Key("Return");
+    ASSERT_FALSE(p.ScreenOf(kTableSelect, shot, 60).Empty())
+        << "no key reached the program (menu " << p.Menu() << ")";
+    p.Key("BackSpace");
+    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
 }
 
 // The log lines of the notices shown, in order.
@@ -245,9 +281,11 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
 
     // A second copy on the same save folder (started in a folder of its own).
     const std::string other = MakeFolder();
+    const std::vector<std::string> sameSaves = {"HOME=" + mFolder + "/home",
+                                                "XDG_CONFIG_HOME=" + mFolder + "/config",
+                                                "XDG_DATA_HOME=" + mFolder + "/data"};
     Player second(server, other);
-    ASSERT_TRUE(second.Start({"HOME=" + mFolder + "/home", "XDG_CONFIG_HOME=" + mFolder + "/config",
-                              "XDG_DATA_HOME=" + mFolder + "/data"}));
+    ASSERT_TRUE(second.Start(sameSaves));
     const Place box = WaitForBox(server, second, 120);
     ASSERT_TRUE(box.Found()) << "no message box; exit " << second.ExitCode() << ": "
                              << ReadFile(other + "/stderr.txt");
@@ -257,19 +295,43 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
                         ") with the save folder " + Save("") + ". Use the window that is open"),
               std::string::npos)
         << ReadFile(other + "/stderr.txt");
-    ClickOk(second, box);
-    ASSERT_TRUE(second.WaitForExit(60)) << "OK did not end the second copy";
+    // Enter closes it, the pointer away from the box (without a window manager nobody gives the box
+    // the keyboard: the keys went on to the first copy's window, and the box waited).
+    second.MoveMouse(1910, 1070);
+    ASSERT_TRUE(BoxHasKeyboard(server, box, 60)) << "the message box did not take the keyboard";
+    second.Key("Return");
+    ASSERT_TRUE(second.WaitForExit(60)) << "Enter did not close the box of the second copy";
     EXPECT_EQ(second.ExitCode(), 1);
+    EXPECT_EQ(p.Menu(), kMainMenu) << "Enter reached the first copy";
 
-    // The first plays on and still takes the keys, the pointer away from its window: Return
-    // on the main menu's first button opens the table select screen, BackSpace goes back.
+    // The first plays on and still takes the keys.
     ASSERT_TRUE(p.Running());
-    p.MoveMouse(1910, 1070);
-    p.Key("Return");
-    ASSERT_FALSE(p.ScreenOf(kTableSelect, "first_copy_after", 60).Empty())
-        << "the first copy took no key (menu " << p.Menu() << ")";
-    p.Key("BackSpace");
-    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
+    ASSERT_NO_FATAL_FAILURE(TakesTheKeys(p, "first_copy_after"));
+
+    // A third copy's box left unanswered closes on its own: the keyboard it took goes back to the
+    // first copy (its process, ended from outside, could not give it back itself), and the line that
+    // says so is on the standard error, the log of a refused copy being the first copy's.
+    {
+        const std::string third = MakeFolder();
+        Player unanswered(server, third);
+        ASSERT_TRUE(unanswered.Start(sameSaves));
+        const Place left = WaitForBox(server, unanswered, 120);
+        ASSERT_TRUE(left.Found()) << "no message box; exit " << unanswered.ExitCode();
+        // The box lives 25 s from the copy's start: on a busy machine it can close before it is seen
+        // holding the keyboard (the second copy's box above showed that it takes it). The keys must
+        // reach the first copy afterwards either way.
+        if (!BoxHasKeyboard(server, left, 60))
+            std::printf("The unanswered box closed before it was seen holding the keyboard\n");
+        ASSERT_TRUE(unanswered.WaitForExit(90)) << "the unanswered box did not close";
+        EXPECT_EQ(unanswered.ExitCode(), 1);
+        EXPECT_NE(
+            ReadFile(third + "/stderr.txt")
+                .find("The message was not answered within 25 seconds: it was closed and the program ends"),
+            std::string::npos)
+            << ReadFile(third + "/stderr.txt");
+        ASSERT_TRUE(BoxGone(server, 30));
+        ASSERT_NO_FATAL_FAILURE(TakesTheKeys(p, "first_copy_after_unanswered"));
+    }
 
     // The keyboard taken away (as a window that takes it and closes leaves it on the root window,
     // where nothing takes keys): a click on the game's window brings it back.

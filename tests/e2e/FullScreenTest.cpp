@@ -1,19 +1,26 @@
-// Alt+Enter between a window and full screen on a desktop without a window manager (a virtual X
-// server of the test's own), as a player switches: the picture is whole and of the right size each
-// time. Full screen, it fills the screen's height in its middle; back in a window, it is where and
-// as large as it was in the window. Before, full screen left the window as it was (nobody makes a window
-// cover the screen without a window manager) and the software GL driver kept drawing at the size the window
-// had first: a corner of the picture, in full screen and in the window after it.
+// The program's window on a desktop (a virtual X server of the test's own). Alt+Enter between a
+// window and full screen without a window manager, as a player switches: the picture is whole and
+// of the right size each time. Full screen, it fills the screen's height in its middle; back in a window, it
+// is where and as large as it was in the window. Before, full screen left the window as it was (nobody makes
+// a window cover the screen without a window manager) and the software GL driver kept drawing at the size the
+// window had first: a corner of the picture, in full screen and in the window after it.
 //
 // The switch is made in the test mode (F10), whose picture has no black of its own.
+//
+// Under a window manager, which frames the window with a title bar, the window opens where the
+// player left it, start after start. Before, its place was kept as its drawing area's and taken
+// back as its frame's: the window came back lower by the title bar at every start.
 
 #include "support/ProgramRunner.h"
 #include "support/XSession.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace full_screen_test {
@@ -43,16 +50,22 @@ std::string Text(const Box& b) {
            ", " + std::to_string(b.bottom) + ")";
 }
 
+// A folder of the demo data for a start of the program, its window's picture 960 x 540 (the
+// folder's name ends in six random characters after the prefix); empty when it could not be made.
+std::string DemoFolder(const char* prefix) {
+    std::string pattern = std::string("/tmp/") + prefix + ".XXXXXX";
+    if (!mkdtemp(pattern.data()) || !program_runner::CopyDemoData(pattern)) return "";
+    WriteFile(
+        pattern + "/data/Silverdrome/dx11_settings.dat",
+        program_runner::DisplaySettings({{"BackBufferW", 960}, {"BackBufferH", 540}, {"MultiScreen", 1}}));
+    return pattern;
+}
+
 TEST(FullScreenTest, AltEnterWithoutAWindowManagerLeavesAWholePictureOfTheRightSize) {
     if (!ToolsInstalled()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing: run scripts/setup.sh";
-    char pattern[] = "/tmp/pbfull.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
-    ASSERT_TRUE(program_runner::CopyDemoData(folder)) << "build the target demo_data";
+    const std::string folder = DemoFolder("pbfull");
+    ASSERT_FALSE(folder.empty()) << "no folder with the demo data: build the target demo_data";
     // A window of 640 x 360 at (100, 60) on a screen of 960 x 540.
-    WriteFile(
-        folder + "/data/Silverdrome/dx11_settings.dat",
-        program_runner::DisplaySettings({{"BackBufferW", 960}, {"BackBufferH", 540}, {"MultiScreen", 1}}));
     const float windows[12] = {100, 60, 640, 360, 940, 530, 16, 8, 920, 530, 16, 8};
     WriteFile(folder + "/Dev/VantorWindows.dat",
               std::string(reinterpret_cast<const char*>(windows), sizeof windows));
@@ -89,6 +102,44 @@ TEST(FullScreenTest, AltEnterWithoutAWindowManagerLeavesAWholePictureOfTheRightS
                 back.bottom == window.bottom)
         << "the window's picture again: " << Text(back) << ", before " << Text(window);
     EXPECT_TRUE(p.Running());
+    program_runner::RemoveFolderUnlessFailed(folder, HasFailure());
+}
+
+TEST(FullScreenTest, UnderAWindowManagerTheWindowOpensWhereItWasLeftStartAfterStart) {
+    if (!ToolsInstalled() || !WindowManagerInstalled())
+        GTEST_SKIP() << "Xvfb, xdotool, openbox or xprop missing: run scripts/setup.sh --test";
+    const std::string folder = DemoFolder("pbplace");
+    ASSERT_FALSE(folder.empty()) << "no folder with the demo data: build the target demo_data";
+    XServer server;
+    ASSERT_TRUE(server.Start(1280, 720)) << "Xvfb did not start";
+    WindowManager manager;
+    ASSERT_TRUE(manager.Start(server, folder + "/wm")) << "openbox did not start";
+    // Where the window's drawing area stands once the main menu shows; the program is then ended
+    // as a desktop's log-out ends it.
+    auto start = [&](const std::string& when, int* x, int* y, const std::function<void(Player&)>& meanwhile) {
+        Player p(server, folder);
+        ASSERT_TRUE(p.Start()) << when;
+        ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 240)) << when << ": no main menu: " << p.Log();
+        if (meanwhile) meanwhile(p);
+        ASSERT_TRUE(p.ClientPlace("Silverdrome", x, y)) << when << ": no window";
+        kill(p.Pid(), SIGTERM);
+        ASSERT_TRUE(p.WaitForExit(60)) << when << ": the program did not end";
+        EXPECT_EQ(p.ExitCode(), 0) << when;
+    };
+    // The first start opens the window where it fits; the player moves it elsewhere on the screen,
+    // whole (a window left partly off the screen opens where it fits again).
+    int x = 0, y = 0;
+    ASSERT_NO_FATAL_FAILURE(start("the first start", &x, &y, [&](Player& p) {
+        p.Tool({"search", "--onlyvisible", "--name", "^Silverdrome$", "windowmove", "--sync", "100", "30"});
+        ASSERT_TRUE(p.WaitFrames(4));
+    }));
+    for (int n = 2; n <= 5; ++n) {
+        int again[2] = {};
+        const std::string when = "start " + std::to_string(n);
+        ASSERT_NO_FATAL_FAILURE(start(when, &again[0], &again[1], nullptr));
+        EXPECT_TRUE(again[0] == x && again[1] == y) << when << ": the window opened at (" << again[0] << ", "
+                                                    << again[1] << "), left at (" << x << ", " << y << ")";
+    }
     program_runner::RemoveFolderUnlessFailed(folder, HasFailure());
 }
 

@@ -246,10 +246,10 @@ std::vector<TextLine> PauseLines() {
                                  "Quit to Table Menu", "Quit to Main Menu"},
                                 740, 1180, 220, 95)});
 }
+// The goals: the five goals (a goal pressed shows the page that teaches it) and Back below them.
 std::vector<TextLine> GoalLines() {
     return Joined({{kTitle},
                    ButtonLabels({"goal 1", "goal 2", "goal 3", "goal 4", "goal 5"}, 560, 1360, 220, 100),
-                   ButtonLabels({"Show"}, 780, 1140, 760, 0),
                    ButtonLabels({"Back"}, 120, 520, 940, 0)});
 }
 // The high scores: rows of initials and score (four on a machine that keeps four), the arrows to

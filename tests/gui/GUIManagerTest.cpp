@@ -265,12 +265,21 @@ TEST_F(GUIManagerTest, TestModeOpenedFromATableClosesBackToIt) {
     InstallModeHooks();
     M()->Update(); // -1 -> 0
     ASSERT_EQ(M()->mCurrentState, 0);
-    TestUI* hud = PushProbeUI(3);
+    ProbeControl* probe = nullptr;
+    TestUI* hud = PushProbeUI(3, &probe);
     M()->SetNextState(2);
     M()->Update();
     EXPECT_EQ(M()->mCurrentState, 2);
-    EXPECT_EQ(hud->mVisible, 0);
-    EXPECT_EQ(hud->mActive, 0);
+    // One layer over what shows: the heads-up display stays as it is under it, and takes no input.
+    EXPECT_EQ(hud->mVisible, 1);
+    EXPECT_EQ(hud->mActive, 1);
+    EXPECT_TRUE(M()->TestModeOpen());
+    const int seen = probe->mInputs;
+    SGUIEvent press{};
+    press.mButtonsPressed = press.mButtonsHeld = 0x4000;
+    M()->QueueEvent(&press);
+    M()->Update();
+    EXPECT_EQ(probe->mInputs, seen) << "a key reached the display under the test mode";
     EXPECT_EQ(gMode.suspends, 1);
     EXPECT_EQ(gMode.paused, 1) << "the game halts while the test mode is open";
     ASSERT_NE(M()->mTestModeOverlay, nullptr);
@@ -302,17 +311,27 @@ TEST_F(GUIManagerTest, TestModeFromTheMenus) {
     InstallModeHooks();
     M()->SetNextState(1);
     M()->Update();
-    PushProbeUI(3);
+    TestUI* menu = PushProbeUI(3);
+    TestUI* question = PushProbeUI(3);
     M()->SetNextState(2);
     M()->Update();
-    EXPECT_EQ(M()->mUICount, 1); // the menus are gone, the overlay is on
+    // The overlay goes over the menu and the question over it, which stay.
+    EXPECT_EQ(M()->mUICount, 3);
     EXPECT_EQ(gMode.paused, 0) << "no game to halt";
     EXPECT_EQ(M()->GetTopUI(), M()->mTestModeOverlay);
-    M()->SetNextState(1);
+    EXPECT_EQ(question->mVisible, 1);
+    // Its back closes it alone: the question is on top again, and nothing was made anew.
+    EXPECT_TRUE(M()->SendGUIEvent({0, 4, 1}));
     M()->Update();
-    EXPECT_EQ(M()->mUICount, 0);
-    EXPECT_EQ(gMode.returns, 1);
+    EXPECT_EQ(M()->mUICount, 2);
+    EXPECT_EQ(M()->GetTopUI(), question);
+    EXPECT_EQ(M()->mUIStack[0], menu);
+    EXPECT_EQ(M()->mCurrentState, 1);
+    EXPECT_EQ(gMode.returns, 0);
     EXPECT_EQ(gMode.deleted, 1);
+    M()->PopUI();
+    M()->PopUI();
+    gMode.deleted = 0;
 
     // From the instructions menu the screen stays and only its pointer hides.
     gMode.menu = 21;

@@ -60,14 +60,14 @@ TEST_F(GUITextLabelTest, LayoutCases) {
          10,
          20,
          0},
-        {"wrapped at a blank, the blank starts the next line",
-         "Hello world",
+        {"wrapped at blanks, the next line starts with its word",
+         "Hello   world",
          55,
          100,
          -1,
          -1,
          0,
-         {"Hello", " world"},
+         {"Hello", "world"},
          10,
          20,
          0},
@@ -78,7 +78,7 @@ TEST_F(GUITextLabelTest, LayoutCases) {
          -1,
          -1,
          0,
-         {"Extraordinary", " is"},
+         {"Extraordinary", "is"},
          10,
          20,
          0},
@@ -112,7 +112,7 @@ TEST_F(GUITextLabelTest, InlineIconsCountAsTheirWidthWhenWrapping) {
     GUITextLabel label("{12}ab cd", 60, 100, 0, nullptr, 0, 0);
     EXPECT_EQ(Draw(label), (Lines{"{12}ab cd"}));
     InlineIconTable[12].SetWidth(30);
-    EXPECT_EQ(Draw(label), (Lines{"{12}ab", " cd"}));
+    EXPECT_EQ(Draw(label), (Lines{"{12}ab", "cd"}));
     // Sizing a new label measures the codes as plain text.
     GUITextLabel sized("{12}ab", 0, nullptr, 0, 0);
     EXPECT_FLOAT_EQ(sized.GetWidth(), 60);
@@ -311,7 +311,7 @@ TEST_F(GUITextLabelTest, ZeroSizesNeverDivideByZero) {
     GUITextLabel narrow("ab cd ef", 0, 0, 0, nullptr, 0, 0);
     narrow.SetWidth(0);
     narrow.SetHeight(100);
-    EXPECT_EQ(Draw(narrow), (Lines{"ab", " cd", " ef"}));
+    EXPECT_EQ(Draw(narrow), (Lines{"ab", "cd", "ef"}));
     narrow.SetFont(5);
     EXPECT_FLOAT_EQ(narrow.GetHeight(), 100);
     narrow.SetHeight(10);

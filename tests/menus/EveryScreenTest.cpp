@@ -38,6 +38,8 @@
 #include "platform/ProgramEnd.h"
 #include "platform/RendererTestSupport.h"
 #include "platform/TextureLoader.h"
+#include "support/TestModeHooks.h"
+#include "testmode/TestMenu.h"
 #include "table/CPBSaveData.h"
 #include "table/TableLinks.h"
 
@@ -84,6 +86,17 @@ void Buttons(GUIControlBase* c, std::vector<GUIButtonBase*>* out) {
     }
     auto* container = dynamic_cast<GUIContainer*>(c);
     for (int i = 0; container && i < container->GetChildCount(); ++i) Buttons(container->GetChild(i), out);
+}
+
+// Whether a click on the button does something (a button with no action is a picture: a heading,
+// a mark beside a row); one the screen shows only off its edges is no button to the player.
+bool Acts(const GUIButtonBase* b) {
+    const auto* g = dynamic_cast<const GUIButtonGeneric*>(b);
+    const bool action =
+        b->mPressCallback.IsSet() || b->mDownCallback.IsSet() || b->mReleaseCallback.IsSet() ||
+        b->mReleasedCallbackWithPtr.IsSet() || b->mPressedCallbackWithPtr.IsSet() ||
+        (g && (g->mControllerPressCallback.IsSet() || g->mControllerPressCallbackWithPtr.IsSet()));
+    return action && b->mRight > 0.0f && b->mBottom > 0.0f;
 }
 
 // Where the keys' focus can stand on a screen: the entry a selection highlight stands on, the
@@ -200,6 +213,67 @@ bool Answers(GUIButtonBase* b, const char* word) {
 
 // The menu keys: Enter, Backspace and the arrows.
 constexpr uint16_t kMenuKeys = BUTTON_A | BUTTON_B | BUTTON_LEFT | BUTTON_RIGHT | BUTTON_UP | BUTTON_DOWN;
+constexpr int kArrows[4] = {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT};
+
+// A tile of a grid of tables: a button of a category screen of a group (each tile's table is the
+// grid's own test's; here the tiles are one place the keys take the focus to and from).
+bool IsGridTile(const GUIControlBase* b) {
+    const auto* category = b ? dynamic_cast<const GUIComponentScreen*>(b->mParent) : nullptr;
+    const auto* group = category ? dynamic_cast<const GUIComponentScreen*>(category->mParent) : nullptr;
+    return group && group->mScreenGroup;
+}
+
+// A button of the screen on show as the player knows it again when the screen is made anew: its
+// name and which of the buttons of that name it is, in the screen's order; a grid's tiles by
+// their name alone.
+std::string Identity(GUIControlBase* ui, GUIButtonBase* b) {
+    if (!b) return "";
+    if (IsGridTile(b)) return std::string(b->mName) + "#grid";
+    std::vector<GUIButtonBase*> buttons;
+    Buttons(ui, &buttons);
+    int same = 0;
+    for (GUIButtonBase* other : buttons) {
+        if (other == b) return std::string(b->mName) + "#" + std::to_string(same);
+        if (std::strcmp(other->mName, b->mName) == 0) ++same;
+    }
+    return std::string(b->mName) + "#?";
+}
+
+// Where the arrows take the keys' focus on a screen: from each button it stood on (by Identity),
+// the button each arrow took it to ("" where the focus went off every button), and the buttons in
+// the order the focus first reached them.
+struct FocusMap {
+    std::map<std::string, std::map<int, std::string>> moves;
+    // How many presses of the arrow each move took (one, but from a grid's tile to the next place
+    // that is no tile).
+    std::map<std::string, std::map<int, int>> presses;
+    // The moves that went elsewhere another time (from the grid's tiles, each tile has its own
+    // neighbours): no walk takes them.
+    std::set<std::pair<std::string, int>> unsure;
+    bool Sure(const std::string& from, int arrow) const { return !unsure.count({from, arrow}); }
+    std::vector<std::string> reached;
+    std::map<std::string, std::string> labels;
+    // The arrows pressed from the first button reached to the button; empty for the first.
+    std::vector<int> PathTo(const std::string& to) const {
+        std::map<std::string, std::pair<std::string, int>> came{{reached.front(), {"", 0}}};
+        std::vector<std::string> queue{reached.front()};
+        for (size_t i = 0; i < queue.size() && !came.count(to); ++i) {
+            const auto it = moves.find(queue[i]);
+            if (it == moves.end()) continue;
+            for (const auto& [arrow, next] : it->second)
+                if (!next.empty() && !came.count(next) && Sure(queue[i], arrow)) {
+                    came[next] = {queue[i], arrow};
+                    queue.push_back(next);
+                }
+        }
+        std::vector<int> path;
+        for (std::string at = to; came.count(at) && !came[at].first.empty(); at = came[at].first) {
+            const int arrow = came[at].second;
+            path.insert(path.begin(), size_t(presses.at(came[at].first).at(arrow)), arrow);
+        }
+        return path;
+    }
+};
 
 class EveryScreenTest : public TimedInputTest {
 protected:
@@ -254,8 +328,13 @@ protected:
         Offer(kTable);
         MenuLayers_InstallTableLinks();
         RegisterOnlineMenuCallbacks();
+        // The test mode, opened by F10 as the program polls it at each step.
+        TestModeHooks_Install();
+        mAfterStep = [] { TestMode_PollOpenKey(Host_GetAsyncKeyState(kVkF1 + 9) != 0); };
     }
     void TearDown() override {
+        mAfterStep = nullptr;
+        TestModeHooks_Remove();
         WindowProc_SetQuitHook(nullptr);
         WindowProc_SetCharHook(nullptr);
         ProgramEnd_Reset();
@@ -307,7 +386,10 @@ protected:
     void Tap(int scancode, std::vector<int> held = {}) {
         uint16_t mod = 0;
         for (int h : held)
-            mod |= h == SDL_SCANCODE_LALT ? KMOD_LALT : h == SDL_SCANCODE_LSHIFT ? KMOD_LSHIFT : KMOD_NONE;
+            mod |= h == SDL_SCANCODE_LALT     ? KMOD_LALT
+                   : h == SDL_SCANCODE_RALT   ? KMOD_RALT
+                   : h == SDL_SCANCODE_LSHIFT ? KMOD_LSHIFT
+                                              : KMOD_NONE;
         std::vector<TimedEvent> events;
         uint64_t t = gNowMs + 20;
         for (int h : held) events.push_back({t++, kKey, h, true, 0, 0, mod});
@@ -316,6 +398,12 @@ protected:
         t += 101;
         for (int h : held) events.push_back({t++, kKey, h, false});
         Play(events, kEvery16Ms);
+        Settle();
+    }
+    // An arrow, Enter or Backspace tapped as on a menu (held 100 ms), and the menus at rest after it.
+    void Key(int scancode) {
+        const uint64_t t = gNowMs + 20;
+        Play({{t, kKey, scancode, true}, {t + 100, kKey, scancode, false}}, kEvery16Ms, 150);
         Settle();
     }
     // A click on a control, at its middle.
@@ -373,6 +461,8 @@ protected:
             }
             break;
         }
+        // The GUI manager's state as the program has it there: the menus, or a table loaded.
+        GUIManager::Instance()->mCurrentState = GUIManager::Instance()->mNextState = gCurrentTable ? 0 : 1;
         Step(3);
         for (const std::string& name : r.clicks) {
             GUIButtonBase* b = Find(name);
@@ -456,6 +546,115 @@ protected:
         return false;
     }
 
+    // The keys' focus on the screen on show, by Identity ("" without one).
+    std::string FocusId() {
+        GUIUserInterface* ui = Menus()->mCurrentUI;
+        return Identity(ui, FocusOf(ui));
+    }
+    // The table of the grid's tile the focus stands on ("" when it stands on no tile).
+    std::string FocusIdOfTile() {
+        GUIButtonBase* f = FocusOf(Menus()->mCurrentUI);
+        return IsGridTile(f) ? std::to_string(f->mIntData) : "";
+    }
+
+    // The keys' focus walked with the arrows from where it stands until each arrow was pressed on
+    // every button it reached (the nearest such button first); false when an arrow left the
+    // screen or the walk took too many steps.
+    bool MapFocus(int screen, FocusMap* map) {
+        std::string at = FocusId();
+        auto note = [&] {
+            if (at.empty() || map->moves.count(at)) return;
+            map->moves[at];
+            map->reached.push_back(at);
+            map->labels[at] = Label(FocusOf(Menus()->mCurrentUI));
+        };
+        note();
+        for (int steps = 0; !at.empty() && steps < 600;) {
+            // The nearest button an arrow was not pressed on yet, over the moves known (the sure
+            // ones first; an unsure one leads somewhere, from where the walk plans again).
+            std::map<std::string, std::pair<std::string, int>> came;
+            std::string target;
+            int arrow = 0;
+            for (const bool sureOnly : {true, false}) {
+                came = {{at, {"", 0}}};
+                std::vector<std::string> queue{at};
+                for (size_t i = 0; i < queue.size() && target.empty(); ++i) {
+                    const std::map<int, std::string>& moves = map->moves[queue[i]];
+                    for (const int a : kArrows)
+                        if (!moves.count(a)) {
+                            target = queue[i], arrow = a;
+                            break;
+                        }
+                    for (const auto& [a, next] : moves)
+                        if (!next.empty() && !came.count(next) && (!sureOnly || map->Sure(queue[i], a))) {
+                            came[next] = {queue[i], a};
+                            queue.push_back(next);
+                        }
+                }
+                if (!target.empty()) break;
+            }
+            if (target.empty()) return true;
+            std::vector<int> path;
+            for (std::string n = target; !came[n].first.empty(); n = came[n].first)
+                path.insert(path.begin(), came[n].second);
+            path.push_back(arrow);
+            std::string from = at;
+            for (const int a : path) {
+                // From a grid's tile, the arrow is pressed until the focus leaves the tiles (or
+                // stands still at the grid's edge).
+                const bool tile = from.size() > 5 && from.compare(from.size() - 5, 5, "#grid") == 0;
+                int pressed = 0;
+                std::string to = from;
+                for (std::string before; pressed == 0 || (tile && to == from && before != FocusIdOfTile());) {
+                    before = FocusIdOfTile();
+                    Key(a);
+                    ++pressed, ++steps;
+                    if (Where() != screen) return false;
+                    to = FocusId();
+                    if (pressed >= 40) break;
+                }
+                // The move is learnt (the same arrow on the same button goes the same way).
+                if (!map->moves[from].count(a)) {
+                    map->moves[from][a] = to;
+                    map->presses[from][a] = pressed;
+                }
+                at = to;
+                note();
+                if (to != map->moves[from][a]) { // the screen went otherwise: plan again
+                    map->unsure.insert({from, a});
+                    break;
+                }
+                from = to;
+            }
+        }
+        return at.empty();
+    }
+
+    // F10 opens the test mode over the screen on show, which stays under it as it is and takes no
+    // key while it is open; F10 again opens nothing more; Backspace closes the test mode alone.
+    void ExpectTestModeIsALayer(int screen) {
+        GUIManager* gui = GUIManager::Instance();
+        GUIUserInterface* under = Menus()->mCurrentUI;
+        const std::string focused = FocusId();
+        Key(SDL_SCANCODE_F10);
+        EXPECT_TRUE(gui->mTestModeOverlay && gui->GetTopUI() == gui->mTestModeOverlay)
+            << "F10 opened no test mode";
+        auto onStack = [gui](GUIUserInterface* ui) {
+            return ui && std::find(gui->mUIStack, gui->mUIStack + gui->mUICount, ui) !=
+                             gui->mUIStack + gui->mUICount;
+        };
+        EXPECT_TRUE(onStack(under) && under->mVisible && Menus()->mCurrentUI == under)
+            << "the screen does not show under the test mode";
+        Key(SDL_SCANCODE_F10);
+        Key(SDL_SCANCODE_DOWN);
+        EXPECT_EQ(FocusId(), focused) << "a key of the test mode moved the screen's focus";
+        Key(SDL_SCANCODE_BACKSPACE);
+        EXPECT_EQ(gui->mTestModeOverlay, nullptr) << "Backspace did not close the test mode";
+        EXPECT_EQ(Where(), screen) << "F10, F10, Down, Backspace left the screen";
+        EXPECT_TRUE(onStack(under) && Menus()->mCurrentUI == under) << "the screen was made anew";
+        EXPECT_EQ(FocusId(), focused) << "the focus moved under the test mode";
+    }
+
     // The screen on show draws every picture it shows and, with a focus, shows it.
     void ExpectShowsItself(const std::string& when) {
         for (const RSID rsid : GonePicturesDrawn())
@@ -501,10 +700,14 @@ const LabelRule kReadmeLabels[] = {
 };
 // The screens whose way back leads elsewhere than to the screen before, as the README has them:
 // the tournaments' screens lead back to the main menu; the name entry's back key skips the entry;
-// the pause menu's back key resumes the game.
+// the pause menu's back key resumes the game; the table menu's leaves the table for the table
+// select or the main menu, as Leave Table does; the high scores after a game go on to the table's
+// menu, as their Continue does.
 bool BackLeadsElsewhere(int screen, int to) {
     return ((screen == MENU_TYPE_HOST_TOURNAMENT || screen == MENU_TYPE_TOURNAMENT_TABLES) &&
-            to == MENU_TYPE_MAIN_MENU) ||
+            (to == MENU_TYPE_MAIN_MENU || to == MENU_TYPE_TOURNAMENT_TABLE_SELECT)) ||
+           (screen == MENU_TYPE_TABLE_MENU && (to == MENU_TYPE_MAIN_MENU || to == MENU_TYPE_TABLE_SELECT)) ||
+           (screen == MENU_TYPE_HIGH_SCORES && to == MENU_TYPE_TABLE_MENU) ||
            (screen == MENU_TYPE_ENTER_NAME && to == MENU_TYPE_HIGH_SCORES) ||
            (screen == MENU_TYPE_PAUSE && to == MENU_TYPE_PLAY_TABLE);
 }
@@ -561,7 +764,26 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
     for (const int screen : map.order) {
         const Route& route = map.routes[screen];
         SCOPED_TRACE(std::to_string(screen) + ": " + route.Text());
-        if (screen == MENU_TYPE_PLAY_TABLE) continue; // play: its keys are the table's
+        ASSERT_TRUE(Reach(route));
+        Step(30);
+        if (Where() == screen) ExpectTestModeIsALayer(screen);
+        if (screen == MENU_TYPE_PLAY_TABLE) {
+            // Play by the keys: Alt+Enter there and back, under the resting pointer, leaves the keys'
+            // heads-up display as it was (the table's pictures over it, the score reels and the
+            // plunger's gauge, show).
+            ASSERT_TRUE(Reach(route));
+            Host_MoveWindowClient(mWindow, 40, 30, 1280, 720);
+            Step(4);
+            Tap(SDL_SCANCODE_DOWN);
+            ASSERT_EQ(gHudOverlayFlag, 1) << "keys' play shows no table pictures over its display";
+            for (const int alt : {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT}) {
+                Tap(SDL_SCANCODE_RETURN, {alt});
+                EXPECT_EQ(gHudOverlayFlag, 1)
+                    << "after Alt+Enter the table's pictures over the display are gone";
+            }
+            Host_MoveWindowClient(mWindow, 0, 0, 1920, 1080);
+            continue; // play: its other keys are the table's
+        }
         // The screen a player came from.
         int before = screen;
         if (!route.clicks.empty()) {
@@ -605,6 +827,55 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
             return std::string(f ? f->mName : "");
         };
 
+        // Every button that does something is reached by keys: the focus shows on the screen, and
+        // the arrows take it to the button, or an arrow of its own presses it (a list's turn).
+        FocusMap keys;
+        ASSERT_TRUE(Reach(route));
+        EXPECT_TRUE(MapFocus(screen, &keys)) << "the arrows left the screen, or took too long to walk it";
+        ASSERT_TRUE(Reach(route));
+        {
+            std::vector<GUIButtonBase*> buttons;
+            Buttons(Menus()->mCurrentUI, &buttons);
+            std::erase_if(buttons, [](GUIButtonBase* b) { return !Acts(b); });
+            EXPECT_TRUE(buttons.empty() || !keys.reached.empty()) << "the screen shows no focus of the keys";
+            constexpr uint16_t kArrowKeys = BUTTON_LEFT | BUTTON_RIGHT | BUTTON_UP | BUTTON_DOWN;
+            for (GUIButtonBase* b : buttons)
+                if (!keys.moves.count(Identity(Menus()->mCurrentUI, b)) &&
+                    !(uint16_t(b->mControllerButtons) & kArrowKeys))
+                    ADD_FAILURE() << "no key reaches " << Label(b) << " (" << Identity(Menus()->mCurrentUI, b)
+                                  << ")";
+        }
+        // Enter on each button the arrows reach, then Backspace on the screen it opens: back here,
+        // the focus on that button (on a grid, the tile of the same table).
+        for (const std::string& id : keys.reached) {
+            ASSERT_TRUE(Reach(route));
+            for (const int a : keys.PathTo(id)) Key(a);
+            if (FocusId() != id) continue; // a walk that goes otherwise a second time (a list that scrolls)
+            const std::string& label = keys.labels[id];
+            if (label == "Back" || label == "Cancel" || label == "No" || label == "No, go back")
+                continue;                                          // a way back
+            if (!FocusIdOfTile().empty()) Key(SDL_SCANCODE_RIGHT); // another tile than the one it opened on
+            const std::string tile = FocusIdOfTile();
+            const int history = Menus()->mHistoryCount;
+            Key(SDL_SCANCODE_RETURN);
+            const int to = Where();
+            // (Only a way on: a button that goes back, or to a screen that starts the history anew.)
+            if (to == screen || to == kQuitCode || to == MENU_TYPE_PLAY_TABLE ||
+                Menus()->mHistoryCount <= history)
+                continue;
+            Key(SDL_SCANCODE_BACKSPACE);
+            if (Where() != screen) {
+                EXPECT_TRUE(BackLeadsElsewhere(to, Where()))
+                    << "Enter on " << keys.labels[id] << " led to menu " << to
+                    << ", whose Backspace led to menu " << Where();
+                continue;
+            }
+            EXPECT_EQ(FocusId(), id) << "back from menu " << to << " (Enter on " << keys.labels[id]
+                                     << "), the focus stands elsewhere";
+            EXPECT_EQ(FocusIdOfTile(), tile)
+                << "back from menu " << to << ", the focus stands on another tile";
+        }
+
         // The arrows move the focus, on the screen; wherever it goes, it shows, and Enter there leads
         // to a screen of the walk (a screen only the keys reach, behind a list's other entries, is
         // walked too).
@@ -644,11 +915,15 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         HostRect window{};
         Host_GetClientRect(mWindow, &window);
         Host_ClientToScreen(mWindow, &window.left, &window.top);
-        for (const int full : {1, 0}) {
-            Tap(SDL_SCANCODE_RETURN, {SDL_SCANCODE_LALT});
-            EXPECT_EQ(mRenderer->IsFullscreen(), full) << "Alt+Enter did not switch";
-            EXPECT_EQ(Where(), screen) << "Alt+Enter left the screen: it reached it as Enter";
-            EXPECT_EQ(focusNow(), focusName) << "Alt+Enter moved the focus";
+        // Either Alt makes the chord: the left one to go to full screen, the right one to come back.
+        for (const auto& [full, alt] : {std::pair{1, SDL_SCANCODE_LALT}, {0, SDL_SCANCODE_RALT}}) {
+            const char* which = alt == SDL_SCANCODE_LALT ? "left" : "right";
+            Tap(SDL_SCANCODE_RETURN, {alt});
+            EXPECT_EQ(mRenderer->IsFullscreen(), full)
+                << "Alt+Enter with the " << which << " Alt did not switch";
+            EXPECT_EQ(Where(), screen)
+                << "Alt+Enter with the " << which << " Alt left the screen: it reached it as Enter";
+            EXPECT_EQ(focusNow(), focusName) << "Alt+Enter with the " << which << " Alt moved the focus";
         }
         HostRect again{};
         Host_GetClientRect(mWindow, &again);
@@ -676,8 +951,13 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         ASSERT_TRUE(Reach(route));
         Tap(SDL_SCANCODE_BACKSPACE);
         const int backTo = Where();
-        EXPECT_TRUE(backTo == before || backTo == screen || BackLeadsElsewhere(screen, backTo))
-            << "Backspace led to menu " << backTo << ", not back to menu " << before;
+        if (screen == MENU_TYPE_MAIN_MENU)
+            EXPECT_EQ(backTo, screen) << "Backspace left the main menu, the first screen";
+        else if (before == screen) // a screen the walk starts from: back to the screen before it
+            EXPECT_NE(backTo, screen) << "Backspace did not leave the screen";
+        else
+            EXPECT_TRUE(backTo == before || BackLeadsElsewhere(screen, backTo))
+                << "Backspace led to menu " << backTo << ", not back to menu " << before;
         if (backTo == before && backTo != screen) ExpectShowsItself("back on menu " + std::to_string(before));
 
         // Enter does what a click on the focus does; without a focus, nothing. After the window was

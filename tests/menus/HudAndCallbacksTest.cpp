@@ -136,10 +136,10 @@ TEST_F(HudTest, DuringPlayThePauseButtonShowsForThePointerAndHidesForKeysAndPads
     menus->ShowHUDButtons();
     EXPECT_TRUE(Shown("CameraButton"));
     EXPECT_FALSE(Shown("PauseButton"));
-    // The cursor as the window reports it.
+    // The pointer on the desktop, as the window system reports it.
     static int32_t cursor[2] = {300, 200};
     InputHooks hooks{};
-    hooks.cursorPos = [](int32_t* x, int32_t* y) {
+    hooks.desktopPointer = [](int32_t* x, int32_t* y) {
         *x = cursor[0], *y = cursor[1];
         return int32_t(1);
     };

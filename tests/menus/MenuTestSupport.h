@@ -140,6 +140,8 @@ protected:
         gCurrentTable = nullptr;
         gCurrentTableId = 0;
         gHighlightedTableId = 0; // a grid's highlight that no choice ended
+        GUISelectionComponent::ForgetSnaps(); // nor a cursor a highlight of a test before put
+        mGameSettings = GameSettings;         // (the screens' buttons change them: put back after)
         gGameMode = 0;
         gSkipWhatsNew = 1;
         gFrameTimeMs = 16;
@@ -149,6 +151,7 @@ protected:
     }
 
     void TearDown() override {
+        GameSettings = mGameSettings;
         CMenuManager::Shutdown();
         GUIManager::Shutdown();
         delete gCurrentTable;
@@ -242,6 +245,7 @@ protected:
     }
 
     TempDir mDir;
+    GameSettingsBlock mGameSettings{};
     std::map<int, std::string> mScreens;
     std::vector<std::string> mOpened;
     bool mGameArchivesOpen = false;

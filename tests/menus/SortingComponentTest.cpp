@@ -276,6 +276,32 @@ TEST_F(SortingTest, TheHighlightFollowsIntoTheCategoriesAndAcrossThem) {
     EXPECT_EQ(sel1->mCurrent->mParent, second);
 }
 
+TEST_F(SortingTest, TilesSortedAnewKeepTheHighlightOnTheTableTheKeysTookItTo) {
+    // (The grid sorts its tiles anew as their tables' checks come in.)
+    Start();
+    Frame();
+    Click("SortYear_Button");
+    Frame();
+    Frame();
+    for (int i = 0; i < 2; ++i) {
+        Frame(Pressed(kListRightBit));
+        Frame();
+    }
+    const int highlighted = gHighlightedTableId;
+    ASSERT_GT(highlighted, 0);
+    ASSERT_NE(highlighted, gCurrentTableId);
+    Click("SortYear_Button");
+    Frame();
+    Frame();
+    auto* focused = gFocusedComponentScreen;
+    ASSERT_NE(focused, nullptr);
+    auto* selection = static_cast<GUISelectionComponent*>(focused->mSelectionComponent);
+    ASSERT_NE(selection, nullptr);
+    ASSERT_NE(selection->mCurrent, nullptr);
+    EXPECT_EQ(selection->mCurrent->mIntData, highlighted) << "the highlight went back to the current table";
+    EXPECT_EQ(gHighlightedTableId, highlighted) << "the facts name another table than the highlight";
+}
+
 TEST_F(SortingTest, TheHighlightOpensOnTheFirstTableThatCanBePlayedAndTheFirstArrowMovesFromIt) {
     // Stourvale, the one table this data can play, comes first among the other tables. The grid
     // took its first table by title before its sort named Stourvale: the highlight goes there too.

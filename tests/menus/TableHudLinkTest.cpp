@@ -88,7 +88,7 @@ TEST_F(TableHudLinkTest, TheCameraNoticeFollowsThePlayersCameraAndNotTheInputDev
     // Play changes between keys and the pointer: the camera is the same, no notice.
     static int32_t cursor[2] = {300, 200};
     InputHooks hooks{};
-    hooks.cursorPos = [](int32_t* x, int32_t* y) {
+    hooks.desktopPointer = [](int32_t* x, int32_t* y) {
         *x = cursor[0], *y = cursor[1];
         return int32_t(1);
     };

@@ -84,6 +84,23 @@ TEST_F(TableInfoTest, TheSixComponentsShowTheCurrentTable) {
     HighScores_Records()[80].entries[0].score = 0;
 }
 
+TEST_F(TableInfoTest, BeforeTheGridHasATableTheFactsShowNothing) {
+    OpenPictures();
+    gCurrentTableId = 0; // a grid opened for the first time, before its first sort chose a table
+    auto s = InfoScreen();
+    ASSERT_NE(s, nullptr);
+    s->LoadResources();
+    for (const char* name : {"Title", "Maker", "Year", "HOF", "Top", "Pic"}) {
+        auto* c = static_cast<GUITableInfoComponent*>(s->FindComponent(name));
+        ASSERT_NE(c, nullptr);
+        EXPECT_FALSE(c->mControl->mVisible) << name << " shows the facts of table 0";
+    }
+    gCurrentTableId = 80;
+    s->Update();
+    EXPECT_TRUE(static_cast<GUITableInfoComponent*>(s->FindComponent("Title"))->mControl->mVisible);
+    EXPECT_STREQ(Text(s.get(), "Title"), GetTableTitle(80));
+}
+
 TEST_F(TableInfoTest, ScoresGetACommaBetweenGroupsOfThreeDigits) {
     const struct {
         uint64_t score;

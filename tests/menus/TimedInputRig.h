@@ -266,14 +266,15 @@ protected:
         Play({{down, kMouse, SDL_BUTTON_LEFT, true, x, y}, {up, kMouse, SDL_BUTTON_LEFT, false, x, y}},
              schedule);
     }
-    // The events at their times, the passes as the schedule has them until half a second after the
-    // last event, then a pass every 16 ms until a few of them take nothing more.
-    void Play(std::vector<TimedEvent> events, const Schedule& schedule) {
+    // The events at their times, the passes as the schedule has them until half a second (or the
+    // time given) after the last event, then a pass every 16 ms until a few of them take nothing
+    // more.
+    void Play(std::vector<TimedEvent> events, const Schedule& schedule, uint64_t afterMs = 500) {
         const uint64_t down = events.front().time, up = events.back().time;
         mEvents = std::move(events);
         mNext = 0;
         mLastPass = gNowMs;
-        for (uint64_t at = gNowMs; at < up + 500;) PassAt(at = schedule.next(at, down, up));
+        for (uint64_t at = gNowMs; at < up + afterMs;) PassAt(at = schedule.next(at, down, up));
         for (int quiet = 0; quiet < 4;) {
             const int64_t before = InputMoments_Taken();
             PassAt(gNowMs + 16);

@@ -111,7 +111,8 @@ void List(OnlineStandIn* service, const char* values) {
 // A row's start and end, in the heading at its right.
 std::string Heading(const GUIButtonGeneric* row) {
     for (int l = 0; l < row->mNumAttachedLabels; ++l)
-        if (std::strcmp(row->mAttachedLabels[l]->mName, "StartEndText") == 0) return row->mAttachedLabels[l]->GetText();
+        if (std::strcmp(row->mAttachedLabels[l]->mName, "StartEndText") == 0)
+            return row->mAttachedLabels[l]->GetText();
     return "(none)";
 }
 
@@ -134,13 +135,14 @@ TEST(TournamentList, EachTabShowsItsTournamentsInRowsThatHoldOne) {
         // it stands.
         {ShowActiveTournaments,
          {"Spring Cup", "O'Neil %s %n Open", "Winter"},
-         {"START  Jan 1st      END  Jan 22nd", "START  Feb 2nd      END  Feb 3rd", "START  Mar 3rd      END  Mar 4th"},
+         {"START  Jan 1st      END  Jan 22nd", "START  Feb 2nd      END  Feb 3rd",
+          "START  Mar 3rd      END  Mar 4th"},
          true},
         // All: the first four of the five fetched.
         {ShowAllTournaments,
          {"Spring Cup", "O'Neil %s %n Open", "Winter", "Old"},
-         {"START  Jan 1st      END  Jan 22nd", "START  Feb 2nd      END  Feb 3rd", "START  Mar 3rd      END  Mar 4th",
-          "START  Mar 11th      END  Mar 12th"},
+         {"START  Jan 1st      END  Jan 22nd", "START  Feb 2nd      END  Feb 3rd",
+          "START  Mar 3rd      END  Mar 4th", "START  Mar 11th      END  Mar 12th"},
          false},
         {ShowUpcomingTournaments,
          {"Autumn", "Later"},
@@ -180,7 +182,8 @@ TEST(TournamentList, EachTabShowsItsTournamentsInRowsThatHoldOne) {
     OnlineJobs_Finish();
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(s.rows[i]->mVisible, 0) << "row " << i;
-        for (int l = 0; l < s.rows[i]->mNumAttachedLabels; ++l) EXPECT_EQ(s.rows[i]->mAttachedLabels[l]->mVisible, 0);
+        for (int l = 0; l < s.rows[i]->mNumAttachedLabels; ++l)
+            EXPECT_EQ(s.rows[i]->mAttachedLabels[l]->mVisible, 0);
     }
 
     // Pressing a row selects the tournament it shows, and the active list comes back.
@@ -210,6 +213,24 @@ TEST(TournamentList, RowsScrollTogetherInsideTheirBox) {
     EXPECT_EQ(s.rows[0]->mTop, 100.0f);
     EXPECT_EQ(s.rows[3]->mTop, 460.0f);
     EXPECT_EQ(s.red[3]->mTop, 490.0f);
+}
+
+// The list's state lives for the run, its screen does not: a screen built anew scrolls its own
+// rows, whatever the state held when the screen before it went.
+TEST(TournamentList, AScreenBuiltAnewScrollsItsOwnRows) {
+    TournamentListState kept;
+    {
+        ListScreen gone;
+        LayOutTournamentList();
+        kept = gTournamentList;
+    }
+    ListScreen s;
+    gTournamentList = kept;
+    ScrollTournamentListUp();
+    EXPECT_EQ(s.rows[0]->mTop, 100.0f);
+    ScrollTournamentListUp();
+    EXPECT_EQ(s.rows[0]->mTop, 80.0f);
+    EXPECT_EQ(s.red[0]->mTop, 110.0f);
 }
 
 TEST(TournamentList, ATableListNamesSixToTenTables) {

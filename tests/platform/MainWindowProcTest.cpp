@@ -128,6 +128,19 @@ TEST_F(MainWindowProcTest, SizeAndMoveAreStoredWhileWindowed) {
     EXPECT_EQ(info.minTrackHeight, 600);
 }
 
+// A window only moved keeps its whole place: a start takes a place back only with its size.
+TEST_F(MainWindowProcTest, AMoveAloneKeepsTheWholePlace) {
+    HostWindow* main = mRenderer->MainWindow();
+    HostRect client{};
+    ASSERT_TRUE(Host_GetClientRect(main, &client));
+    ASSERT_EQ(Stored("WindowW"), 0);
+    Host_MoveWindowClient(main, 40, 30, client.right, client.bottom);
+    EXPECT_EQ(Stored("WindowX"), 40);
+    EXPECT_EQ(Stored("WindowY"), 30);
+    EXPECT_EQ(Stored("WindowW"), client.right);
+    EXPECT_EQ(Stored("WindowH"), client.bottom);
+}
+
 // Alt+Enter switches between full screen and a window, unless one of its keys is bound to play; no
 // key ends the program: Shift (the left flipper) held with Esc (pause) once destroyed the window
 // and quit, the game lost.

@@ -107,6 +107,22 @@ inline int Run(const std::vector<std::string>& args, const std::vector<std::stri
     return code < 128 ? code : -1;
 }
 
+// Runs a program to its end and gives what it wrote on its standard output; empty when it failed.
+inline std::string Output(const std::vector<std::string>& args,
+                          const std::vector<std::string>* env = nullptr) {
+    char name[] = "/tmp/pboutput.XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return "";
+    close(fd);
+    const pid_t pid = Spawn(args, env, name, "/dev/null");
+    const int code = pid < 0 ? -1 : child_wait::ExitCodeWithin(pid, 120);
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    unlink(name);
+    return code == 0 ? text.str() : "";
+}
+
 // Ends a process group started by Spawn: SIGTERM, then SIGKILL after a grace time.
 inline void EndGroup(pid_t pid, int graceMs = 2000) {
     if (pid <= 0) return;
@@ -259,6 +275,52 @@ private:
     pid_t mPid = -1;
     std::string mDisplay;
 };
+
+// The environment of a tool run on the server: the test's, with the server's display.
+inline std::vector<std::string> OnDisplay(const std::string& display) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
+    env.push_back("DISPLAY=" + display);
+    return env;
+}
+
+// A window manager on the server (openbox), as on a desktop: it frames each window with a title
+// bar and borders and places a new window by its frame. Its settings and caches go to a folder of
+// the test's own.
+class WindowManager {
+public:
+    bool Start(const XServer& server, const std::string& home) {
+        mDisplay = server.Display();
+        std::vector<std::string> env = OnDisplay(mDisplay);
+        std::erase_if(
+            env, [](const std::string& e) { return e.rfind("HOME=", 0) == 0 || e.rfind("XDG_", 0) == 0; });
+        env.push_back("HOME=" + home);
+        std::filesystem::create_directories(home);
+        mPid = Spawn({"openbox", "--sm-disable"}, &env, "/dev/null", "/dev/null");
+        if (mPid <= 0) return false;
+        // It manages the screen once it has named its check window on the root window.
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        const std::vector<std::string> tool = OnDisplay(mDisplay);
+        while (Clock::now() < deadline) {
+            if (Output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &tool).find("window id") !=
+                std::string::npos)
+                return true;
+            Sleep(100);
+        }
+        return false;
+    }
+    ~WindowManager() { EndGroup(mPid); }
+
+private:
+    pid_t mPid = -1;
+    std::string mDisplay;
+};
+
+// Whether a window manager can be started (scripts/setup.sh --test installs one).
+inline bool WindowManagerInstalled() {
+    return OnPath("openbox") && OnPath("xprop");
+}
 
 // The program on the server, in a folder of its own with the demo data, and the tools that drive it.
 class Player {
@@ -535,11 +597,25 @@ public:
     // xdotool on the server.
     int Tool(std::vector<std::string> args) const {
         args.insert(args.begin(), "xdotool");
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
-        env.push_back("DISPLAY=" + mDisplay);
+        const std::vector<std::string> env = OnDisplay(mDisplay);
         return Run(args, &env);
+    }
+    // Where the client area of the program's visible window named `title` stands on the screen, as
+    // the X server has it (its drawing area, without a window manager's frame); false while the
+    // program shows no such window.
+    bool ClientPlace(const std::string& title, int* x, int* y) const {
+        const std::vector<std::string> env = OnDisplay(mDisplay);
+        std::stringstream ids(
+            Output({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &env));
+        for (std::string id; std::getline(ids, id);) {
+            const std::string info = Output({"xwininfo", "-id", id}, &env);
+            const size_t ax = info.find("Absolute upper-left X:"), ay = info.find("Absolute upper-left Y:");
+            if (ax == std::string::npos || ay == std::string::npos) continue;
+            *x = std::atoi(info.c_str() + ax + 22);
+            *y = std::atoi(info.c_str() + ay + 22);
+            return true;
+        }
+        return false;
     }
     // A key held as a person holds it (100 ms), by its X key name ("Return", "Down", "shift"). One
     // xdotool run presses and releases it: the hold is not lengthened by the start of a second run
@@ -587,10 +663,7 @@ public:
     Picture Screenshot(const std::string& name) {
         const std::string path = mFolder + "/shots/" + name + ".png";
         std::filesystem::create_directories(mFolder + "/shots");
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
-        env.push_back("DISPLAY=" + mDisplay);
+        const std::vector<std::string> env = OnDisplay(mDisplay);
         if (Run({"import", "-window", "root", "png:" + path}, &env) != 0) return Picture{};
         mShots.push_back(path);
         return ReadPng(path);

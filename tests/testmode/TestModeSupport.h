@@ -6,6 +6,7 @@
 #include "engine/FileIO.h"
 #include "engine/SafeArea.h"
 #include "gui/GuiTestSupport.h"
+#include "support/TestModeHooks.h"
 #include "testmode/TestLines.h"
 #include "testmode/TestMenu.h"
 
@@ -16,21 +17,13 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         // A 1920 x 1080 screen: the safe area starts at (48, 27).
-        LayoutHooks layout{};
-        layout.screenSize = [] {
-            static const uint16_t kScreen[2] = {1920, 1080};
-            return kScreen;
-        };
-        Layout_SetHooks(&layout);
-        TestMode_Install();
+        TestModeHooks_Install();
         SysFile_SetStarted(1);
         GUITestModeList::sHold.Reset();
     }
     void TearDown() override {
         GuiTest::TearDown();
-        Layout_SetHooks(nullptr);
-        for (int id = 1; id < kTestMenuIds; ++id) TestMode_RegisterMenu(id, nullptr);
-        TestMode_SetOverlayFactory(nullptr);
+        TestModeHooks_Remove();
     }
 
     // One input with the buttons newly pressed (and held).

@@ -120,6 +120,23 @@ TEST(PortraitLayoutTest, AWideMenuStandsTitleOverLeftOverRightWithinTheScreen) {
     EXPECT_FLOAT_EQ(b.at("Buttons").y + b.at("Buttons").h, b.at("Right3").y + b.at("Right3").h);
 }
 
+// A panel that does not clip its list, whose last button stands below and left of the panel (in
+// the keys' path with the others): the button comes along onto the portrait screen.
+TEST(PortraitLayoutTest, AButtonStandingOutsideItsPanelStaysOnTheScreen) {
+    const std::string list = Control("GUIButtonGeneric", "Goal", 510, 220, 900, 80) +
+                             Control("GUIButtonGeneric", "Back", 80, 940, 480, 80);
+    const std::string landscape =
+        Screen(Control("GUIComponentScreen", "Panel", 460, 200, 1000, 700,
+                       Control("GUIControllerInterface", "List", 510, 220, 900, 500, list)));
+    const auto b = Boxes(Portrait(landscape));
+    for (const char* name : {"Goal", "Back"}) {
+        EXPECT_GE(b.at(name).x, 0) << name;
+        EXPECT_LE(b.at(name).x + b.at(name).w, 1080.01f) << name;
+    }
+    EXPECT_LT(b.at("Back").x, b.at("Goal").x) << "Back no longer stands left of the goals";
+    EXPECT_GT(b.at("Back").y, b.at("Goal").y + b.at("Goal").h);
+}
+
 TEST(PortraitLayoutTest, TheHeadsUpButtonsKeepTheirDistanceFromTheNearestEdges) {
     const std::string landscape = "<GUIHeadsUpDisplay>\n\t<mName>Hud</mName>\n" +
                                   Control("GUIButtonGeneric", "Pause", 80, 250, 96, 96) +

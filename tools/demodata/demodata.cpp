@@ -368,11 +368,14 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
         c.Disc(32.0f, 32.0f, 25.0f, kGold[0], kGold[1], kGold[2], 255);
         ok = ok && WriteCanvas(folder + "gui_knob.bmp", c);
     }
+    // The menus' background, drawn over more than the whole screen (some nine times its size): a
+    // gradient with a scatter of small faint dots, none of which grows into a shape of its own
+    // behind a screen's panels.
     {
-        Canvas c(256, 256);
+        Canvas c(512, 512);
         c.Gradient(kNavy, kDeep, 255);
-        for (int i = 0; i < 12; ++i)
-            c.Disc(float((i * 71) % 256), float((i * 113) % 256), 6.0f + float(i % 4) * 3.0f, 60, 70, 130,
+        for (int i = 0; i < 48; ++i)
+            c.Disc(float((i * 173) % 512), float((i * 307) % 512), 1.0f + float(i % 3) * 0.75f, 30, 38, 80,
                    255);
         ok = ok && WriteCanvas(folder + "gui_menubg.bmp", c);
     }

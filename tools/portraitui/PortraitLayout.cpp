@@ -230,6 +230,24 @@ struct Block {
     Rect r;
 };
 
+// Grows r by what the element's own controls cover where they stand outside it (a panel that
+// does not clip its controls, a list whose last button stands apart); a component's template at
+// (0, 0) and a control without a size take no room.
+void CoverControls(Node& n, Rect* r) {
+    for (Line& l : n.lines) {
+        if (!l.child) continue;
+        Node& c = *l.child;
+        float x = -1.0f, y = -1.0f;
+        if (c.Number("mX", &x) && c.Number("mY", &y) && x == 0.0f && y == 0.0f) continue;
+        Rect cr;
+        if (RectOf(c, &cr)) {
+            r->x0 = std::min(r->x0, cr.x0), r->y0 = std::min(r->y0, cr.y0);
+            r->x1 = std::max(r->x1, cr.x1), r->y1 = std::max(r->y1, cr.y1);
+        }
+        CoverControls(c, r);
+    }
+}
+
 // A container taken control by control: its own rectangle becomes what its controls cover.
 struct Container {
     Node* node;
@@ -251,6 +269,7 @@ void Collect(Node& parent, std::vector<Block>* blocks, std::vector<Node*>* fille
         }
         // A control kept off the screen (a hidden key's button) stays off it.
         if (r.x1 <= 0.0f || r.y1 <= 0.0f || r.x0 >= kLandW || r.y0 >= kLandH) continue;
+        if (!FillsTheLayout(r)) CoverControls(n, &r);
         if (FillsTheLayout(r)) {
             fillers->push_back(&n);
             Collect(n, blocks, fillers, containers);

@@ -103,11 +103,21 @@ GUIComponentScreen* GUIGrid_BuildCategorySubScreens(const GUIGridCategoriser& ca
             delete child;
     }
 
-    // The focus goes to the category of the current table, or to the first that has buttons.
+    // The focus goes to the category of the table the highlight stands on (the keys may have taken
+    // it off the current table before the tiles were sorted anew), else of the current table, or to
+    // the first that has buttons. Where the keys' focus stands beside the grid (its sort buttons,
+    // Play), it stays there.
+    const int32_t shown = gHighlightedTableId > 0 ? gHighlightedTableId : gCurrentTableId;
+    bool focusBeside = false;
+    if (auto* parent = dynamic_cast<GUIContainer*>(screen->mParent))
+        for (GUIControlBase* sibling : parent->mChildren)
+            focusBeside = focusBeside || (sibling != screen && sibling == gFocusedComponentScreen);
+    GUIComponentScreen* const focusBefore = gFocusedComponentScreen;
+    GUIControlBase* highlighted = nullptr;
     int32_t focused = -1;
     for (int32_t i = 0; i < cat.count && focused < 0; ++i)
         for (GUIControlBase* c : subs[size_t(i)]->mChildren)
-            if (c->mIntData == gCurrentTableId && gCurrentTableId > 0) focused = i;
+            if (c->mIntData == shown && shown > 0) focused = i, highlighted = c;
     for (int32_t i = 0; i < cat.count && focused < 0; ++i)
         if (!subs[size_t(i)]->mChildren.empty()) focused = i;
 
@@ -120,19 +130,21 @@ GUIComponentScreen* GUIGrid_BuildCategorySubScreens(const GUIGridCategoriser& ca
         s->SetY(y);
         grid.Layout(s, 1);
         s->CloneComponentsFrom(*screen);
-        if (i == focused) {
-            gFirstCategorySeen = 1;
-        } else if (auto* copy = dynamic_cast<GUISelectionComponent*>(
-                       s->FindComponent("TableSelect_SelectionIcon_copy"))) {
-            copy->Suspend();
-        }
+        auto* copy = dynamic_cast<GUISelectionComponent*>(s->FindComponent("TableSelect_SelectionIcon_copy"));
+        if (i == focused) gFirstCategorySeen = 1;
+        if (copy && (i != focused || focusBeside)) copy->Suspend();
         const float height = s->mChildren.empty() ? kEmptyCategoryHeight : s->mChildren.back()->mBottom - y;
         s->SetHeight(height);
         y += height + float(cat.blockGap);
         s->mScreenGroup = 0;
         screen->AddChild(s);
         s->Activate();
+        // The highlight on the tile of the table it stood on (the category opens on the current one).
+        if (copy && i == focused && !focusBeside && highlighted && gHighlightedTableId > 0 &&
+            highlighted->mIntData != gCurrentTableId)
+            copy->SetCurrentFromNavigation(4, highlighted, 1);
     }
+    if (focusBeside) gFocusedComponentScreen = focusBefore;
     screen->mScreenGroup = 1;
 
     GUIComponentScreen* heading = subs[size_t(cat.count)];

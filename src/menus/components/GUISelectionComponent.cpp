@@ -169,6 +169,10 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
         if (mLastPointerX == 0.0f && mLastPointerY == 0.0f) {
             mLastPointerX = x;
             mLastPointerY = y;
+        } else if (sSnapped && Near(x, y, sSnapToX, sSnapToY)) {
+            // Where a highlight (another one of the screen's) put the cursor: no motion.
+            mLastPointerX = x;
+            mLastPointerY = y;
         } else if (SnappedFrom(x, y)) {
             // The pointer still reads where it was before a snap: the window system has not
             // reported the jumps yet. Taken for a motion, it made the highlight follow the mouse and
@@ -273,7 +277,15 @@ void GUISelectionComponent::Press(GUIControlBase* control) {
     if (!control) return;
     gHighlightedTableId = 0; // a choice: the information follows the chosen table again
     GUIButtonGeneric* own = Component_AsButton(control);
-    const bool ownCallbacks = own && (own->mReleaseCallback.IsSet() || own->mPressCallback.IsSet());
+    const bool ownCallbacks = own && (own->mReleaseCallback.IsSet() || own->mPressCallback.IsSet() ||
+                                      own->mPressedCallbackWithPtr.IsSet());
+    // A button with an action of its own (a sort button, Play or Back beside a list) does it, as
+    // its click does: a callback taken over from the screen's other buttons is theirs.
+    if (ownCallbacks) {
+        own->PressNow();
+        own->ReleaseNow();
+        return;
+    }
     if (!mHoverOnly && !ownCallbacks) {
         if (!mTakenOver.IsSet()) {
             // The click callback the button was built with, when the highlight did not take it over
@@ -324,6 +336,10 @@ void GUISelectionComponent::SetCurrentFromNavigation(int direction, GUIControlBa
         mCurrent = control;
         mOnChoice = 0;
         mPendingEdge = 4;
+        // The keys brought the focus here: it shows, and select acts on it.
+        mControllerMode = 1;
+        mPointerMoved = 0;
+        if (control != mSelected) ShowHover(control);
     }
 }
 
@@ -395,6 +411,9 @@ void GUISelectionComponent::SnapCursor() {
     }
     mLastPointerX = at.x;
     mLastPointerY = at.y;
+    sSnapToX = at.x;
+    sSnapToY = at.y;
+    sSnapped = 1;
 }
 
 bool GUISelectionComponent::SnappedFrom(float x, float y) const {
@@ -468,6 +487,10 @@ int GUISelectionComponent::Update(GUIComponentScreen* screen) {
         mActive = r;
         mPendingEdge = 4;
         if (r == 0) {
+            // The keys leave the grid for the buttons beside it (Play, the sorting): the table the
+            // focus stood on is the chosen one, the one the facts showed and Play plays.
+            if (!mHoverOnly && mCurrent && mCurrent->mIntData > 0 && mCurrent != mSelected)
+                ChooseTable(mCurrent);
             ShowNormal(mSelected);
             ShowNormal(mCurrent);
         }
@@ -482,6 +505,10 @@ int GUISelectionComponent::Update(GUIComponentScreen* screen) {
 
     if (!mHoverOnly) SelectCurrentTable(screen);
     if (!mCurrent) return 1;
+    // A plain button under the keys' focus keeps its hover look (a pointer's passing takes it off).
+    if (InControllerMode() && mHoverRSID == 0 && mCurrent != mSelected)
+        if (GUIButtonGeneric* b = Component_AsButton(mCurrent))
+            if (b->mState == GUIButtonBase::kIdle) b->HoverOn();
 
     // The visible area: the screen, or the whole grid around a category sub-screen (below its
     // headings); a scroll request goes to the components of that screen.

@@ -69,6 +69,12 @@ public:
     static constexpr int kSnapsInFlight = 8;
     int32_t mSnapPending = 0; // how many places are kept
     float mSnapFromX[kSnapsInFlight] = {}, mSnapFromY[kSnapsInFlight] = {};
+    // Where a highlight last put the cursor (one cursor for all of them): the pointer read there is
+    // no motion of the player's for any, a grid's highlight beside the buttons' that put it there.
+    static inline int32_t sSnapped = 0;
+    static inline float sSnapToX = 0.0f, sSnapToY = 0.0f;
+    // No place a highlight put the cursor (a new start of the front end).
+    static void ForgetSnaps() { sSnapped = 0; }
     bool SnappedFrom(float x, float y) const;
     int32_t mPendingEdge = 4; // 0 up, 1 down, 2 left, 3 right, 4 none
     RSID mRSID = 0;

@@ -41,7 +41,10 @@ int32_t TableToShow() {
 
 void GUITableInfoComponent::Show() {
     mShownTable = table_info::TableToShow();
-    Fill(mShownTable);
+    // Before the grid has a table (its first sort, in the first moments of a grid without a table
+    // played before) the facts show nothing, not those of a table 0 that does not exist.
+    if (mControl) mControl->SetVisible(mShownTable > 0 ? 1 : 0);
+    if (mShownTable > 0) Fill(mShownTable);
 }
 
 int GUITableInfoComponent::Init(GUIComponentScreen* screen) {

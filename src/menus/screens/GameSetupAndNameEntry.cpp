@@ -114,6 +114,8 @@ int GameSetup_Setup(GUIUserInterface*) {
     }
     if (auto* screen = dynamic_cast<GUIComponentScreen*>(FindOnScreen(kGUIComponentScreen, "LocalSetupUI")))
         if (IGUIComponent* icon = screen->FindComponent("LocalSetupMenu_SelectionIcon")) icon->Init(screen);
+    // The keys' focus opens on Play: Enter starts the game as set.
+    FocusOnButton(FindOnScreen(kGUIButton, "GameSetupPlayButton"));
     return 1;
 }
 

@@ -19,6 +19,8 @@
 #include "table/HighScores.h"
 #include "table/TableGlobals.h"
 
+#include <string>
+
 int32_t gShownHighScoreTable = 0;
 
 namespace high_score_screens {
@@ -128,21 +130,31 @@ int HighScores_Setup(GUIUserInterface* ui) {
     const int current = menus->mCurrentState;
     GUIControlBase* back = ui ? ui->FindControl(kGUIButton, "BackButton") : nullptr;
     GUIControlBase* next = ui ? ui->FindControl(kGUIButton, "ContinueButton") : nullptr;
+    // The screen's way out that shows takes Backspace too (its key goes with it) and the keys'
+    // focus; the other is hidden with its key.
+    auto leaveBy = [ui](GUIControlBase* way, GUIControlBase* hidden) {
+        for (GUIControlBase* button : {way, hidden}) {
+            const std::string key = std::string(button ? button->mName : "") + "_Key";
+            if (button != way) ShowControl(button, 0);
+            ShowControl(ui ? ui->FindControl(kGUIButton, key.c_str()) : nullptr, button == way ? 1 : 0);
+        }
+        FocusOnButton(way);
+    };
     if (current == MENU_TYPE_TABLE_SUB_MENU) ShowControl(ui ? ui->FindControl(kGUIButton, "HighScoreContinue") : nullptr, 0);
     const Rows rows = FindRows(ui);
     if (!rows.Complete()) return 1;
     Fill(rows, gCurrentTableId);
     if (gGameMode == 5 && gCurrentTable) {
-        ShowControl(back, 0);
+        leaveBy(next, back);
         SetControlText(next, MenuText(kBack));
         return 1;
     }
     const int previous = menus->LastHistoryEntry();
     if (current == MENU_TYPE_MAIN_MENU || (current == MENU_TYPE_HIGH_SCORES && previous == MENU_TYPE_TABLE_SUB_MENU) ||
         current == MENU_TYPE_TABLE_SUB_MENU)
-        ShowControl(next, 0);
+        leaveBy(back, next);
     else
-        ShowControl(back, 0);
+        leaveBy(next, back);
     return 1;
 }
 

@@ -10,6 +10,10 @@
 #include "gui/GUIUserInterface.h"
 #include "menus/CMenuManager.h"
 #include "menus/components/GUIComponentScreen.h"
+#include "menus/components/GUISelectionComponent.h"
+
+#include <cstring>
+#include <vector>
 
 int MenuLanguageRow() {
     return gLanguageIndex >= 0 && gLanguageIndex <= 4 ? gLanguageIndex : 0;
@@ -61,9 +65,100 @@ void ShowControl(GUIControlBase* control, int on) {
     if (control) control->SetActiveAndVisible(on);
 }
 
+namespace screen_support {
+
+// The screen's buttons that are shown and can be pressed, in the order of its children.
+void ShownButtons(GUIControlBase* c, std::vector<GUIButtonBase*>* out) {
+    if (!c || !c->mVisible || !c->mActive) return;
+    if (c->mType == kGUIButton)
+        if (auto* b = dynamic_cast<GUIButtonBase*>(c)) out->push_back(b);
+    auto* container = dynamic_cast<GUIContainer*>(c);
+    for (int i = 0; container && i < container->GetChildCount(); ++i)
+        ShownButtons(container->GetChild(i), out);
+}
+
+// Every selection highlight of the screens under the control but one stops taking the keys: the
+// focus stands in one place.
+void SuspendHighlightsBut(GUIControlBase* c, GUISelectionComponent* keep) {
+    if (auto* screen = dynamic_cast<GUIComponentScreen*>(c))
+        for (IGUIComponent* component : screen->mComponents)
+            if (auto* highlight = dynamic_cast<GUISelectionComponent*>(component))
+                if (highlight != keep) highlight->Suspend();
+    auto* container = dynamic_cast<GUIContainer*>(c);
+    for (int i = 0; container && i < container->GetChildCount(); ++i)
+        SuspendHighlightsBut(container->GetChild(i), keep);
+}
+
+// The highlight of a component screen that the keys move (not one that only follows the mouse).
+GUISelectionComponent* KeysHighlight(GUIComponentScreen* screen) {
+    for (IGUIComponent* component : screen->mComponents)
+        if (auto* highlight = dynamic_cast<GUISelectionComponent*>(component))
+            if (!highlight->mHoverOnly || highlight->mControllerMode) return highlight;
+    return nullptr;
+}
+
+} // namespace screen_support
+
 void FocusOnButton(GUIControlBase* button) {
-    if (auto* menu = dynamic_cast<GUIControllerInterface*>(button ? button->mParent : nullptr))
+    if (!button) return;
+    if (auto* menu = dynamic_cast<GUIControllerInterface*>(button->mParent)) {
         menu->SetSelection(button);
+        return;
+    }
+    auto* screen = dynamic_cast<GUIComponentScreen*>(button->mParent);
+    if (!screen) return;
+    GUISelectionComponent* highlight = nullptr;
+    for (IGUIComponent* component : screen->mComponents)
+        if (!highlight) highlight = dynamic_cast<GUISelectionComponent*>(component);
+    if (highlight) {
+        GUIControlBase* root = screen;
+        while (root->mParent) root = root->mParent;
+        screen_support::SuspendHighlightsBut(root, highlight);
+        if (highlight->mCurrent && highlight->mCurrent != highlight->mSelected)
+            highlight->ShowNormal(highlight->mCurrent);
+        highlight->SetCurrentFromNavigation(4, button, 1);
+        if (button != highlight->mSelected) highlight->ShowHover(button);
+        gFocusedComponentScreen = screen;
+    }
+}
+
+GUIButtonBase* FocusedButton(GUIControlBase* c) {
+    if (!c || !c->mVisible || !c->mActive) return nullptr;
+    if (auto* menu = dynamic_cast<GUIControllerInterface*>(c))
+        if (auto* b = dynamic_cast<GUIButtonBase*>(menu->FocusedChild())) return b;
+    if (auto* screen = dynamic_cast<GUIComponentScreen*>(c))
+        if (GUISelectionComponent* highlight = screen_support::KeysHighlight(screen))
+            if (highlight->mActive && highlight->mCurrent)
+                if (auto* b = dynamic_cast<GUIButtonBase*>(highlight->mCurrent)) return b;
+    auto* container = dynamic_cast<GUIContainer*>(c);
+    for (int i = 0; container && i < container->GetChildCount(); ++i)
+        if (GUIButtonBase* b = FocusedButton(container->GetChild(i))) return b;
+    return nullptr;
+}
+
+std::string ButtonIdentity(GUIControlBase* screen, GUIButtonBase* button) {
+    if (!button) return "";
+    // A button that carries a value of its own (a grid's table, a list's entry) by that value: a
+    // list that is sorted anew puts it elsewhere among its kind.
+    if (button->mIntData != 0) return std::string(button->mName) + "@" + std::to_string(button->mIntData);
+    std::vector<GUIButtonBase*> buttons;
+    screen_support::ShownButtons(screen, &buttons);
+    int same = 0;
+    for (GUIButtonBase* b : buttons) {
+        if (b == button) return std::string(b->mName) + "#" + std::to_string(same);
+        if (std::strcmp(b->mName, button->mName) == 0) ++same;
+    }
+    return "";
+}
+
+GUIButtonBase* ButtonByIdentity(GUIControlBase* screen, const char* identity) {
+    std::vector<GUIButtonBase*> buttons;
+    screen_support::ShownButtons(screen, &buttons);
+    const std::string wanted = identity ? identity : "";
+    for (GUIButtonBase* b : buttons)
+        if (wanted.compare(0, std::strlen(b->mName), b->mName) == 0 && ButtonIdentity(screen, b) == wanted)
+            return b;
+    return nullptr;
 }
 
 void SetControlText(GUIControlBase* control, const char* text) {

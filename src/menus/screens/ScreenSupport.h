@@ -3,8 +3,10 @@
 #include "menus/screens/MenuText.h"
 
 #include <cstdint>
+#include <string>
 
 class CMenuManager;
+class GUIButtonBase;
 class GUIButtonGeneric;
 class GUIComponentScreen;
 class GUIControlBase;
@@ -30,9 +32,19 @@ GUIComponentScreen* FindComponentScreen(const char* name);
 
 // Shows (1) or hides (0) a control, activity and visibility together; a null control is skipped.
 void ShowControl(GUIControlBase* control, int on);
-// Puts the keys' focus of the button's controller menu on the button (a screen that opens on
-// another button than its menu's first); a null button, or one in no such menu, is skipped.
+// Puts the keys' focus on the button, in whatever holds it there (a controller menu, a component
+// screen's highlight): a screen that opens on another button than its first, or comes back to the
+// button the player left; a null button, or one where no focus goes, is skipped.
 void FocusOnButton(GUIControlBase* button);
+// The button the keys' focus stands on in a screen (nested menus and screens included); null when
+// it shows none.
+GUIButtonBase* FocusedButton(GUIControlBase* screen);
+// A button of a screen as the player knows it again when the screen is made anew: its name and
+// the value it carries ("Name@96", a grid's table) or else which of the screen's buttons of that
+// name it is ("Name#0"); and the button of a screen that answers to such a name (null when none
+// does).
+std::string ButtonIdentity(GUIControlBase* screen, GUIButtonBase* button);
+GUIButtonBase* ButtonByIdentity(GUIControlBase* screen, const char* identity);
 // Sets the text of a control when there is one.
 void SetControlText(GUIControlBase* control, const char* text);
 
