@@ -280,8 +280,10 @@ class Throttle(unittest.TestCase):
         SERVICE.account(1031, "Jo", "jo@x.org", "jo's secret")
         for kind, subject, allowed in app.Accounts.counted("127.0.23.1", 1031, "jo@x.org"):
             SERVICE.sql("DELETE FROM Service.login_limits")
-            SERVICE.sql("INSERT INTO Service.login_limits (kind, subject, checked, allowed) VALUES ('%s', '%s', %d, %d)"
-                        % (kind, subject, allowed, allowed))
+            # Touched now, as a login taking its try leaves it: the service now and then sweeps the
+            # counts left alone for a day.
+            SERVICE.sql("INSERT INTO Service.login_limits (kind, subject, checked, allowed, touched) VALUES ('%s', "
+                        "'%s', %d, %d, UNIX_TIMESTAMP())" % (kind, subject, allowed, allowed))
             self.assertRegex(SERVICE.login("jo@x.org", "jo's secret", source="127.0.23.1"), r"\Arefused\nbusy\n\d+\n",
                              kind)
 
