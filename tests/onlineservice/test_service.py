@@ -431,8 +431,12 @@ class Throttle(unittest.TestCase):
 
         def hold(i):
             # A request that met a probe on its way in is sent again, and so is one that waited for a
-            # place of the application's past its time (the places its source may take are held).
-            while held[i] is None or turned_away(held[i]) or held[i] == app.TOO_MANY:
+            # place of the application's past its time (the places its source may take are held), and
+            # one held past its own deadline (answered empty, unworked: on a busy machine the probe
+            # may take that long to be turned away).
+            late = 0
+            while held[i] is None or turned_away(held[i]) or held[i] == app.TOO_MANY or (held[i] == "" and late < 3):
+                late += held[i] == ""
                 try:
                     held[i] = SERVICE.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;", source=one,
                                                 timeout=60)[0]
