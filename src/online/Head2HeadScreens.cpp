@@ -326,7 +326,7 @@ void Head2HeadFSM::ShowMyStats() {
             char text[512];
             std::snprintf(text, sizeof text, "Games Played: %i \n Wins: %i \n Losses: %i ", record->games,
                           record->wins, record->losses);
-            DebugLog("Online message: %s", text);
+            OnlineMessage_Log(text);
             GenericOverlay_SetMessage("MY STATS", text, 0, 3);
             GenericOverlay_SetCallbacks(nullptr, nullptr, head2head_screens::Menus(), BackToMainMenuCB);
             if (head2head_screens::OverlayOpen()) GenericOverlay_Refresh();

@@ -3,6 +3,7 @@
 #include "engine/FileIO.h"
 #include "engine/Log.h"
 #include "online/Leaderboard.h"
+#include "online/OnlineMessages.h"
 #include "online/RemoteSql.h"
 #include "platform/SaveFiles.h"
 
@@ -189,8 +190,13 @@ void ScorePost_SetOutcome(int outcome, int failure) {
     // A post of an earlier game's scores does not speak for the game just played.
     const int posting = kept_scores::tPostingGame;
     if (posting != 0 && posting != kept_scores::gGame) return;
-    kept_scores::gFailure = outcome == kScorePostKept ? failure : int(kOnlineAnswered);
-    kept_scores::gOutcome = outcome;
+    const int why = outcome == kScorePostKept ? failure : int(kOnlineAnswered);
+    const int wasWhy = kept_scores::gFailure.exchange(why);
+    const int wasOutcome = kept_scores::gOutcome.exchange(outcome);
+    const bool changed = wasOutcome != outcome || wasWhy != why;
+    // The line the game-over screens show of it, logged once as every online screen's outcome is.
+    if (changed && (outcome == kScorePostPosted || outcome == kScorePostKept))
+        OnlineMessage_Log(ScorePost_Text(outcome, why).c_str());
 }
 
 int ScorePost_BeginGame() {

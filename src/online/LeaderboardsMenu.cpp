@@ -291,8 +291,7 @@ void LeaveWithFailure(int answer) {
     const std::string text = answer != kOnlineAnswered   ? Online_FailureText(answer)
                              : Leaderboard_UserId() != 0 ? std::string(MenuText(kNetworkError))
                                                          : std::string(MenuText(kFriendsError));
-    DebugLog("Online message: %s", text.c_str());
-    OnlineOverlay_SetMessage("", text.c_str(), 0, 3);
+    OnlineOverlay_Tell("", text.c_str(), 0, 3);
     // Its Continue goes back to the leaderboards, which leave at their next frame (the overlay's
     // button is not taken away while its press runs).
     GenericOverlay_SetCallbacks(nullptr, nullptr, CMenuManager::Instance(), [](void* menus) {

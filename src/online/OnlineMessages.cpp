@@ -101,6 +101,15 @@ void OnlineOverlay_SetMessage(const char* title, const char* text, int backMode,
     GenericOverlay_SetMainTextFont(kOnlineMessageFont);
 }
 
+void OnlineMessage_Log(const char* text) {
+    DebugLog("Online message: %s", text ? text : "");
+}
+
+void OnlineOverlay_Tell(const char* title, const char* text, int backMode, int continueMode) {
+    OnlineMessage_Log(text);
+    OnlineOverlay_SetMessage(title, text, backMode, continueMode);
+}
+
 void ShowOnlineMessage(const char* text) {
     using namespace online_messages;
     // The answer of one request is never shown over the connecting state of another.
@@ -113,8 +122,7 @@ void ShowOnlineMessage(const char* text) {
     if (gConnecting.get() != answering) LeaveConnecting("a message took its place");
     online_messages::gConnecting.reset();
     online_messages::gOnBack = nullptr;
-    DebugLog("Online message: %s", text ? text : "");
-    OnlineOverlay_SetMessage("", text, 0, 3);
+    OnlineOverlay_Tell("", text, 0, 3);
     GenericOverlay_SetCallbacks(nullptr, nullptr, CMenuManager::Instance(), BackToMainMenuCB);
     if (online_messages::OverlayOpen()) {
         GenericOverlay_ForceContinue("Continue");

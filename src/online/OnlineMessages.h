@@ -43,6 +43,12 @@ void BackToMainMenuCB(void* menuManager);
 // online messages' font: large enough, and light enough on the overlay's panel, to read at any
 // window size.
 void OnlineOverlay_SetMessage(const char* title, const char* text, int backMode, int continueMode);
+// What a screen shows of a request's outcome (a message, a status line, a text changed in place)
+// goes to the log here, in the same words on every online screen: "Online message: <text>". Each
+// screen logs an outcome once, when it shows it.
+void OnlineMessage_Log(const char* text);
+// A request's outcome in the online overlay (OnlineOverlay_SetMessage), logged (OnlineMessage_Log).
+void OnlineOverlay_Tell(const char* title, const char* text, int backMode, int continueMode);
 
 // A text of the service filled with values. The service's text is never used as a format: each
 // conversion (%s, %d, %i, %u, %lld, %f and the like, with flags and width) takes the next value

@@ -261,8 +261,10 @@ void Online_StepHeadToHead() {
                     std::strcmp(gGenericOverlay.title, Head2HeadFSM::kQueueScreenTitle) == 0;
                 // The queue screen says so while the service does not answer its looks.
                 if (answer != kOnlineAnswered && queueScreen) {
+                    const std::string text = Online_FailureText(answer);
+                    if (text != gGenericOverlay.mainText) OnlineMessage_Log(text.c_str());
                     std::snprintf(gGenericOverlay.mainText, sizeof gGenericOverlay.mainText, "%s",
-                                  Online_FailureText(answer).c_str());
+                                  text.c_str());
                     GenericOverlay_Refresh();
                 }
                 if (answer != kOnlineAnswered || match->opponent == 0 ||
@@ -320,8 +322,10 @@ void Online_UpdateFrame() {
         MenuPlatform().updateLoginButtonText();
         // Told where a message can show: in the menus, not during a table's game; a screen that
         // tells its own request's failure (the refusal, in the words of every refusal) tells it.
-        const bool toldAlready = CMenuManager::Instance()->mNextState == MENU_TYPE_GENERIC_OVERLAY &&
-                                 online_services::TellsAFailure(gGenericOverlay.mainText);
+        const int next = CMenuManager::Instance()->mNextState;
+        const bool toldAlready =
+            (next == MENU_TYPE_GENERIC_OVERLAY && online_services::TellsAFailure(gGenericOverlay.mainText)) ||
+            (next == MENU_TYPE_TOURNAMENT_LIST && online_services::TellsAFailure(TournamentList_Status()));
         if (!gCurrentTable && !toldAlready) {
             ShowOnlineFailure(kOnlineRefused);
             // An overlay open already (a retry message) is refreshed in place, its button named anew.

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 TournamentListState gTournamentList;
 
@@ -189,6 +190,23 @@ void SetStatus(const char* text) {
     }
 }
 
+} // namespace tournament_list
+
+const char* TournamentList_Status() {
+    GUITextLabel* status = gTournamentList.status;
+    const char* text = status && status->mVisible ? status->GetText() : nullptr;
+    return text ? text : "";
+}
+
+namespace tournament_list {
+
+// The status line tells a request's failure (logged as every screen's outcome is).
+void SetFailure(int answer) {
+    const std::string text = Online_FailureText(answer);
+    OnlineMessage_Log(text.c_str());
+    SetStatus(text.c_str());
+}
+
 // The rows of a tab's answer (on the worker): copied out of the SQL client's result.
 struct TabAnswer {
     TournamentListRow rows[kTournamentListRows];
@@ -252,7 +270,7 @@ void ShowTab(const Tab& tab) {
     ShowRows(0, false);
     s.rowLabel = nullptr;
     if (!lb->IsOnline()) {
-        SetStatus(Online_FailureText(kOnlineOffline).c_str());
+        SetFailure(kOnlineOffline);
         return;
     }
     SetStatus(kOnlineConnecting);
@@ -266,7 +284,7 @@ void ShowTab(const Tab& tab) {
             if (result == kOnlineAnswered)
                 ShowAnswer(*shown, *answer);
             else
-                SetStatus(Online_FailureText(result).c_str());
+                SetFailure(result);
         });
     // The list's own request: left with the list, it is abandoned.
     OnlineScreen_Wait(s.ticket, MENU_TYPE_TOURNAMENT_LIST);

@@ -51,6 +51,8 @@ int RegisterVeskTournamentCallbacks();
 void TournamentList_Open(int returning);
 // Each frame: a request whose screen was left (abandoned by OnlineScreens_Step) is forgotten.
 void TournamentList_Step();
+// What the list's status line shows now (connecting, empty, a request's failure); "" when hidden.
+const char* TournamentList_Status();
 
 int LayOutTournamentList();
 void ShowActiveTournaments();

@@ -57,7 +57,7 @@ void Present() {
 }
 
 void PlainMessage(const char* text) {
-    OnlineOverlay_SetMessage("", text, 1, 0);
+    OnlineOverlay_Tell("", text, 1, 0);
     GenericOverlay_SetCallbacks(Menus(), BackToMainMenuCB, nullptr, nullptr);
 }
 
@@ -450,16 +450,18 @@ void TournamentManager::ShowState(const TournamentJob& job) {
         FormatServerText(text, 512, server, {mTimeStartText});
         PlainMessage(text);
     } else if (running && mActive && mTournamentType == 0) {
-        std::snprintf(text, sizeof text,
-                      Text(32, 38, "There is currently an active tournament that started on %s GMT and ends on %s GMT. "),
-                      mTimeStartText, mTimeEndText);
-        OnlineOverlay_SetMessage("", text, 1, 3);
+        std::snprintf(
+            text, sizeof text,
+            Text(32, 38,
+                 "There is currently an active tournament that started on %s GMT and ends on %s GMT. "),
+            mTimeStartText, mTimeEndText);
+        OnlineOverlay_Tell("", text, 1, 3);
         GenericOverlay_SetCallbacks(Menus(), BackToMainMenuCB, this, RulesAdapter);
     } else if (running && mActive && mTournamentType == 1) {
         if (mInvited) {
             if (!message(4, server, sizeof server)) return Console(kFailedInit);
             FormatServerText(text, sizeof text, server, {mTimeStartText, mTimeEndText});
-            OnlineOverlay_SetMessage("", text, 1, 3);
+            OnlineOverlay_Tell("", text, 1, 3);
             GenericOverlay_SetCallbacks(Menus(), BackToMainMenuCB, this, RulesAdapter);
         } else {
             if (!message(2, server, sizeof server)) return Console(kFailedInit);
@@ -468,7 +470,7 @@ void TournamentManager::ShowState(const TournamentJob& job) {
     } else if (running && mActive && mTournamentType == 2) {
         if (!message(5, server, sizeof server)) return Console(kFailedInit);
         FormatServerText(text, sizeof text, server, {Medal(mTier), mTimeStartText, mTimeEndText});
-        OnlineOverlay_SetMessage("", text, 1, 3);
+        OnlineOverlay_Tell("", text, 1, 3);
         GenericOverlay_SetCallbacks(Menus(), BackToMainMenuCB, this, RulesAdapter);
     } else if (running && !mActive) {
         PlainMessage(Text(32, 40, "There are currently no active Tournaments. Please check again soon."));
@@ -496,7 +498,7 @@ void TournamentManager::ShowState(const TournamentJob& job) {
             FormatServerText(text, sizeof text, server, {Medal(mTier), int64_t(mRank), mUserCount, Medal(mTier + 1)});
         else
             FormatServerText(text, sizeof text, server, {Medal(mTier), int64_t(mRank), mUserCount});
-        OnlineOverlay_SetMessage("", mRank > 0 ? text : Text(32, 54, ""), 1, 3);
+        OnlineOverlay_Tell("", mRank > 0 ? text : Text(32, 54, ""), 1, 3);
         GenericOverlay_SetCallbacks(this, LeaveAdapter, nullptr, StandingsAdapter);
         GenericOverlay_SetCenterButton(mRank > 0 ? Text(32, 55, "All-Time\nRank") : Text(32, 61, "All-Time Rank"),
                                        nullptr, AllTimeAdapter);
@@ -506,7 +508,7 @@ void TournamentManager::ShowState(const TournamentJob& job) {
                           int(mUserCount));
         else
             std::snprintf(text, sizeof text, "%s", Text(32, 54, ""));
-        OnlineOverlay_SetMessage("", text, 1, 3);
+        OnlineOverlay_Tell("", text, 1, 3);
         GenericOverlay_SetCallbacks(this, LeaveAdapter, nullptr, StandingsAdapter);
         GenericOverlay_SetCenterButton(Text(32, 55, "All-Time\nRank"), nullptr, AllTimeAdapter);
     }
@@ -706,8 +708,10 @@ void TournamentManager::PostScore() {
                 ShowConnectionRetryOverlay(this, RestartAdapter, this, PostAdapter, answer);
                 return;
             }
-            OnlineOverlay_SetMessage(
-                "", Text(32, 51, "Your score has been posted.  Tournament standings are updated every five minutes."),
+            OnlineOverlay_Tell(
+                "",
+                Text(32, 51,
+                     "Your score has been posted.  Tournament standings are updated every five minutes."),
                 0, 3);
             GenericOverlay_SetCallbacks(nullptr, nullptr, this, RestartAdapter);
             Present();
@@ -740,12 +744,12 @@ void ShowConnectionRetryOverlay(void* backObject, void (*backFunction)(void*), v
                                 void (*continueFunction)(void*), int answer) {
     using namespace tournament_manager;
     // What happened: the service's failure, or an answer that could not be used.
-    const std::string text = answer != kOnlineAnswered
-                                 ? Online_FailureText(answer)
-                                 : std::string("The tournament service's answer could not be used. Press Retry to "
-                                               "ask it again.");
-    DebugLog("Online message: %s", text.c_str());
-    OnlineOverlay_SetMessage("", text.c_str(), 1, 3);
+    const std::string text =
+        answer != kOnlineAnswered
+            ? Online_FailureText(answer)
+            : std::string("The tournament service's answer could not be used. Press Retry to "
+                          "ask it again.");
+    OnlineOverlay_Tell("", text.c_str(), 1, 3);
     GenericOverlay_SetCallbacks(backObject, backFunction, continueObject, continueFunction);
     GenericOverlay_ForceBack(Text(1, 19, "Quit"));
     GenericOverlay_ForceContinue(Text(32, 35, "Retry"));

@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -137,8 +138,9 @@ struct Failure {
                                // 3: a host that takes no connection; 4: the fake, its certificate not
                                // trusted here
     double limit;
-    int kind;          // the answer whose words the screen says
-    const char* words; // a part of them that names the kind
+    int kind;                   // the answer whose words the screen says
+    const char* words;          // a part of them that names the kind
+    const char* said = nullptr; // the service's error answer to every request (mode kAnswer)
 };
 const Failure kFailures[] = {
     {"a service that says nothing (its TLS handshake stalls)", FakeWebService::kStallHandshake, 0, kLimit,
@@ -173,6 +175,10 @@ const Failure kFailures[] = {
      "showed a certificate made for another name"},
     {"a certificate not trusted here", FakeWebService::kAnswer, 4, kLongLimit, kOnlineUntrusted,
      "showed a certificate that this computer does not trust"},
+    {"a service too busy to take the request", FakeWebService::kAnswer, 0, kLongLimit, kOnlineBusy, "is busy",
+     "error: too many requests"},
+    {"a statement the service refuses", FakeWebService::kAnswer, 0, kLongLimit, kOnlineRefused,
+     "refused the request", "error: statement refused"},
 };
 
 // What a screen says of a failure of that kind: the words of every online screen; the game-over
@@ -189,6 +195,22 @@ void CollectLog(const char* text, void*) {
     std::lock_guard<std::mutex> lock(gLogMutex);
     gLog += text;
     std::fputs(text, stderr);
+}
+
+size_t LogSize() {
+    std::lock_guard<std::mutex> lock(gLogMutex);
+    return gLog.size();
+}
+
+std::string LogSince(size_t at) {
+    std::lock_guard<std::mutex> lock(gLogMutex);
+    return gLog.substr(std::min(at, gLog.size()));
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
 }
 
 class OnlineOutcomesTest : public DemoScreenTest {
@@ -505,13 +527,21 @@ TEST_F(OnlineOutcomesTest, EveryScreenSaysWhatHappenedKeepsDrawingAndLeaves) {
             if (f.address == 4) c.trustedCertificates.clear();
             OnlineConfig_Set(c);
             mService.SetMode(f.mode);
+            if (f.said)
+                mService.SetReplies(
+                    [said = std::string(f.said)](const std::string&, const std::string&) { return said; });
             // The request is handed to a worker at once when the player asks (no earlier one in
             // its way), so it runs for its whole time limit.
             ASSERT_TRUE(WaitForWorkers());
+            const size_t logged = LogSize();
             ASSERT_NO_FATAL_FAILURE(Ask(s, "Bo"));
             int passes = 0;
             const int limit = OnlineStepClock::UpdatesIn(f.limit);
             const std::string told = WaitForTold(s, &passes, limit + 2 * kScreensOwnWait);
+            mService.SetReplies(Reply);
+            // What the screen showed is in the log, once, as every online screen logs it.
+            EXPECT_EQ(Count(LogSince(logged), "Online message: " + told), 1)
+                << "the outcome shown is not logged once: " << LogSince(logged);
             EXPECT_TRUE(Has(told, f.words)) << "told: " << told << " (menu " << Current() << ", next "
                                             << Next() << ", overlay: " << gGenericOverlay.mainText << ")";
             EXPECT_EQ(told, Expected(s, f.kind)) << "not the kind's own words";

@@ -344,6 +344,8 @@ class Strangers(unittest.TestCase):
         service = self.service
         sessions = self.sessions
         first, baseline, beside, failures = [], [], [], []
+        # The honest logins told that the service was busy (each then tried again).
+        busy = self.busy = []
         lock = threading.Lock()
         # The players' turns: the phase they count for, and how many each made after its strangers.
         state = {"times": first, "after": None}
@@ -380,9 +382,12 @@ class Strangers(unittest.TestCase):
                 try:
                     if login:
                         # The game logs in again (another device, a new start): its install has logged
-                        # in to the account before.
+                        # in to the account before. Told that the service is busy (its password hash not
+                        # taken in time on a busy machine), it tries again as the game does; its time is
+                        # the whole wait.
                         start = time.monotonic()
-                        text = service.login("h%d@x.org" % userid, "password", address, 60, self.devices[userid])
+                        text = service.game_login("h%d@x.org" % userid, "password", address, 60,
+                                                  self.devices[userid], busy=busy)
                         took = time.monotonic() - start
                         statement, want = "a login", "ok\n%d\n" % userid
                         if text.startswith(want):
@@ -437,10 +442,10 @@ class Strangers(unittest.TestCase):
         beside.sort()
         figures = ("honest answers beside %s: median %.3f s, 99th percentile %.3f s, longest %.3f s of %d (beside its "
                    "bare requests: median %.3f s, 99th percentile %.3f s of %d; the bound %.3f s; the machine's load "
-                   "%.1f on %d processors)" % (
+                   "%.1f on %d processors; %d logins told busy and tried again)" % (
                        what, beside[len(beside) // 2], p99(beside), beside[-1], len(beside),
                        sorted(baseline)[len(baseline) // 2], p99(baseline), len(baseline), limit, os.getloadavg()[0],
-                       len(os.sched_getaffinity(0))))
+                       len(os.sched_getaffinity(0)), len(self.busy)))
         sys.stderr.write(figures + "\n")
         if failures:
             # What the service said of the honest players' refused requests.

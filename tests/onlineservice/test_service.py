@@ -280,8 +280,10 @@ class Throttle(unittest.TestCase):
         SERVICE.account(1031, "Jo", "jo@x.org", "jo's secret")
         for kind, subject, allowed in app.Accounts.counted("127.0.23.1", 1031, "jo@x.org"):
             SERVICE.sql("DELETE FROM Service.login_limits")
-            SERVICE.sql("INSERT INTO Service.login_limits (kind, subject, checked, allowed) VALUES ('%s', '%s', %d, %d)"
-                        % (kind, subject, allowed, allowed))
+            # Touched now, as a login taking its try leaves it: the service now and then sweeps the
+            # counts left alone for a day.
+            SERVICE.sql("INSERT INTO Service.login_limits (kind, subject, checked, allowed, touched) VALUES ('%s', "
+                        "'%s', %d, %d, UNIX_TIMESTAMP())" % (kind, subject, allowed, allowed))
             self.assertRegex(SERVICE.login("jo@x.org", "jo's secret", source="127.0.23.1"), r"\Arefused\nbusy\n\d+\n",
                              kind)
 
@@ -429,8 +431,12 @@ class Throttle(unittest.TestCase):
 
         def hold(i):
             # A request that met a probe on its way in is sent again, and so is one that waited for a
-            # place of the application's past its time (the places its source may take are held).
-            while held[i] is None or turned_away(held[i]) or held[i] == app.TOO_MANY:
+            # place of the application's past its time (the places its source may take are held), and
+            # one held past its own deadline (answered empty, unworked: on a busy machine the probe
+            # may take that long to be turned away).
+            late = 0
+            while held[i] is None or turned_away(held[i]) or held[i] == app.TOO_MANY or (held[i] == "" and late < 3):
+                late += held[i] == ""
                 try:
                     held[i] = SERVICE.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;", source=one,
                                                 timeout=60)[0]
