@@ -312,14 +312,7 @@ TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
     service->Sql("Service", "DELETE FROM sessions");
     ASSERT_TRUE(service->AddAccount(7171, "Eve", "eve@x.org", "eve's password"));
     ASSERT_TRUE(service->AddAccount(7172, "Bo", "bo@x.org", "bo's password"));
-    // The screens' answers are what this walk reads, not how soon they come: the stand-in's time
-    // limit of 3 s is passed by a request on a busy machine (the program under the sanitizers, the
-    // service and its database sharing the processors), so the program waits up to 30 s here.
-    std::string settings = ReadFile(service->Dir() + "/online.cfg");
-    const size_t limit = settings.find("TimeoutSeconds=");
-    ASSERT_NE(limit, std::string::npos);
-    settings.replace(limit, settings.find('\n', limit) - limit, "TimeoutSeconds=30");
-    WriteFile(mFolder + "/config/Silverdrome/online.cfg", settings);
+    WriteFile(mFolder + "/config/Silverdrome/online.cfg", ReadFile(service->Dir() + "/online.cfg"));
     // One window of the whole screen at its top left, no extra screens.
     const float windows[12] = {0, 0, 1920, 1080, 1900, 1070, 16, 8, 1880, 1070, 16, 8};
     WriteFile(mFolder + "/Dev/VantorWindows.dat", std::string(reinterpret_cast<const char*>(windows), sizeof windows));

@@ -102,8 +102,12 @@ bool OnlineStandIn::Start() {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::string dirArg = mDir, configArg = config;
+    // The tests read what the service answers, not how soon: a request on a busy machine (the
+    // program under the sanitizers, the service and its database sharing the processors) may take
+    // seconds, so the program waits up to 30 s. Time limits are tried against services of their own
+    // (SilentService, ClosedServiceConfig).
     const char* argv[] = {"/usr/bin/python3", script.c_str(), "--dir", dirArg.c_str(), "--config",
-                          configArg.c_str(),  "--timeout",    "3",     nullptr};
+                          configArg.c_str(),  "--timeout",    "30",    nullptr};
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
