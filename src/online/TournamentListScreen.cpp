@@ -193,7 +193,7 @@ void SetStatus(const char* text) {
 } // namespace tournament_list
 
 const char* TournamentList_Status() {
-    GUITextLabel* status = gTournamentList.status;
+    GUITextLabel* status = tournament_list::StatusLine();
     const char* text = status && status->mVisible ? status->GetText() : nullptr;
     return text ? text : "";
 }
