@@ -167,6 +167,7 @@ void GenericOverlay_ShowMessage(const char* text) {
     gOverlayText = text ? text : "";
 }
 void ShowOnlineMessage(const char*) {}
+void OnlineMessage_Log(const char*) {}
 void ShowOnlineFailure(int) {}
 void OnlineScreen_Wait(const OnlineTicketPtr&, int, int) {}
 
