@@ -7,6 +7,7 @@ test_load.py holds the load test of a stranger's biggest replies."""
 import os
 import pwd
 import re
+import secrets
 import shutil
 import signal
 import socket
@@ -138,6 +139,55 @@ class Throttle(unittest.TestCase):
                          ["refused\nbad_password\n%d\n" % n for n in range(app.DEVICE_TRIES - 1, -1, -1)])
         self.assertTrue(refused(SERVICE.login("ada@x.org", "ada's secret", source="127.0.13.99", device=device),
                                 "too_many_tries"))
+
+    def test_requests_refused_for_what_the_service_holds_cost_the_database_nothing(self):
+        """Requests refused for what they carry and for what a process of the service found lately
+        (a wait of a count of failures, a session token without a session) are turned away without
+        asking the database, past the first sight of it in each process: a login without a
+        statement, a statement with the one that counts its refusal for the log; the owner's proven
+        install still logs in, and its first wrong password is still counted."""
+        SERVICE.account(1012, "Cy", "cy@x.org", "cy's secret")
+        SERVICE.account(1013, "Di", "di@x.org", "di's secret")
+        device = device_of(SERVICE.login("cy@x.org", "cy's secret", source="127.0.14.1"))
+        for n in range(app.ACCOUNT_TRIES // app.PAIR_TRIES):  # the account's count waits
+            for _ in range(app.PAIR_TRIES):
+                SERVICE.login("cy@x.org", "a guess", source="127.0.14.%d" % (n + 2))
+        for _ in range(app.PAIR_TRIES):  # the count of a source and an account waits
+            SERVICE.login("di@x.org", "a guess", source="127.0.15.1")
+        questions = lambda: int(SERVICE.sql(  # noqa: E731
+            "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME='QUESTIONS'"))
+        # Each kind without it costs three statements a request or more; with it, each process (eight
+        # at most) pays for its first sight, and a statement for the count of its refusal. The frozen clock keeps what the processes found;
+        # each kind has a source of its own (nginx holds a source to its rate).
+        cases = [
+            ("account waits, no device", lambda: SERVICE.login("cy@x.org", "a guess", source="127.0.14.99"),
+             "refused\ntoo_many_tries\n", 0.5),
+            ("account waits, a fresh device token", lambda: SERVICE.login(
+                "cy@x.org", "a guess", source="127.0.14.98", device=secrets.token_hex(32)),
+             "refused\ntoo_many_tries\n", 0.5),
+            ("source and account wait", lambda: SERVICE.login("di@x.org", "a guess", source="127.0.15.1"),
+             "refused\ntoo_many_tries\n", 0.5),
+            ("a session token without a session", lambda: SERVICE.statement(
+                "SELECT friendid FROM friends WHERE userid=1013 AND marked=0;", "0" * 64, source="127.0.15.3")[0],
+             "error: session required", 2),
+            ("a token of no session's form", lambda: SERVICE.statement(
+                "SELECT friendid FROM friends WHERE userid=1013 AND marked=0;", "x", source="127.0.15.4")[0],
+             "error: session required", 2),
+        ]
+        SERVICE.control("/control/clock?freeze=1")
+        try:
+            for name, request, answer, each in cases:
+                with self.subTest(name):
+                    before = questions()
+                    answers = [request() for _ in range(100)]
+                    self.assertEqual([a for a in answers if not a.startswith(answer)], [])
+                    self.assertLess(questions() - before, 100 * each)
+            self.assertTrue(SERVICE.login("cy@x.org", "cy's secret", source="127.0.14.97", device=device)
+                            .startswith("ok\n1012\n"))
+            self.assertEqual(SERVICE.login("cy@x.org", "a slip", source="127.0.14.97", device=device),
+                             "refused\nbad_password\n%d\n" % (app.DEVICE_TRIES - 1))
+        finally:
+            SERVICE.control("/control/clock?freeze=0")
 
     def test_concurrent_guesses_from_one_source_take_no_more_than_its_tries(self):
         SERVICE.account(1003, "Kai", "kai@x.org", "kai's secret")

@@ -178,6 +178,8 @@ PAIR_TRIES, ACCOUNT_TRIES, SOURCE_TRIES = 3, 30, 30
 FIRST_WAIT, LONGEST_WAIT, FORGET_SECONDS = 30, 900, 3600
 DEVICE_TRIES, DEVICE_SECONDS, DEVICES_PER_ACCOUNT = 5, 365 * 24 * 3600, 20
 DEVICE = re.compile(r"[0-9a-f]{64}\Z")
+# The form of a session token (as a device token's).
+TOKEN = DEVICE
 # An hour's allowance of a player's look-ups of accounts by e-mail address (a friend added by
 # address), of a source's registrations and of its reset links.
 LOOKUPS, REGISTRATIONS, RESET_ASKS = 20, 20, 10
@@ -510,6 +512,7 @@ class PastShare:
         self.clock = clock
         self.lock = threading.Lock()
         self.until, self.sessions, self.counts, self.seen, self.logins = {}, {}, {}, {}, {}
+        self.bogus = set()
 
     def note(self, ahead, session):
         """Keeps the subjects of `ahead` ({subject: seconds of work ahead}) that are past their
@@ -526,24 +529,54 @@ class PastShare:
                     if subject.startswith("a") and session and len(self.sessions) <= self.MOST:
                         self.sessions[session] = subject
 
-    def note_login_wait(self, email, seconds):
-        """Keeps the wait of the failures an account (named by its e-mail address) had from every
-        source: the logins naming it from installs that have not logged in to it are refused here,
-        without asking the database, for LONGEST seconds at most."""
+    def note_login_wait(self, key, seconds, devices=None):
+        """Keeps the wait of a count of failures that holds back logins (key: ("a", the e-mail
+        address named), ("p", the source's key and the address) or ("s", the source's key)), with
+        the digests of the account's proven installs (`devices`; None when unknown): the logins it
+        holds back from other installs are refused here, without asking the database, for LONGEST
+        seconds at most."""
         now = self.clock()
         with self.lock:
             if len(self.logins) > self.MOST:
                 self.logins = {k: v for k, v in self.logins.items() if v[0] > now}
             if len(self.logins) <= self.MOST:
-                self.logins[email] = (now + min(self.LONGEST, seconds), now + seconds)
+                self.logins[key] = (now + min(self.LONGEST, seconds), now + seconds, devices)
 
-    def login_wait(self, email):
-        """The seconds a login naming the account of the e-mail address from an install that has
-        not logged in to it still waits (0 when none was found lately)."""
+    def login_wait(self, keys, device):
+        """The seconds a login still waits for the counts of `keys` found waiting lately, from an
+        install whose device token has the digest `device` (None without a well-formed one): 0
+        when none holds it back, or when one might not (the install may be proven for the account:
+        the database decides)."""
         now = self.clock()
+        waits = []
         with self.lock:
-            found = self.logins.get(email)
-        return max(0.0, found[1] - now) if found and found[0] > now else 0.0
+            for key in keys:
+                found = self.logins.get(key)
+                if found and found[0] > now:
+                    if device is not None and (found[2] is None or device in found[2]):
+                        return 0.0
+                    waits.append(found[1] - now)
+        return max([0.0] + waits)
+
+    def device_bound(self, email, device):
+        """Adds an install this process just proved for the account of the e-mail address to the
+        waits kept for it."""
+        with self.lock:
+            for key, found in self.logins.items():
+                if found[2] is not None and key[1].rsplit("|", 1)[-1] == email:
+                    self.logins[key] = found[:2] + (found[2] | {device},)
+
+    def note_bogus(self, session):
+        """Keeps the digest of a session token the database has no live session for (one never
+        comes back: tokens are drawn at random, and an expired or closed one stays so)."""
+        with self.lock:
+            if len(self.bogus) > self.MOST:
+                self.bogus = set()
+            self.bogus.add(session)
+
+    def known_bogus(self, session):
+        with self.lock:
+            return session in self.bogus
 
     def subject_of(self, session):
         """The account subject of a session found past its share lately, or None."""
@@ -878,6 +911,13 @@ class Accounts:
             return False
         return bool(self.run("SELECT 1 FROM Service.devices WHERE tokenHash=%s AND userid=%s AND expires > %s",
                              (token_hash(device), userid, self.now())))
+
+    def devices(self, userid):
+        """The digests of the device tokens of the account's proven installs."""
+        if userid <= 0:
+            return frozenset()
+        return frozenset(row[0] for row in self.run("SELECT tokenHash FROM Service.devices WHERE userid=%s AND "
+                                                    "expires > %s", (userid, self.now())))
 
     def check_login(self, email, password, source, userid, device, proven, until=None, waiting=None):
         """(answer, detail): "ok" with the account's (userid, name, fbid, gcid); else the refusal's
@@ -1718,11 +1758,22 @@ class Request:
         return auth[7:].strip() if auth.startswith("Bearer ") else ""
 
     def session(self):
-        """The session player's (userid, name, email), or None."""
+        """The session player's (userid, name, email), or None (without the database for a token
+        known to have none)."""
         if self._session is False:
             bearer = self.bearer()
-            self._session = self.service.accounts.session(bearer) if bearer else None
+            self._session = None
+            if bearer and not self.bogus_bearer():
+                self._session = self.service.accounts.session(bearer)
+                if self._session is None:
+                    self.service.past_share.note_bogus(token_hash(bearer))
         return self._session
+
+    def bogus_bearer(self):
+        """True for a session token that is known without the database to open no session: not of
+        a session token's form, or found without one lately."""
+        bearer = self.bearer()
+        return bool(bearer) and (not TOKEN.match(bearer) or self.service.past_share.known_bogus(token_hash(bearer)))
 
     def subject(self):
         """Who asks, as a budget's subject: "a" and the account's id, or "s" and the source's key."""
@@ -1896,6 +1947,9 @@ class Request:
         service = self.service
         source = "s" + source_key(self.source)
         bearer = self.bearer()
+        if job.who == "session" and self.bogus_bearer():
+            # A token known to open no session: the request is the source's (without the database).
+            self._session, bearer = None, ""
         known = service.past_share.subject_of(token_hash(bearer)) if job.who == "session" and bearer else None
         wait = service.past_share.wait(known or source) if job.who != "login" and (known or not bearer) else 0
         if wait:
@@ -1909,8 +1963,13 @@ class Request:
             self.account = session[0] if session else None
         elif job.who == "login" and not self.identify_login(job.fields):
             return False
-        if job.check and not job.check():
-            return False
+        if job.check:
+            # Refused for what it carries and what this process holds (no session was looked up),
+            # it did no work of the database: it is not charged (its refusal is counted for the log).
+            self.charged = job.who != "session" or bool(bearer)
+            if not job.check():
+                return False
+            self.charged = True
         # The shares held to: who asks; a login from an install not proven for its account, its
         # source's and the account's (a stranger spends neither the owner's share nor its place).
         held = [self.subject()]
@@ -1987,11 +2046,13 @@ class Request:
         failures holds it back (answered here). False once answered."""
         service, accounts = self.service, self.service.accounts
         email, device = fields.get("email", ""), fields.get("device", "")
-        named = email.strip().lower()[:200]
-        known = service.past_share.login_wait(named)
-        if known and not DEVICE.match(device):
-            # Its account's failures from every source hold it back: known here, without the
-            # database (neither counted in it nor charged: this costs nothing).
+        named, key = email.strip().lower()[:200], source_key(self.source)
+        keys = {"a": ("a", named), "p": ("p", key + "|" + named), "s": ("s", key)}
+        known = service.past_share.login_wait(keys.values(), token_hash(device) if DEVICE.match(device) else None)
+        if known:
+            # A count that holds back logins from installs not proven for the account, found
+            # waiting lately: known here, without the database (neither counted in it nor charged:
+            # this costs nothing).
             self.charged = False
             return self.held_back(known)
         userid = accounts.identify(email)
@@ -2001,12 +2062,13 @@ class Request:
         if proven:
             self.account = userid
             return True
-        if known:
-            return self.held_back(known)
         waits = accounts.login_waits(accounts.counted(self.source, userid, email))
         if waits:
-            if "a" in waits:
-                service.past_share.note_login_wait(named, waits["a"])
+            # The account's proven installs pass the waits of its counts (the source's across
+            # accounts: any install may be proven for the account it names).
+            devices = accounts.devices(userid) if ("a" in waits or "p" in waits) else None
+            for kind, seconds in waits.items():
+                service.past_share.note_login_wait(keys[kind], seconds, None if kind == "s" else devices)
             self.refused_login("too_many_tries")
             self.reply("refused\ntoo_many_tries\n%d\n" % max(waits.values()))
             return False
@@ -2037,6 +2099,7 @@ class Request:
         self.account = detail[0]  # the login's work is the account's
         token, lifetime = self.service.accounts.open_session(detail[0])
         device = self.service.accounts.bind_device(login["device"], detail[0])
+        self.service.past_share.device_bound(login["email"].strip().lower()[:200], token_hash(device))
         # The texts go one to a line: none can end its line early and shift the next.
         return self.reply("ok\n%d\n%s\n%d\n%s\n%s\n%s\n%s\n" % (detail[0], token, lifetime, line_text(detail[1]),
                                                                 line_text(detail[2]), line_text(detail[3]), device))
