@@ -50,12 +50,14 @@ test: setup-test
 # A long soak of the real program on each demo table and a table of each board family (MINUTES
 # per table, 5 by default) under a virtual X server, with random play and a watchdog on the drawn
 # frames and the sanitizers' reports; make test plays a short one. PROGRAM=build/pinball plays the
-# release build's program in place of the sanitizer build's (build it first with make build).
+# release build's program in place of the sanitizer build's (build it first with make build);
+# MALLOC_CHECK=1 has glibc check that program's heap at each call.
 soak: setup-test
 	cmake -S . -B build-test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DPB_SANITIZE=ON -DPB_TESTS=ON \
 	  -DPB_UNITY_BUILD=ON -DPB_TEST_SHARDED=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 	cmake --build build-test -j $(JOBS) --target test_soak demo_data
-	cd build-test && PB_SOAK_MINUTES=$(MINUTES) PB_SOAK_PROGRAM=$(if $(PROGRAM),$(abspath $(PROGRAM))) ./tests/test_soak
+	cd build-test && PB_SOAK_MINUTES=$(MINUTES) PB_SOAK_PROGRAM=$(if $(PROGRAM),$(abspath $(PROGRAM))) \
+	  PB_SOAK_MALLOC_CHECK=$(MALLOC_CHECK) ./tests/test_soak
 
 bench:
 	bash scripts/setup.sh --bench

@@ -661,7 +661,7 @@ void VoiceCallback::OnBufferEnd(void* context) {
     if (pull) {
         const int16_t* samples = pull(&n);
         if (n < 0 || !samples) n = 0;
-        if (2 * n > 1600) n = kPullMaxValues;
+        if (n > kPullMaxValues) n = kPullMaxValues;
         if (n > 0) std::memcpy(half, samples, size_t(n) * 2);
     }
     gSoundPullInside.fetch_sub(1);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <chrono>
 #include <thread>
@@ -357,6 +358,16 @@ TEST_F(AudioVoicesTest, PulledSoundIsCappedAndShortDeliveriesBecomeSilence) {
     const int16_t* values = reinterpret_cast<const int16_t*>(callback->mHalves[half]);
     EXPECT_EQ(values[799], 800) << "at most 800 values are taken";
     EXPECT_EQ(callback->mHalf, half ^ 1);
+
+    // A count whose byte size does not fit an int (a library's wrong answer) is capped the same.
+    for (const int32_t count : {0x40000000, 0x7FFFFFFF}) {
+        const int at = callback->mHalf;
+        std::memset(callback->mHalves[at], 0, sizeof callback->mHalves[at]);
+        gPullCount.store(count);
+        callback->OnBufferEnd(nullptr);
+        values = reinterpret_cast<const int16_t*>(callback->mHalves[at]);
+        EXPECT_EQ(values[799], 800) << count;
+    }
 
     gPullCount.store(700);
     callback->OnBufferEnd(nullptr);

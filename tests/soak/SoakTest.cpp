@@ -17,7 +17,8 @@
 //
 // PB_SOAK_MINUTES sets the time of play per table (`make soak MINUTES=N` plays every table; `make
 // test` plays the first demo table for PB_SOAK_SECONDS, 45 by default). PB_SOAK_PROGRAM plays another
-// build's program (`make soak PROGRAM=build/pinball`: the release build's).
+// build's program (`make soak PROGRAM=build/pinball`: the release build's); with PB_SOAK_MALLOC_CHECK=1
+// glibc checks that program's heap as it goes.
 
 #include "support/ChildWait.h"
 #include "support/ProgramRunner.h"
@@ -244,7 +245,18 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=" + reports,
         "TSAN_OPTIONS=second_deadlock_stack=1:suppressions=" + std::string(PB_SOURCE_DIR) +
             "/tests/soak/tsan.supp:log_path=" + reports};
-    if (program && *program) env.push_back(std::string("LD_PRELOAD=") + PB_FRAME_COUNTER_PLAIN);
+    if (program && *program) {
+        // A build without the sanitizers may have glibc check its heap at each call
+        // (PB_SOAK_MALLOC_CHECK=1): a block written out of its bounds aborts at the next call near it.
+        const char* check = std::getenv("PB_SOAK_MALLOC_CHECK");
+        const bool mallocCheck = check && std::atoi(check) > 0;
+        env.push_back(std::string("LD_PRELOAD=") + PB_FRAME_COUNTER_PLAIN +
+                      (mallocCheck ? ":libc_malloc_debug.so.0" : ""));
+        if (mallocCheck) {
+            env.push_back("GLIBC_TUNABLES=glibc.malloc.check=3");
+            env.push_back("MALLOC_PERTURB_=165");
+        }
+    }
     ASSERT_TRUE(p.Start(env, {"fps"}, {}, program ? program : ""));
     auto report = [&] {
         std::string text;
@@ -328,7 +340,8 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
         }
         ASSERT_TRUE(p.Running()) << "the program ended (exit " << p.ExitCode() << ") after " << presses
                                  << " presses; its report:\n"
-                                 << report() << "\nits log:\n"
+                                 << report() << "\nits standard error:\n"
+                                 << ReadFile(folder + "/stderr.txt") << "\nits log:\n"
                                  << p.Log();
         ASSERT_EQ(report(), "") << "after " << presses << " presses";
         // The pause the program made itself: less the time its threads waited for a processor on
@@ -390,8 +403,9 @@ TEST_P(FamilyTableTest, TheTableMadeForTheRunIsOfferedByTheCheck) {
                                     "ASAN_OPTIONS=detect_leaks=0"};
     if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
     const std::string output = folder + "/check.txt";
-    const pid_t pid = Spawn({std::string(PB_BINARY_DIR) + "/pinball", "--check-tables", std::to_string(tableId)},
-                            &env, output, output, folder);
+    const pid_t pid =
+        Spawn({std::string(PB_BINARY_DIR) + "/pinball", "--check-tables", std::to_string(tableId)}, &env,
+              output, output, folder);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(child_wait::ExitCodeWithin(pid, 600), 0) << ReadFile(output);
     std::error_code ignored;
