@@ -1002,4 +1002,61 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
     }
 }
 
+// Alt+Enter held through the window switch, on a busy desktop: the switch takes the keyboard from
+// the window for a moment, SDL lets the held keys go then (Enter first, by its scancode) and says
+// the focus is lost, and once it is back the still-held Enter comes again as new presses with no
+// Alt in the modifier state, SDL's Alt pressed again before them or not at all. The Enter is the
+// chord's until the player lets it go: no press, repeat or typed character of it reaches the
+// menu, the window switches once, and the next Enter is the menu's again.
+TEST_F(EveryScreenTest, AnAltEnterHeldThroughTheSwitchsLossOfTheKeyboardStaysTheChord) {
+    static int returns = 0;
+    const Route route{kMainMenu, {}};
+    // What Enter does on the screen.
+    ASSERT_TRUE(Reach(route));
+    const int screen = Where();
+    const std::string focus = FocusId();
+    Key(SDL_SCANCODE_RETURN);
+    const int enterLeadsTo = Where();
+    ASSERT_NE(enterLeadsTo, screen);
+    for (const int alt : {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT})
+        for (const bool altBackFirst : {false, true}) {
+            SCOPED_TRACE(
+                std::string(alt == SDL_SCANCODE_LALT ? "left" : "right") + " Alt, " +
+                (altBackFirst ? "Alt pressed again before Enter comes back" : "Alt not pressed again"));
+            ASSERT_TRUE(Reach(route));
+            returns = 0;
+            WindowProc_SetCharHook([](uint32_t c) {
+                returns += c == '\r';
+                return 0;
+            });
+            const uint16_t mod = alt == SDL_SCANCODE_LALT ? KMOD_LALT : KMOD_RALT;
+            const uint64_t t = gNowMs + 20;
+            std::vector<TimedEvent> events = {
+                {t, kKey, alt, true, 0, 0, mod},
+                {t + 1, kKey, SDL_SCANCODE_RETURN, true, 0, 0, mod},
+                // The switch takes the keyboard: SDL lets go of every held key, then says so.
+                {t + 60, kKey, SDL_SCANCODE_RETURN, false, 0, 0, mod},
+                {t + 60, kKey, alt, false},
+                {t + 60, kFocus, SDL_WINDOWEVENT_FOCUS_LOST, false},
+                {t + 80, kFocus, SDL_WINDOWEVENT_FOCUS_GAINED, false}};
+            if (altBackFirst) events.push_back({t + 80, kKey, alt, true, 0, 0, mod});
+            // The held Enter again, and its repeats, every 40 ms (the X server's).
+            for (uint64_t at = t + 90; at < t + 500; at += 40)
+                events.push_back(
+                    {at, kKey, SDL_SCANCODE_RETURN, true, 0, 0, altBackFirst ? mod : uint16_t(0)});
+            events.push_back({t + 520, kKey, SDL_SCANCODE_RETURN, false});
+            events.push_back({t + 540, kKey, alt, false});
+            Play(events, kEvery16Ms);
+            Settle();
+            WindowProc_SetCharHook(nullptr);
+            EXPECT_EQ(mRenderer->IsFullscreen(), 1) << "the held chord did not switch once";
+            EXPECT_EQ(Where(), screen) << "the held chord's Enter reached the menu";
+            EXPECT_EQ(FocusId(), focus) << "the held chord's Enter moved the focus";
+            EXPECT_EQ(returns, 0) << "the held chord's Enter was typed";
+            // The chord ends with its Enter's release: the next Enter is the menu's.
+            Key(SDL_SCANCODE_RETURN);
+            EXPECT_EQ(Where(), enterLeadsTo) << "Enter after the chord did not do what Enter does";
+        }
+}
+
 } // namespace every_screen_test
