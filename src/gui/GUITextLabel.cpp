@@ -145,6 +145,7 @@ void GUITextLabel::InitFields() {
     mBlinkCounter = 0;
     mLineBarRSID = 0;
     mSelectedLine = 0;
+    mBoxed = 0;
     mAlignX = -1;
     mAlignY = -1;
 }
@@ -178,6 +179,7 @@ GUITextLabel::GUITextLabel(const GUITextLabel& o) : GUIControlBase(o) {
     mUseSelectedFont = o.mUseSelectedFont;
     mPointerOver = o.mPointerOver;
     mPointerDown = o.mPointerDown;
+    mBoxed = o.mBoxed;
     for (int i = 0; i < kMaxAttachedLabels; ++i) {
         if (!o.mAttachedLabels[i]) continue;
         GUITextLabel* copy = new GUITextLabel(*o.mAttachedLabels[i]);

@@ -110,6 +110,9 @@ public:
     int32_t mBlinkCounter;
     RSID mLineBarRSID;
     int32_t mSelectedLine;
+    // A box of its own (a letter of the initials): the shaded panel spans the whole rectangle,
+    // whatever the text (a blank too) and over a table or not; its lines get no panel of their own.
+    int32_t mBoxed;
 
 private:
     void InitFields();

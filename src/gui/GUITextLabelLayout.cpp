@@ -414,7 +414,10 @@ int GUITextLabel::Render() {
     const float step = mLineSpacing != 0.0f ? mLineSpacing : lineHeight;
     int ox = 0, oy = 0;
     GuiPlatform::GetTextOrigin(&ox, &oy);
-    const bool backing = sBackingOverScene && !(mParent && mParent->mType == kGUIButton);
+    const bool backing = sBackingOverScene && !mBoxed && !(mParent && mParent->mType == kGUIButton);
+    if (mBoxed) {
+        DrawBacking(mLeft + kBackingPad + float(ox), mTop + float(oy), w - 2.0f * kBackingPad, h);
+    }
     auto drawLine = [&](int i) {
         if (backing && lines[i][0] != '\0') {
             const float tw = float(Measure(lines[i], true, true));

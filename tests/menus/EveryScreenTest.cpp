@@ -295,6 +295,11 @@ protected:
             gRec.quads.push_back({*q, 255, a});
             return 1;
         };
+        // A flat panel (a text's shaded backing) as a quad with no picture.
+        drawing.drawScreenRect = [](float x, float y, float w, float h) {
+            gRec.quads.push_back({BitmapQuad{nullptr, 0, 0, 0, 0, x, y, w, h, 0}, 255, 0.0f});
+            return 1;
+        };
         drawing.screenSize = [](uint16_t* w, uint16_t* h) { *w = 1920, *h = 1080; };
         drawing.fontDrawText = [](int, int, const char*) { return 1; };
         drawing.padButtonParseName = [](char* name, uint16_t* mask) { PadButton_ParseName(name, mask); };
@@ -437,19 +442,19 @@ protected:
         if (mRenderer->IsFullscreen()) mRenderer->SetFullscreen(0);
         delete gCurrentTable;
         gCurrentTable = nullptr;
-        gCurrentTableId = kTable;
+        gCurrentTableId = mTable;
         switch (r.start) {
         case kMainMenu:
             Go(MENU_TYPE_MAIN_MENU);
             break;
         case kTableMenu:
-            OpenTableMenu(kTable);
+            OpenTableMenu(mTable);
             break;
         case kPause:
         case kNameEntry:
             // A game: Play on the table menu (it starts once the menu's hold on play has run out),
             // then the pause the table asks for, or the end of a game with a high score.
-            OpenTableMenu(kTable);
+            OpenTableMenu(mTable);
             if (GUIButtonBase* play = Find("TableMenuPlayBtn")) play->ReleaseNow();
             Step(70);
             if (r.start == kPause) {
@@ -666,6 +671,7 @@ protected:
 
     LumenorRenderer* mRenderer = nullptr;
     static inline int sQuits = 0;
+    int mTable = kTable; // the table the walks play
     static inline HostWindow* sWindow = nullptr;
 };
 
@@ -999,6 +1005,77 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         const std::string label = Label(clicked);
         ClickOn(clicked);
         EXPECT_EQ(entered, Where()) << "Enter did not do what a click on " << label << " does";
+    }
+}
+
+// The initials of the front end's name entry, over each demo table whose machine does not take
+// them on its own display: each letter stands in a box of its own, drawn at the letter's whole
+// rectangle whatever the letter (a blank too) and of a readable size, on the screen, on a panel of
+// the entry's own drawn before it, clear of the other boxes, of the table's art on the screen (its
+// logo) and of every other text and button.
+TEST_F(EveryScreenTest, TheInitialsStandInBoxesOfTheirOwnOnTheEntrysPanel) {
+    struct Rect {
+        float x0, y0, x1, y1;
+        bool Meets(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+        bool Holds(const Rect& o) const { return x0 <= o.x0 && y0 <= o.y0 && o.x1 <= x1 && o.y1 <= y1; }
+    };
+    auto rectOf = [](const GUIControlBase* c) { return Rect{c->mLeft, c->mTop, c->mRight, c->mBottom}; };
+    for (const int table : {95, 96}) { // Penhallow, Estrovel
+        SCOPED_TRACE(GetTableTitle(table));
+        Offer(table);
+        mTable = table;
+        ASSERT_TRUE(Reach(Route{kNameEntry, {}}));
+        ASSERT_EQ(Where(), MENU_TYPE_ENTER_NAME);
+        gRec.quads.clear();
+        GUIManager::Instance()->Render();
+        std::vector<Rect> boxes;
+        std::vector<GUIControlBase*> letters;
+        for (const char* name : {"letter1", "letter2", "letter3"}) {
+            GUIControlBase* letter = GUIManager::Instance()->FindControlByName(name);
+            ASSERT_NE(letter, nullptr) << name;
+            letters.push_back(letter);
+            const Rect want = rectOf(letter);
+            // The box: a flat panel drawn at the letter's rectangle.
+            int drawnAt = -1;
+            for (size_t i = 0; i < gRec.quads.size(); ++i) {
+                const BitmapQuad& q = gRec.quads[i].quad;
+                if (!q.bitmap && std::fabs(q.dstX - want.x0) <= 1 && std::fabs(q.dstY - want.y0) <= 1 &&
+                    std::fabs(q.dstX + q.dstW - want.x1) <= 1 && std::fabs(q.dstY + q.dstH - want.y1) <= 1)
+                    drawnAt = int(i);
+            }
+            EXPECT_GE(drawnAt, 0) << name << " (\"" << letter->GetText() << "\") has no box of its rectangle "
+                                  << want.x0 << "," << want.y0 << " to " << want.x1 << "," << want.y1;
+            EXPECT_GE(want.x1 - want.x0, 100) << name << "'s box is small";
+            EXPECT_GE(want.y1 - want.y0, 100) << name << "'s box is small";
+            EXPECT_TRUE((Rect{0, 0, 1920, 1080}.Holds(want))) << name << "'s box is off the screen";
+            // On a panel of the entry's own, drawn before the box.
+            bool onPanel = false;
+            for (int i = 0; i < drawnAt; ++i) {
+                const BitmapQuad& q = gRec.quads[size_t(i)].quad;
+                onPanel = onPanel ||
+                          (q.bitmap && (Rect{q.dstX, q.dstY, q.dstX + q.dstW, q.dstY + q.dstH}.Holds(
+                                           Rect{want.x0 - 20, want.y0 - 20, want.x1 + 20, want.y1 + 20})));
+            }
+            EXPECT_TRUE(onPanel) << name << "'s box stands on no panel of the entry";
+            for (const Rect& other : boxes) EXPECT_FALSE(other.Meets(want)) << name << "'s box meets another";
+            boxes.push_back(want);
+        }
+        // Clear of the table's logo, the texts and the buttons of the screen.
+        std::vector<GUIControlBase*> others;
+        std::function<void(GUIControlBase*)> gather = [&](GUIControlBase* c) {
+            if (!c || !c->mVisible) return;
+            const bool art = c->mType == kGUIGraphic && std::string(c->mName) == "TableMenuLogo";
+            if ((art || c->mType == kGUITextLabel || c->mType == kGUIButton) &&
+                std::find(letters.begin(), letters.end(), c) == letters.end())
+                others.push_back(c);
+            auto* container = dynamic_cast<GUIContainer*>(c);
+            for (int i = 0; container && i < container->GetChildCount(); ++i) gather(container->GetChild(i));
+        };
+        gather(Menus()->mCurrentUI);
+        for (GUIControlBase* c : others)
+            for (size_t i = 0; i < boxes.size(); ++i)
+                EXPECT_FALSE(rectOf(c).Meets(boxes[i]) && c->mRight > c->mLeft && c->mBottom > c->mTop)
+                    << Label(c) << " lies over the box of letter " << i + 1;
     }
 }
 

@@ -357,6 +357,10 @@ int EnterName_Setup(GUIUserInterface* ui, int rebuilding) {
         }
         return 1;
     }
+    // Each initial stands in a box of its own, of the same size whatever the letter (a blank too),
+    // whatever the table shows behind it.
+    for (int i = 0; i < kMaxInitials; ++i)
+        if (auto* letter = dynamic_cast<GUITextLabel*>(Letter(i))) letter->mBoxed = 1;
     if (!ui || s.queued == 0) return 1;
     for (int i = 0; i < kMaxInitials; ++i)
         if (!Letter(i)) return 1;
