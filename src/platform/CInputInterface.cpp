@@ -194,7 +194,7 @@ void Input_PublishPointer() {
         // onto another of the layout, and taken for a motion it put the grid into pointer mode,
         // where Enter is not taken (Enter on the grid after a resize was ignored).
         int32_t desktopX = 0, desktopY = 0;
-        const bool known = Host_GetCursorPos(&desktopX, &desktopY) != 0;
+        const bool known = Input_GetHooks().desktopCursorPos(&desktopX, &desktopY) != 0;
         if (!known || desktopX != g.hoverDesktopPos[0] || desktopY != g.hoverDesktopPos[1])
             PublishPosition(x, y, 0, 0);
         g.hoverPos[0] = x;

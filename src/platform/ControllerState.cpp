@@ -61,6 +61,9 @@ int32_t DefaultCursorPos(int32_t* x, int32_t* y) {
     *y = cy;
     return 1;
 }
+int32_t DesktopCursorPos(int32_t* x, int32_t* y) {
+    return Host_GetCursorPos(x, y);
+}
 int32_t DefaultClientSize(int32_t* width, int32_t* height) {
     HostRect rect{};
     HostWindow* window = Input_GetHooks().mainWindow();
@@ -93,6 +96,7 @@ const InputHooks kDefaultHooks = {No,
                                   NoWindow,
                                   DefaultCursorPos,
                                   Host_GetPointerOnDesktop,
+                                  DesktopCursorPos,
                                   DefaultClientSize,
                                   DefaultRenderSize,
                                   NoTable,
@@ -139,6 +143,7 @@ void Input_SetHooks(const InputHooks* hooks) {
     PB_TAKE(mainWindow);
     PB_TAKE(cursorPos);
     PB_TAKE(desktopPointer);
+    PB_TAKE(desktopCursorPos);
     PB_TAKE(clientSize);
     PB_TAKE(renderSize);
     PB_TAKE(tableState);

@@ -105,8 +105,11 @@ struct InputHooks {
     void (*overlaySeen)();                  // records that a poll was skipped for it
     int32_t (*keyDown)(int32_t virtualKey); // keys and mouse buttons, by virtual-key number
     HostWindow* (*mainWindow)();
-    int32_t (*cursorPos)(int32_t* x, int32_t* y); // in the main window's client coordinates
+    int32_t (*cursorPos)(int32_t* x, int32_t* y);      // in the main window's client coordinates
     int32_t (*desktopPointer)(int32_t* x, int32_t* y); // on the desktop, whatever the window does
+    // The cursor on the desktop as our windows' motions put it (Host_GetCursorPos): the hover's
+    // check that the mouse itself moved. 0 when it is not known.
+    int32_t (*desktopCursorPos)(int32_t* x, int32_t* y);
     int32_t (*clientSize)(int32_t* width, int32_t* height);
     int32_t (*renderSize)(int32_t* width, int32_t* height);
     // 1 while a table is loaded, with its play-state byte and camera mode.

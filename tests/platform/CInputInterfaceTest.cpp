@@ -45,6 +45,10 @@ const InputHooks kHooks = [] {
         return int32_t(1);
     };
     h.renderSize = h.clientSize;
+    // The test's mouse is the desktop's too (the window at the desktop's origin): whether a window
+    // of an earlier test brought the host's video up, and with it a desktop cursor that never
+    // moves here, decides nothing.
+    h.desktopCursorPos = h.cursorPos;
     return h;
 }();
 

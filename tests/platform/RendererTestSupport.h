@@ -6,6 +6,7 @@
 #include "platform/KeyValueFile.h"
 #include "platform/LumenorRenderer.h"
 #include "platform/MainWindowProc.h"
+#include "platform/MeshModel.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,9 @@ protected:
         mResult = mRenderer->Initialize(nullptr, kShowNormal, MainWindowProc, 96.0f);
     }
     void TearDown() override {
+        // The capture targets, textures and mesh state made on this renderer go with it (a table's
+        // load makes capture targets: the next test's renderer has none of their handles).
+        MeshModel_ResetForTests();
         delete mRenderer;
         LumenorRenderer::SetCurrent(nullptr);
         Direct3DBase_SetScreenRects(nullptr);

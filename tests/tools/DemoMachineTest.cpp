@@ -13,6 +13,7 @@
 #include "emu/core/EmuSwitches.h"
 #include "emu/core/SoundChannels.h"
 #include "emu/core/SoundCommands.h"
+#include "engine/Random.h"
 #include "menus/TableClassFactory.h"
 #include "platform/CInputInterface.h"
 #include "platform/ControllerState.h"
@@ -47,12 +48,17 @@ protected:
         // No start press of an earlier test is still being made.
         gStartPressCountdown = 0;
         Cabinet_Reset();
+        // The game's random draws start where they start in a process of their own, not where the
+        // tests before left the generator.
+        mSavedRandom = RandomGetState();
+        RandomSeed(1);
         // The save holds the table's default high scores, as the front end's first start gives it.
         CPBSaveData::Reset();
         ASSERT_TRUE(HighScores_ReadTableEntries(kTableId, &CPBSaveData::Image()->highScores[kTableId]));
         ASSERT_EQ(CPBSaveData::Image()->highScores[kTableId].entries[4].score, 10000u);
     }
     void TearDown() override {
+        RandomSeed(mSavedRandom);
         // The game leaves the menus' stand-in on the initials screen and the start button held.
         TableMenuStub_Reset();
         gStartPressCountdown = 0;
@@ -63,6 +69,8 @@ protected:
         PBObjects_SetHooks(mSavedHooks);
         DemoTableFrame::TearDown();
     }
+
+    uint32_t mSavedRandom = 0;
 
     void LoadMachine() {
         CPBTable* table = TableFactory_Create(kTableId);

@@ -1,4 +1,5 @@
 #include "emu/chips/HC4094.h"
+#include "engine/LogBounds.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,9 @@ void QSPrime(uint8_t v) {
 class HC4094Test : public ::testing::Test {
 protected:
     void SetUp() override {
+        // What the chips complained of in the tests before is no longer counted: each test's
+        // first complaint of a kind is written, as it would be in a process of its own.
+        Log_CountedFlush();
         std::memset(HC4094Chips, 0, sizeof HC4094Chips);
         gParallel.clear();
         gQS.clear();

@@ -55,6 +55,9 @@ void TraceSink(const char* text, void* user) {
 class I8255Test : public ::testing::Test {
 protected:
     void SetUp() override {
+        // What the chips complained of in the tests before is no longer counted: each test's
+        // first complaint of a kind is written, as it would be in a process of its own.
+        Log_CountedFlush();
         std::memset(I8255Chips, 0, sizeof I8255Chips);
         gRec = {};
         I8255_ClearHandlers();

@@ -1,4 +1,5 @@
 #include "emu/chips/M6522.h"
+#include "engine/LogBounds.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,9 @@ constexpr int kChip = 2;
 class M6522Test : public ::testing::Test {
 protected:
     void SetUp() override {
+        // What the chips complained of in the tests before is no longer counted: each test's
+        // first complaint of a kind is written, as it would be in a process of its own.
+        Log_CountedFlush();
         std::memset(M6522Chips, 0, sizeof M6522Chips);
         gRec = {};
         M6522_ClearHandlers();

@@ -1,4 +1,5 @@
 #include "emu/chips/M6532.h"
+#include "engine/LogBounds.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,9 @@ constexpr int kChip = 1;
 class M6532Test : public ::testing::Test {
 protected:
     void SetUp() override {
+        // What the chips complained of in the tests before is no longer counted: each test's
+        // first complaint of a kind is written, as it would be in a process of its own.
+        Log_CountedFlush();
         std::memset(M6532Chips, 0, sizeof M6532Chips);
         gRec = {};
         M6532_ClearHandlers();

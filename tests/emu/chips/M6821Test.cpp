@@ -1,4 +1,5 @@
 #include "emu/chips/M6821.h"
+#include "engine/LogBounds.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@ void Note(const char* what, int value) {
 class M6821Pia : public ::testing::Test {
 protected:
     void SetUp() override {
+        // What the chips complained of in the tests before is no longer counted: each test's
+        // first complaint of a kind is written, as it would be in a process of its own.
+        Log_CountedFlush();
         std::memset(M6821Chips, 0, sizeof(M6821Chips));
         M6821_ClearHandlers();
         gCalls.clear();
