@@ -164,15 +164,9 @@ bool Repeats(int32_t code) {
            (code > 0 && code != kVkLButton && code != kVkRButton && code != kVkMButton);
 }
 
-// The key release being translated is the window's loss of the keyboard (see HandleKey).
-bool gReleaseByFocusLoss = false;
-// Keys let go by a loss of the keyboard and not pressed again since: their next press continues
-// the hold the loss cut.
-bool gCutByFocusLoss[256] = {};
-
 void Log(uint64_t time, int32_t code, uint8_t kind, int32_t x, int32_t y) {
     if (gInputLog.size() == kInputLogLength) gInputLog.pop_front();
-    gInputLog.push_back(HostInputEvent{time, code, kind, x, y, kind == kHostInputUp && gReleaseByFocusLoss});
+    gInputLog.push_back(HostInputEvent{time, code, kind, x, y});
 }
 
 void Post(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp, uint64_t time);
@@ -544,31 +538,10 @@ bool TimeKey(int32_t vk, bool down, uint64_t time, uint32_t serverTime, bool fro
     return ChangeCode(vk, down, time, target, 0, 0);
 }
 
-// Whether the key release is one SDL makes as the window loses the keyboard: SDL lets every held
-// key go then, and says the focus is lost right after, all in one gathering of the window system's
-// news (a release of the player's own comes after the window system's message of it, see
-// HostServer_EventTime, and is never followed at once by the loss).
-bool ReleasedByFocusLoss(const SDL_KeyboardEvent& k) {
-    SDL_Event next[64];
-    const int n = SDL_PeepEvents(next, 64, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-    for (int i = 0; i < n; ++i) {
-        if (next[i].type == SDL_KEYUP) continue;
-        return next[i].type == SDL_WINDOWEVENT && next[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
-               next[i].window.windowID == k.windowID;
-    }
-    return false;
-}
-
 void HandleKey(const SDL_KeyboardEvent& k) {
     const int32_t vk = Host_VirtualKeyFromScancode(k.keysym.scancode);
     const bool down = k.type == SDL_KEYDOWN;
-    const bool byFocusLoss = !down && vk > 0 && vk < 256 && ReleasedByFocusLoss(k);
-    // A key pressed again after a loss of the keyboard let it go, before the player's release of
-    // it: the hold the loss cut goes on (held across a window switch, its presses are repeats).
-    const bool resumed = down && vk > 0 && vk < 256 && gCutByFocusLoss[vk];
-    if (vk > 0 && vk < 256) gCutByFocusLoss[vk] = byFocusLoss && gHolds[vk].down;
-    // (SDL's own release follows no message of the window system's.)
-    const bool fromServer = gServer.kind == kServerTimeKey && !byFocusLoss;
+    const bool fromServer = gServer.kind == kServerTimeKey;
     const bool afterDroppedRelease = fromServer && down && gServer.afterDroppedRelease;
     const uint32_t droppedReleaseTime = gServer.droppedReleaseTime;
     gServer.afterDroppedRelease = false;
@@ -581,10 +554,7 @@ void HandleKey(const SDL_KeyboardEvent& k) {
     if (afterDroppedRelease && vk > 0 && vk < 256 && gHolds[vk].down)
         TimeKey(vk, false, FromServerTime(droppedReleaseTime, Now64()), droppedReleaseTime, true, nullptr);
     // A press is new when the timed input takes it: not the window system's repeats.
-    gReleaseByFocusLoss = byFocusLoss;
-    const bool newPress =
-        TimeKey(vk, down, time, serverTime, fromServer, top ? KeyTarget(top) : nullptr) && !resumed;
-    gReleaseByFocusLoss = false;
+    const bool newPress = TimeKey(vk, down, time, serverTime, fromServer, top ? KeyTarget(top) : nullptr);
     SetKeyNow(vk, down);
     const bool alt = (k.keysym.mod & KMOD_ALT) != 0 || vk == kVkLMenu || vk == kVkRMenu;
     const bool sys = alt || vk == kVkF1 + 9;
@@ -990,7 +960,6 @@ void ForgetInput() {
     gInputLog.clear();
     gRepeating.clear();
     for (CodeHold& h : gHolds) h = CodeHold{};
-    std::memset(gCutByFocusLoss, 0, sizeof gCutByFocusLoss);
     gPendingUp = PendingUp{};
     gRawRelease = RawRelease{};
     gServer = ServerTime{};

@@ -340,11 +340,6 @@ struct HostInputEvent {
     int32_t code;
     uint8_t kind; // kHostInputDown, kHostInputUp or kHostInputRepeat
     int32_t x, y; // a mouse button's: the pointer's desktop position at the event
-    // A key's release made by the window losing the keyboard, not by the player: the window system
-    // lets every held key go then (the key may still be held, and press again once the window has
-    // the keyboard back). Such a press of the key again comes to the window as no new press (its
-    // message's previous-state bit set).
-    bool byFocusLoss = false;
 };
 // Takes the oldest event not yet taken; 0 when there is none. The events wait (at most the last
 // 512) until they are taken.

@@ -36,16 +36,14 @@ bool Matters(const HostInputEvent& e) {
 // Whether the event belongs to the program's chord Alt+Enter (KeyProvider_AltEnterIsChord): an
 // Enter pressed while an Alt is held, its repeats and its release, even one after Alt was let go.
 // The chord is the window procedure's (full screen or a window): taken whole, it never reaches a
-// screen as Enter. The window switch can take the keyboard from the window for a moment, and the
-// window system then lets the held keys go: the Enter still held is the chord's until the player
-// lets it go, however it comes back (pressed again with no Alt held, its repeats).
+// screen as Enter.
 bool OfTheChord(const HostInputEvent& e) {
     if (e.code != kVkReturn) return false;
     if (e.kind == kHostInputDown && !gState.chordEnter)
         gState.chordEnter = (gState.down[kVkLMenu] || gState.down[kVkRMenu] || gState.down[kVkMenu]) &&
                             KeyProvider_AltEnterIsChord();
     const bool chord = gState.chordEnter;
-    if (e.kind == kHostInputUp && !e.byFocusLoss) gState.chordEnter = false;
+    if (e.kind == kHostInputUp) gState.chordEnter = false;
     // Taken all the same (by the window switch): what was taken is what a frame says it drew.
     if (chord && e.kind != kHostInputRepeat) ++gState.taken;
     return chord;
