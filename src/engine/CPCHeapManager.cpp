@@ -147,15 +147,26 @@ int CPCHeapManager::ResetHeap(HeapType type) {
     }
     uint8_t* base = gRegionBase[index];
     if (!base) return 0;
-    const int ok = MemManager_InitHeap(heap, base, base + l.regionSize, l.descriptors, l.resetAlignment);
-    if (ok && index == kHeapIndexObject) {
-        // The heap table itself lives at the top of the OBJECT heap, where it was the first block
-        // ever carved: take the same block again so that later objects cannot overwrite it.
-        void* table = nullptr;
-        if (!MemManager_AllocFromHeap(sizeof(MemHeap) * kHeapCount, heap, &table) || table != mHeaps)
-            return 0;
-    }
-    return ok;
+    if (index != kHeapIndexObject)
+        return MemManager_InitHeap(heap, base, base + l.regionSize, l.descriptors, l.resetAlignment);
+
+    // The heap table itself lives at the top of the OBJECT heap, where it was the first block ever
+    // carved. Formatting the region makes the table free space (poisoned where the heaps keep gaps
+    // between blocks), so the heap is formatted in a descriptor of its own, the same block taken
+    // again so that later objects cannot overwrite the table, and only then moved into the table,
+    // as at construction.
+    MemHeap formatted;
+    if (!MemManager_InitHeap(&formatted, base, base + l.regionSize, l.descriptors, l.resetAlignment))
+        return 0;
+    void* table = nullptr;
+    const bool kept =
+        MemManager_AllocFromHeap(sizeof(MemHeap) * kHeapCount, &formatted, &table) && table == mHeaps;
+    // Were the table not kept it would be free space: the heap then stays unformatted rather than
+    // hand it out.
+    if (!kept) MemManager_ClearHeap(&formatted);
+    *heap = formatted;
+    MemManager_ReplaceHeap(&formatted, heap);
+    return kept ? 1 : 0;
 }
 
 void CPCHeapManager::DumpStats() {
