@@ -723,6 +723,21 @@ class Resets(unittest.TestCase):
         self.assertIn("The new password is set", self.use(passed_on, "the owner's new one"))
         self.assertTrue(SERVICE.login("oz@x.org", "the owner's new one").startswith("ok\n4003\n"))
 
+    def test_a_refusal_whose_interval_another_request_opened_meanwhile_is_counted_in_it(self):
+        """A request at the same time as a source's first refusal can miss its row when it counts
+        and find it when it looks: its refusal is counted in the interval that runs, not written
+        as a first one with a count of an interval that has not passed."""
+        flood = "SELECT user, password FROM mysql.user;"
+        before = SERVICE.log()
+        SERVICE.control("/control?fault=refusalbetween")
+        try:
+            self.assertEqual(SERVICE.statement(flood, source="127.0.3.41")[0], "error: statement refused")
+        finally:
+            SERVICE.control("/control?fault=none")
+        log = SERVICE.log()[len(before):]
+        self.assertNotIn("127.0.3.41", log)
+        self.assertEqual(SERVICE.sql("SELECT refused FROM Service.refusals WHERE source='127.0.3.41'"), "3")
+
 
     def test_links_that_have_expired_leave_room_for_a_new_one(self):
         SERVICE.account(4004, "Ivy", "ivy@x.org", "old password")

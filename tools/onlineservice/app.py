@@ -844,6 +844,9 @@ class Accounts:
                     return True, None
                 continue
             since, refused = rows[0]
+            if since > now - REFUSAL_SECONDS:
+                # Made by a request at the same time after this one's count missed it: counted anew.
+                continue
             if self.run("UPDATE Service.refusals SET since=%s, refused=0 WHERE source=%s AND kind=%s AND since=%s AND "
                         "refused=%s", (now, source, kind, since, refused), False) == 1:
                 return True, ((since, refused) if refused else None)

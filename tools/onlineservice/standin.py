@@ -6,7 +6,9 @@ The hooks under /control want the key of control.key (in the service's folder, w
 it) in the "X-Control-Key" header: faults for the SQL replies (/control?fault=none, split, crlf,
 lf, error, baddigest, badpadding, oversize, stall, badcounts, cutfield; stall holds a request
 before its statement and holdlinks the work of a reset or registration link until the fault is
-changed, each adding a line to "held" in the service's folder when it starts waiting; deadlock has
+changed, each adding a line to "held" in the service's folder when it starts waiting; refusalbetween
+has another request's refusal of the same kind, and two more, counted between a request's own count
+of a refusal and its look at the row (as requests at the same time can); deadlock has
 the database undo every other statement of the game for a deadlock), statements run as the
 database's owner (/control/sql), accounts and sessions made directly (/control/account,
 /control/session), the session lifetime (/control/lifetime?seconds=N), the clock the limits count
@@ -45,6 +47,13 @@ class HeldAccounts(app.Accounts):
     @lifetime.setter
     def lifetime(self, seconds):
         pass  # the hooks' state decides
+
+    def run(self, statement, params=(), fetch=True):
+        if self.service.fault == "refusalbetween" and statement.startswith("SELECT since, refused FROM "
+                                                                           "Service.refusals"):
+            super().run("INSERT IGNORE INTO Service.refusals (source, kind, since, refused) VALUES (%s, %s, %s, 2)",
+                        (params[0], params[1], self.now()), False)
+        return super().run(statement, params, fetch)
 
     def make_reset(self, email):
         self.service.hold("holdlinks", "a reset link for %s" % email)
