@@ -1396,11 +1396,16 @@ class Smaller(unittest.TestCase):
         os.kill(database, signal.SIGSTOP)
         try:
             answer = SERVICE.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;", timeout=60)[0]
-            stopped = open("/proc/%d/stat" % database).read().rsplit(")", 1)[1].split()[0] == "T"
+            stopped = read("/proc/%d/stat" % database).rsplit(")", 1)[1].split()[0] == "T"
         finally:
             os.kill(database, signal.SIGCONT)
         self.assertTrue(answer.startswith("error: "), answer)
         self.assertTrue(stopped, "the answer came only once the database answered again")
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
 
 
 def database_file(folder):
@@ -1526,7 +1531,7 @@ class Hosting(unittest.TestCase):
         pid = int(subprocess.run(["sh", "-c", command], stdout=subprocess.PIPE, check=True).stdout)
         try:
             deadline = time.monotonic() + 120
-            while "ready" not in open(self.folder + "/out").read() and time.monotonic() < deadline:
+            while "ready" not in read(self.folder + "/out") and time.monotonic() < deadline:
                 time.sleep(0.1)
             time.sleep(1)
             install = Client(os.path.join(self.folder, "online.cfg"))
