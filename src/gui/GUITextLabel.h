@@ -112,10 +112,13 @@ public:
     int32_t mSelectedLine;
     // A box of its own (a letter of the initials): the shaded panel spans the whole rectangle,
     // whatever the text (a blank too) and over a table or not; its lines get no panel of their own.
+    // kBoxMarked frames the box as a focused button is framed: the one the keys act on.
+    enum : int32_t { kBoxNone = 0, kBoxPlain = 1, kBoxMarked = 2 };
     int32_t mBoxed;
 
 private:
     void InitFields();
+    static void DrawFocusFrame(float left, float top, float width, float height);
     // Width of a text in the current style, times the text scale when scaled, with inline icons
     // when icons is set; truncated to whole pixels.
     int Measure(const char* text, bool scaled, bool icons) const;

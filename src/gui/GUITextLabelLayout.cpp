@@ -301,6 +301,17 @@ void GUITextLabel::DrawBacking(float left, float top, float width, float height)
     GuiPlatform::Font_SetStyle(style);
 }
 
+// The frame of the focused buttons (their wider, paler edge) inside a rectangle.
+void GUITextLabel::DrawFocusFrame(float left, float top, float width, float height) {
+    constexpr float kEdge = 5.0f;
+    GuiPlatform::SetFillColour(255, 236, 150);
+    GuiPlatform::DrawScreenRect(left, top, width, kEdge);
+    GuiPlatform::DrawScreenRect(left, top + height - kEdge, width, kEdge);
+    GuiPlatform::DrawScreenRect(left, top + kEdge, kEdge, height - 2.0f * kEdge);
+    GuiPlatform::DrawScreenRect(left + width - kEdge, top + kEdge, kEdge, height - 2.0f * kEdge);
+    GuiPlatform::SetFillColour(255, 255, 255);
+}
+
 int GUITextLabel::Render() {
     if (!mVisible) return 1;
 
@@ -417,6 +428,7 @@ int GUITextLabel::Render() {
     const bool backing = sBackingOverScene && !mBoxed && !(mParent && mParent->mType == kGUIButton);
     if (mBoxed) {
         DrawBacking(mLeft + kBackingPad + float(ox), mTop + float(oy), w - 2.0f * kBackingPad, h);
+        if (mBoxed == kBoxMarked) DrawFocusFrame(mLeft + float(ox), mTop + float(oy), w, h);
     }
     auto drawLine = [&](int i) {
         if (backing && lines[i][0] != '\0') {

@@ -5,7 +5,8 @@
 // screens (the table grid, scrolled too, the console menu, the screen set-up, the challenges, the
 // options and every options page) to a demo table's screens (its history, its table menu and what
 // that opens: game setup, high scores, instructions, goals, extras, More and its options) and the
-// play with the test mode's list and the pause menu. Each screen settled is read from the 2D
+// play with the test mode's list and the pause menu, then its high scores over the table. Each
+// screen settled is read from the 2D
 // drawing of its last frame (platform/DrawRecord.h: every quad with its texture and place, every
 // text with its size) and must show:
 //  - no placeholder: no plain grey or white square (a picture of one flat colour without hue),
@@ -15,6 +16,7 @@
 //  - every text readable on the picture it is drawn on (a contrast of 3 or more);
 //  - no table's logo on the options pages reached from the main menu;
 //  - nothing over the machine's own display but the display itself;
+//  - on the high scores over the table, no button over the table's apron (its title plate, cards);
 //  - the buttons of one row standing in line;
 // and, on their screens, the title's name, the instructions page's text, slider knobs that stand
 // out from their bars and the challenges that need absent tables told apart from the playable one.
@@ -43,9 +45,13 @@
 #include "platform/KeyValueFile.h"
 #include "platform/LumenorRenderer.h"
 #include "platform/MainWindowProc.h"
+#include "platform/MeshModel.h"
 #include "platform/ProgramEntry.h"
 #include "platform/RunLoop.h"
 #include "engine/CResourceManager.h"
+#include "scene/CActor.h"
+#include "scene/SceneCamera.h"
+#include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "../../tools/screenshots/ProgramDriver.h"
 
@@ -254,6 +260,7 @@ enum : unsigned {
     kReadmeGrid = 1u << 8,    // compared with docs/table-select.png at 1280 x 720
     kPlayableFirst = 1u << 9, // the grid shows the tables that can be played first
     kTestMode = 1u << 10,     // the developers' test mode is open: its debug lists keep their small type
+    kApronClear = 1u << 11,   // no button over the table's apron
 };
 
 struct Step {
@@ -319,6 +326,8 @@ const Step kWalk[] = {
     {"pause", Do::Key, "Escape", MENU_TYPE_PAUSE, kDisplayClear},
     {"quit_question", Do::Click, "QuitToTableButton", MENU_TYPE_QUIT_CONFIRM, 0},
     {"table_menu_from_pause", Do::Click, "ExitConfirmYesButton", MENU_TYPE_TABLE_MENU, 0},
+    {"high_scores_over_the_table", Do::Click, "TableMenuHighScoresBtn", MENU_TYPE_HIGH_SCORES, kDisplayClear | kApronClear},
+    {"table_menu_from_scores_over_the_table", Do::Click, "ContinueButton", MENU_TYPE_TABLE_MENU, 0},
 };
 // clang-format on
 constexpr size_t kSteps = sizeof kWalk / sizeof kWalk[0];
@@ -527,6 +536,60 @@ void CheckDisplayClear(const Frame& f) {
     }
 }
 
+// The table's apron below the flippers (its title plate and its cards) as the frame's camera shows
+// it, in the screen's pixels: the corners of its model's box; empty when it is not in front of the
+// eye.
+Box ApronOnScreen() {
+    CPBTableObject* apron = gCurrentTable ? gCurrentTable->FindObject("Apron") : nullptr;
+    CActor* actor = apron ? apron->GetActor() : nullptr;
+    if (!actor || !apron->mModel || gSceneProjection.targetWidth <= 0 || gSceneProjection.targetHeight <= 0)
+        return {};
+    CVector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    std::vector<const MeshHeader*> nodes{static_cast<const MeshHeader*>(apron->mModel)};
+    while (!nodes.empty()) {
+        const MeshHeader* node = nodes.back();
+        nodes.pop_back();
+        const auto* vertices = static_cast<const uint8_t*>(MeshHeader_VertexData(node));
+        const uint32_t stride = node->bytes[MeshLayout::kVertexStride];
+        for (uint32_t v = 0; vertices && stride >= 12 && v < MeshHeader_VertexCount(node); ++v) {
+            float p[3];
+            std::memcpy(p, vertices + size_t(v) * stride, sizeof p);
+            lo = {std::min(lo.x, p[0]), std::min(lo.y, p[1]), std::min(lo.z, p[2])};
+            hi = {std::max(hi.x, p[0]), std::max(hi.y, p[1]), std::max(hi.z, p[2])};
+        }
+        for (const MeshHeader* child = MeshHeader_FirstChild(node); child;
+             child = MeshHeader_NextSibling(child))
+            nodes.push_back(child);
+    }
+    if (hi.x < lo.x) return {};
+    const CVector3 at = actor->GetPosition();
+    // The scene may be drawn at fewer pixels than the screens' 2D drawing.
+    const float sx = float(gWalk.width) / gSceneProjection.targetWidth;
+    const float sy = float(gWalk.height) / gSceneProjection.targetHeight;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const CVector3 world{at.x + (corner & 1 ? hi.x : lo.x), at.y + (corner & 2 ? hi.y : lo.y),
+                             at.z + (corner & 4 ? hi.z : lo.z)};
+        CVector3 on{};
+        Camera_ProjectToScreen(&world, &on);
+        if (on.z <= 0.0f) return {};
+        x0 = std::min(x0, on.x * sx), y0 = std::min(y0, on.y * sy);
+        x1 = std::max(x1, on.x * sx), y1 = std::max(y1, on.y * sy);
+    }
+    return Box{x0, y0, x1, y1};
+}
+
+// No button lies over the table's apron: its title plate and its cards stay in sight.
+void CheckApronClear(const Frame& f) {
+    const Box apron = ApronOnScreen();
+    ASSERT_FALSE(apron.Empty()) << Where() << ": the table's apron is not in view";
+    std::printf("Look: %s: the table's apron lies at %s\n", Where().c_str(), apron.Text().c_str());
+    for (const Quad& q : f.quads)
+        if (IsButtonPicture(q.texture) && q.alpha > 0.05f && q.seen.Overlaps(apron, 1.0f))
+            ADD_FAILURE() << Where() << ": the button " << q.seen.Text() << " lies over the table's apron "
+                          << apron.Text();
+}
+
 // WCAG's contrast of two luminances.
 double Contrast(double a, double b) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
@@ -730,6 +793,7 @@ void Look() {
     if (s.checks & kNoTableLogo) CheckNoTableLogo(f);
     if (s.checks & kInstructions) CheckInstructions(f);
     if (s.checks & kDisplayClear) CheckDisplayClear(f);
+    if (s.checks & kApronClear) CheckApronClear(f);
     if (s.checks & kSliders) CheckSliders(gWalk.record);
     if (s.checks & kChallenges) CheckChallenges();
     if (s.checks & kPlayableFirst) CheckPlayableFirst();

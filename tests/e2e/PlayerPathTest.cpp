@@ -264,10 +264,9 @@ std::vector<TextLine> HighScoreLines(int rows) {
         lines.push_back({kNames[i], 600, 264 + 90 * i, 800, 306 + 90 * i});
         lines.push_back({kScores[i], 900, 264 + 90 * i, 1420, 306 + 90 * i});
     }
-    return Joined(
-        {lines, ButtonLabels({"<"}, 320, 380, 420, 0), ButtonLabels({">"}, 1540, 1600, 420, 0),
-         ButtonLabels({"Reset All"}, 1500, 1780, 720, 0), ButtonLabels({"Reset Table"}, 1500, 1780, 820, 0),
-         ButtonLabels({"Final Scores"}, 760, 1160, 940, 0), ButtonLabels({"Continue"}, 1400, 1800, 940, 0)});
+    return Joined({lines, ButtonLabels({"<"}, 320, 380, 420, 0), ButtonLabels({">"}, 1540, 1600, 420, 0),
+                   ButtonLabels({"Final Scores", "Reset All", "Reset Table"}, 1500, 1780, 620, 100),
+                   ButtonLabels({"Continue"}, 1500, 1780, 940, 0)});
 }
 // The name entry on the screen, and the one of a machine that takes the initials on its own
 // display.

@@ -43,6 +43,7 @@
 #include "table/CPBSaveData.h"
 #include "table/TableLinks.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <tuple>
@@ -57,8 +58,9 @@ using namespace menu_test;
 using namespace screen_test;
 using namespace timed_input;
 
-constexpr int kTable = 96;    // Estrovel, a demo table
-constexpr int kQuitCode = -2; // a click that ends the program
+constexpr int kTable = 96;           // Estrovel, a demo table
+constexpr RSID kPanelPicture = 8412; // GUI_PANEL, the translucent panel of the screens
+constexpr int kQuitCode = -2;        // a click that ends the program
 
 // Where a walk starts: the main menu, a table's menu, the pause menu in play, the name entry at
 // the end of a game.
@@ -295,9 +297,13 @@ protected:
             gRec.quads.push_back({*q, 255, a});
             return 1;
         };
-        // A flat panel (a text's shaded backing) as a quad with no picture.
+        // A flat panel (a text's shaded backing, a frame) as a quad with no picture, in the fill
+        // colour in force.
+        drawing.setFillColour = [](uint8_t r, uint8_t g, uint8_t b) {
+            gRec.fill[0] = r, gRec.fill[1] = g, gRec.fill[2] = b;
+        };
         drawing.drawScreenRect = [](float x, float y, float w, float h) {
-            gRec.quads.push_back({BitmapQuad{nullptr, 0, 0, 0, 0, x, y, w, h, 0}, 255, 0.0f});
+            gRec.quads.push_back({BitmapQuad{nullptr, 0, 0, 0, 0, x, y, w, h, 0}, gRec.fill[0], 0.0f});
             return 1;
         };
         drawing.screenSize = [](uint16_t* w, uint16_t* h) { *w = 1920, *h = 1080; };
@@ -1060,6 +1066,19 @@ TEST_F(EveryScreenTest, TheInitialsStandInBoxesOfTheirOwnOnTheEntrysPanel) {
             for (const Rect& other : boxes) EXPECT_FALSE(other.Meets(want)) << name << "'s box meets another";
             boxes.push_back(want);
         }
+        // The row of the boxes, the gaps between them included, under three layers of the translucent
+        // panel, each of which lets about a fifth of the playfield through: with fewer, the
+        // playfield's art (a table's title plate) reads through between the boxes.
+        const Rect row{boxes.front().x0, boxes.front().y0, boxes.back().x1, boxes.back().y1};
+        int layers = 0;
+        for (const RecordedQuad& r : gRec.quads) {
+            const BitmapQuad& q = r.quad;
+            const auto it = gStoodFor.find(q.bitmap);
+            if (it != gStoodFor.end() && it->second.rsid == kPanelPicture &&
+                (Rect{q.dstX, q.dstY, q.dstX + q.dstW, q.dstY + q.dstH}.Holds(row)))
+                ++layers;
+        }
+        EXPECT_GE(layers, 3) << "the initials' row lies under " << layers << " layer(s) of the panel";
         // Clear of the table's logo, the texts and the buttons of the screen.
         std::vector<GUIControlBase*> others;
         std::function<void(GUIControlBase*)> gather = [&](GUIControlBase* c) {
@@ -1076,6 +1095,74 @@ TEST_F(EveryScreenTest, TheInitialsStandInBoxesOfTheirOwnOnTheEntrysPanel) {
             for (size_t i = 0; i < boxes.size(); ++i)
                 EXPECT_FALSE(rectOf(c).Meets(boxes[i]) && c->mRight > c->mLeft && c->mBottom > c->mTop)
                     << Label(c) << " lies over the box of letter " << i + 1;
+    }
+}
+
+// The letter of the initials being set stands out: its box alone is drawn unlike the other two,
+// whatever they hold, and the mark follows the entry: the arrows step the letter (left, right) or
+// the focus (up, down) and leave it where it is, Enter on Select takes the letter and moves it to
+// the next one, and the last Enter takes the initials and brings it back to the first letter for
+// the next player's, whose letters start untaken.
+TEST_F(EveryScreenTest, TheLetterBeingSetStandsOutAndTheMarkFollowsTheEntry) {
+    // The one letter whose box, as drawn (its flat quads, their colours and places in it), no
+    // other letter shares; -1 when none or more than one stands out so.
+    auto standingOut = [] {
+        gRec.quads.clear();
+        GUIManager::Instance()->Render();
+        std::vector<std::vector<std::array<int, 5>>> looks;
+        for (const char* name : {"letter1", "letter2", "letter3"}) {
+            const GUIControlBase* c = GUIManager::Instance()->FindControlByName(name);
+            std::vector<std::array<int, 5>> look;
+            for (const RecordedQuad& r : gRec.quads) {
+                const BitmapQuad& q = r.quad;
+                if (!c || q.bitmap || q.dstX < c->mLeft - 2 || q.dstY < c->mTop - 2 ||
+                    q.dstX + q.dstW > c->mRight + 2 || q.dstY + q.dstH > c->mBottom + 2)
+                    continue;
+                look.push_back({r.fill, int(std::lround(q.dstX - c->mLeft)),
+                                int(std::lround(q.dstY - c->mTop)), int(std::lround(q.dstW)),
+                                int(std::lround(q.dstH))});
+            }
+            std::sort(look.begin(), look.end());
+            looks.push_back(look);
+        }
+        int out = -1, count = 0;
+        for (size_t i = 0; i < looks.size(); ++i) {
+            bool alone = true;
+            for (size_t j = 0; j < looks.size(); ++j) alone = alone && (i == j || looks[i] != looks[j]);
+            if (alone) out = int(i), ++count;
+        }
+        return count == 1 ? out : -1;
+    };
+    const struct {
+        int key; // 0: as the entry opens
+        int letter;
+        const char* what;
+    } kSteps[] = {
+        {0, 0, "the entry opened"},
+        {SDL_SCANCODE_RIGHT, 0, "Right stepped the first letter"},
+        {SDL_SCANCODE_DOWN, 0, "Down moved the focus to Skip"},
+        {SDL_SCANCODE_UP, 0, "Up brought the focus back to Select"},
+        {SDL_SCANCODE_RETURN, 1, "Enter took the first letter"},
+        {SDL_SCANCODE_LEFT, 1, "Left stepped the second letter"},
+        {SDL_SCANCODE_RETURN, 2, "Enter took the second letter"},
+        {SDL_SCANCODE_RIGHT, 2, "Right stepped the third letter"},
+        {SDL_SCANCODE_RETURN, 0, "Enter took the initials: the next player's begin"},
+    };
+    for (const int table : {95, 96}) { // Penhallow, Estrovel
+        SCOPED_TRACE(GetTableTitle(table));
+        Offer(table);
+        mTable = table;
+        ASSERT_TRUE(Reach(Route{kNameEntry, {}}));
+        TableMenu_InsertHighScore(1, 1, 1000000); // a second player's score: the entry goes on
+        for (const auto& step : kSteps) {
+            if (step.key) Key(step.key);
+            ASSERT_EQ(Where(), MENU_TYPE_ENTER_NAME) << step.what;
+            EXPECT_EQ(standingOut(), step.letter)
+                << step.what << ": letter " << step.letter + 1 << " should stand out from the other two";
+        }
+        for (const char* name : {"letter1", "letter2", "letter3"})
+            EXPECT_FALSE(GUIManager::Instance()->FindControlByName(name)->mHighlighted)
+                << name << " still shows as taken for the next player";
     }
 }
 

@@ -224,6 +224,15 @@ void WritePlayerNum(bool challengeForm) {
     SetControlText(PlayerNum(), text);
 }
 
+// Each initial stands in a box of its own, of the same size whatever the letter (a blank too),
+// whatever the table shows behind it; the box of the letter being set is framed as a focused
+// button is, so that the player sees which letter the arrows step.
+void MarkLetterBeingSet() {
+    for (int i = 0; i < kMaxInitials; ++i)
+        if (auto* letter = dynamic_cast<GUITextLabel*>(Letter(i)))
+            letter->mBoxed = i == gNameEntry.letter ? GUITextLabel::kBoxMarked : GUITextLabel::kBoxPlain;
+}
+
 void SelectLetterLook(GUIControlBase* label) {
     if (!label) return;
     label->SetHighlighted(1);
@@ -357,10 +366,7 @@ int EnterName_Setup(GUIUserInterface* ui, int rebuilding) {
         }
         return 1;
     }
-    // Each initial stands in a box of its own, of the same size whatever the letter (a blank too),
-    // whatever the table shows behind it.
-    for (int i = 0; i < kMaxInitials; ++i)
-        if (auto* letter = dynamic_cast<GUITextLabel*>(Letter(i))) letter->mBoxed = 1;
+    MarkLetterBeingSet();
     if (!ui || s.queued == 0) return 1;
     for (int i = 0; i < kMaxInitials; ++i)
         if (!Letter(i)) return 1;
@@ -373,6 +379,7 @@ int EnterName_Setup(GUIUserInterface* ui, int rebuilding) {
     } else {
         s.letter = 0;
     }
+    MarkLetterBeingSet();
     return 1;
 }
 
@@ -406,10 +413,12 @@ void EnterName_Select() {
         const char c = text && Allowed(text[0]) ? text[0] : 'A';
         SetLetter(Letter(s.letter), c);
         s.initials[s.letter] = c;
+        MarkLetterBeingSet();
         return;
     }
     s.letter = 0;
     EnterName_CommitEntry();
+    MarkLetterBeingSet();
 }
 
 int EnterName_IsStartHeld() {
@@ -440,6 +449,9 @@ void EnterName_CommitEntry() {
     SetLetter(Letter(0), 'A');
     SetLetter(Letter(1), ' ');
     SetLetter(Letter(2), ' ');
+    // The next player's initials start untaken: the letters taken for the one before lose their look.
+    for (int i = 0; i < kMaxInitials; ++i)
+        if (GUIControlBase* letter = Letter(i)) letter->SetHighlighted(0);
     s.currentPlace = FirstUsedPlace();
     if (s.currentPlace < 0) {
         RequestMenu(MENU_TYPE_HIGH_SCORES);
