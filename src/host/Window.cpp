@@ -159,6 +159,18 @@ struct PendingUp {
     uint64_t time = 0;
 } gPendingUp;
 
+// Keys whose hold the window's loss of the keyboard cut: SDL lets every held key go as the window
+// loses the keyboard, though the player may still hold them. Such a mark stands until the window
+// has the keyboard back; then only while the key is still held, and its next press takes the hold
+// up again (no new press). A key let go meanwhile is pressed afresh.
+struct CutHold {
+    bool cut = false;
+    int32_t scancode = 0; // SDL's
+};
+CutHold gCutHolds[256];
+// Each key's keycode in the window system, as its last message of the key said (0: none yet).
+uint32_t gServerKeycodes[256] = {};
+
 bool Repeats(int32_t code) {
     return code >= kHostInputPad ||
            (code > 0 && code != kVkLButton && code != kVkRButton && code != kVkMButton);
@@ -538,10 +550,58 @@ bool TimeKey(int32_t vk, bool down, uint64_t time, uint32_t serverTime, bool fro
     return ChangeCode(vk, down, time, target, 0, 0);
 }
 
+// Whether the key release is one SDL makes as the window loses the keyboard: SDL lets every held
+// key go then, and says the focus is lost right after, all in one gathering of the window system's
+// news (a release of the player's own is never followed at once by the loss).
+bool ReleasedByFocusLoss(const SDL_KeyboardEvent& k) {
+    SDL_Event next[64];
+    const int n = SDL_PeepEvents(next, 64, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int i = 0; i < n; ++i) {
+        if (next[i].type == SDL_KEYUP) continue;
+        return next[i].type == SDL_WINDOWEVENT && next[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
+               next[i].window.windowID == k.windowID;
+    }
+    return false;
+}
+
+// The window has the keyboard back (SDL's word at its time `gainedAt`): whether the key whose hold
+// the loss cut is still held. The window system's word where it gives it (X's key map, which
+// follows the gain at once, before any key's message); else SDL's own: the presses it makes as it
+// says the keyboard is back (of the keys still held, at the same moment), or its key state.
+constexpr uint32_t kGainPressMs = 2;
+bool StillHeldAtGain(int32_t vk, uint32_t gainedAt) {
+    const CutHold& c = gCutHolds[vk];
+    const uint32_t keycode = gServerKeycodes[vk];
+    SDL_Event next[128];
+    const int n = SDL_PeepEvents(next, 128, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int i = 0; i < n; ++i) {
+        uint8_t keys[32];
+        if (keycode > 0 && keycode < 256 && HostServer_KeysHeld(next[i], keys))
+            return (keys[keycode / 8] & (1u << (keycode % 8))) != 0;
+        if (next[i].type == SDL_SYSWMEVENT || next[i].type == SDL_WINDOWEVENT) continue;
+        if (next[i].type != SDL_KEYDOWN || next[i].key.timestamp - gainedAt > kGainPressMs) break;
+        if (next[i].key.keysym.scancode == c.scancode) return true;
+    }
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    return c.scancode > 0 && c.scancode < count && state[c.scancode];
+}
+
+void KeyboardBack(uint32_t gainedAt) {
+    for (int32_t vk = 0; vk < 256; ++vk)
+        if (gCutHolds[vk].cut && !StillHeldAtGain(vk, gainedAt)) gCutHolds[vk].cut = false;
+}
+
 void HandleKey(const SDL_KeyboardEvent& k) {
     const int32_t vk = Host_VirtualKeyFromScancode(k.keysym.scancode);
     const bool down = k.type == SDL_KEYDOWN;
-    const bool fromServer = gServer.kind == kServerTimeKey;
+    const bool key = vk > 0 && vk < 256;
+    const bool byFocusLoss = key && !down && ReleasedByFocusLoss(k);
+    const bool resumed = key && down && gCutHolds[vk].cut && !gHolds[vk].down;
+    if (key) gCutHolds[vk] = CutHold{byFocusLoss && gHolds[vk].down, k.keysym.scancode};
+    // (SDL's own release follows no message of the window system's.)
+    const bool fromServer = gServer.kind == kServerTimeKey && !byFocusLoss;
+    if (key && fromServer) gServerKeycodes[vk] = gServer.keycode;
     const bool afterDroppedRelease = fromServer && down && gServer.afterDroppedRelease;
     const uint32_t droppedReleaseTime = gServer.droppedReleaseTime;
     gServer.afterDroppedRelease = false;
@@ -554,7 +614,11 @@ void HandleKey(const SDL_KeyboardEvent& k) {
     if (afterDroppedRelease && vk > 0 && vk < 256 && gHolds[vk].down)
         TimeKey(vk, false, FromServerTime(droppedReleaseTime, Now64()), droppedReleaseTime, true, nullptr);
     // A press is new when the timed input takes it: not the window system's repeats.
-    const bool newPress = TimeKey(vk, down, time, serverTime, fromServer, top ? KeyTarget(top) : nullptr);
+    bool newPress = TimeKey(vk, down, time, serverTime, fromServer, top ? KeyTarget(top) : nullptr);
+    if (newPress && resumed) {
+        gInputLog.back().resumed = true; // the press just logged
+        newPress = false;
+    }
     SetKeyNow(vk, down);
     const bool alt = (k.keysym.mod & KMOD_ALT) != 0 || vk == kVkLMenu || vk == kVkRMenu;
     const bool sys = alt || vk == kVkF1 + 9;
@@ -684,6 +748,7 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
         }
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        KeyboardBack(e.timestamp);
         SetActiveApp(true);
         Call(w, kMsgActivate, 1, 0);
         break;
@@ -960,6 +1025,8 @@ void ForgetInput() {
     gInputLog.clear();
     gRepeating.clear();
     for (CodeHold& h : gHolds) h = CodeHold{};
+    for (CutHold& c : gCutHolds) c = CutHold{};
+    std::memset(gServerKeycodes, 0, sizeof gServerKeycodes);
     gPendingUp = PendingUp{};
     gRawRelease = RawRelease{};
     gServer = ServerTime{};

@@ -340,6 +340,10 @@ struct HostInputEvent {
     int32_t code;
     uint8_t kind; // kHostInputDown, kHostInputUp or kHostInputRepeat
     int32_t x, y; // a mouse button's: the pointer's desktop position at the event
+    // A key's press that takes up again a hold the window's loss of the keyboard cut: the window
+    // system let the key go as the window lost the keyboard, and the key was still held when the
+    // window had it back. No new press (its message's previous-state bit is set).
+    bool resumed = false;
 };
 // Takes the oldest event not yet taken; 0 when there is none. The events wait (at most the last
 // 512) until they are taken.

@@ -39,3 +39,18 @@ int HostServer_EventTime(const SDL_Event& event, uint32_t* time, uint32_t* keyco
     return kServerTimeNone;
 #endif
 }
+
+bool HostServer_KeysHeld(const SDL_Event& event, uint8_t keys[32]) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.type != KeymapNotify) return false;
+    std::memcpy(keys, x.xkeymap.key_vector, 32);
+    return true;
+#else
+    (void)event;
+    (void)keys;
+    return false;
+#endif
+}

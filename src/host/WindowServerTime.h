@@ -21,3 +21,7 @@ void HostServer_EnableEventTimes();
 // whether it went down; for a key, its keycode.
 int HostServer_EventTime(const SDL_Event& event, uint32_t* time, uint32_t* keycode = nullptr,
                          bool* down = nullptr);
+// Whether the window-system message says which keys are held (under X, the key map that follows the
+// window's gain of the keyboard); if so, keys gets one bit for each keycode (keycode / 8, bit keycode
+// % 8), set while the key is held.
+bool HostServer_KeysHeld(const SDL_Event& event, uint8_t keys[32]);

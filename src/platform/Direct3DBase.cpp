@@ -146,6 +146,7 @@ HResult Direct3DBase::Initialize(void* instance, int32_t show, HostWndProc proce
     mWindowWidth = r.right - r.left;
     mWindowHeight = r.bottom - r.top;
     mFullscreen = 0;
+    mModeSwitched = false;
     CreateDeviceResources();
     CreateWindowSizeDependentResources(mMainWindow);
     // Without a device there is nothing to draw with: the caller ends the program.
@@ -279,6 +280,7 @@ void Direct3DBase::HandleDeviceLost() {
 void Direct3DBase::SetFullscreen(int32_t on) {
     if (on == mFullscreen) return;
     mFullscreen = on;
+    mModeSwitched = true;
     if (!mMainSwapChain) return;
     GpuModeDesc mode{static_cast<uint32_t>(mFullscreenModeW),
                      static_cast<uint32_t>(mFullscreenModeH),

@@ -72,6 +72,8 @@ public:
     GpuContext* Context() const { return mContext.Get(); }
     int32_t FeatureLevel() const { return mFeatureLevel; }
     int32_t IsFullscreen() const { return mFullscreen; }
+    // Whether the window went to full screen or back to a window since it opened.
+    bool ModeSwitched() const { return mModeSwitched; }
     int32_t WindowWidth() const { return mWindowWidth; }
     int32_t WindowHeight() const { return mWindowHeight; }
     int32_t SwapChainWidth() const { return mSwapChainWidth; }
@@ -117,6 +119,7 @@ protected:
     int32_t mThirdW = 0, mThirdH = 0;
     int32_t mWindowWidth = 0, mWindowHeight = 0;
     int32_t mFullscreen = 0;
+    bool mModeSwitched = false;
     int32_t mFullscreenModeW = 800, mFullscreenModeH = 600;
     HostRect mWindowedClient{}; // the main window's client area on the desktop before it went full screen
     // Result of the last device creation (kResultOk once a device exists).

@@ -13,7 +13,8 @@ struct State {
     bool down[kHostInputCodes] = {};
     int64_t taken = 0;
     uint64_t now = 0;
-    bool chordEnter = false; // the Enter of Alt+Enter is down
+    bool chordEnter = false;     // the Enter of Alt+Enter is down
+    bool chordEnterLast = false; // Enter's last release was the chord's
 } gState;
 
 bool IsMouse(int32_t code) {
@@ -36,14 +37,22 @@ bool Matters(const HostInputEvent& e) {
 // Whether the event belongs to the program's chord Alt+Enter (KeyProvider_AltEnterIsChord): an
 // Enter pressed while an Alt is held, its repeats and its release, even one after Alt was let go.
 // The chord is the window procedure's (full screen or a window): taken whole, it never reaches a
-// screen as Enter.
+// screen as Enter. The window switch can take the keyboard from the window for a moment, and the
+// window system then lets the held keys go: an Enter still held when the window has the keyboard
+// back takes its hold up again (HostInputEvent::resumed) and stays the chord's. Any other press of
+// Enter is a new one.
 bool OfTheChord(const HostInputEvent& e) {
     if (e.code != kVkReturn) return false;
     if (e.kind == kHostInputDown && !gState.chordEnter)
-        gState.chordEnter = (gState.down[kVkLMenu] || gState.down[kVkRMenu] || gState.down[kVkMenu]) &&
-                            KeyProvider_AltEnterIsChord();
+        gState.chordEnter = e.resumed
+                                ? gState.chordEnterLast
+                                : (gState.down[kVkLMenu] || gState.down[kVkRMenu] || gState.down[kVkMenu]) &&
+                                      KeyProvider_AltEnterIsChord();
     const bool chord = gState.chordEnter;
-    if (e.kind == kHostInputUp) gState.chordEnter = false;
+    if (e.kind == kHostInputUp) {
+        gState.chordEnter = false;
+        gState.chordEnterLast = chord;
+    }
     // Taken all the same (by the window switch): what was taken is what a frame says it drew.
     if (chord && e.kind != kHostInputRepeat) ++gState.taken;
     return chord;

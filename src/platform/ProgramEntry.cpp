@@ -515,8 +515,9 @@ int ProgramStartUp(int argc, char** argv) {
     CResourceManager::Instance();
     GameLayers()->SceneEnsureActorManager();
     ReadCommandLine(commandLine);
-    // 28 - 30.
-    renderer->SetFullscreen(renderer->FullscreenSetting());
+    // 28 - 30. The settings say how the window opens: a switch the player made meanwhile (Alt+Enter
+    // while the start drew its first frames) stands.
+    if (!renderer->ModeSwitched()) renderer->SetFullscreen(renderer->FullscreenSetting());
     CabinetSettings::Instance();
     if (!gCabinetLibrary.handle) LoadVendorLibrary();
     return 1;

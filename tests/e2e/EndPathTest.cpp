@@ -245,18 +245,6 @@ protected:
         return p.Log().find(text) != std::string::npos;
     }
 
-    // Waits until the program has stopped itself (its state in /proc: 'T').
-    static bool WaitForSelfStop(Player& p, int seconds) {
-        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < deadline && p.Running()) {
-            const std::string stat = ReadFile("/proc/" + std::to_string(p.Pid()) + "/stat");
-            const size_t paren = stat.rfind(')');
-            if (paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'T') return true;
-            Sleep(10);
-        }
-        return false;
-    }
-
     // Takes the program into the state by keys and clicks; *stopped tells that it was left
     // stopped (SIGSTOP) in the middle of a table's load.
     void Reach(Player& p, State state, bool* stopped) {
@@ -299,7 +287,7 @@ protected:
         if (state == State::kLoad) {
             // Stopped once the load reads the table's objects, before it is through: the program
             // stops itself as it writes that line (PB_STOP_AT).
-            ASSERT_TRUE(WaitForSelfStop(p, 120)) << "no load: " << p.Log();
+            ASSERT_TRUE(p.WaitForSelfStop(120)) << "no load: " << p.Log();
             *stopped = true;
             ASSERT_EQ(p.Log().find("Emulation Core Initialized"), std::string::npos)
                 << "the load was through before the program stopped";
@@ -563,7 +551,7 @@ TEST_F(EndPathTest, AskedForWhileTheStartWaitsOnAStoppedDisplay) {
         ASSERT_TRUE(server.Start(960, 540)) << "Xvfb did not start";
         Player p(server, mFolder);
         ASSERT_TRUE(p.Start({std::string("PB_STOP_AT=") + point}));
-        ASSERT_TRUE(WaitForSelfStop(p, 240)) << "the start did not come to " << point << ": " << p.Log();
+        ASSERT_TRUE(p.WaitForSelfStop(240)) << "the start did not come to " << point << ": " << p.Log();
         server.Pause(true);
         ASSERT_EQ(kill(p.Pid(), SIGTERM), 0);
         ASSERT_EQ(kill(p.Pid(), SIGCONT), 0);

@@ -61,14 +61,21 @@ std::string DemoFolder(const char* prefix) {
     return pattern;
 }
 
-TEST(FullScreenTest, AltEnterWithoutAWindowManagerLeavesAWholePictureOfTheRightSize) {
-    if (!ToolsInstalled()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing: run scripts/setup.sh";
-    const std::string folder = DemoFolder("pbfull");
-    ASSERT_FALSE(folder.empty()) << "no folder with the demo data: build the target demo_data";
-    // A window of 640 x 360 at (100, 60) on a screen of 960 x 540.
+// The same, its window set up to stand at (100, 60), 640 x 360, on a screen of 960 x 540.
+std::string WindowedDemoFolder(const char* prefix) {
+    const std::string folder = DemoFolder(prefix);
+    if (folder.empty()) return folder;
     const float windows[12] = {100, 60, 640, 360, 940, 530, 16, 8, 920, 530, 16, 8};
     WriteFile(folder + "/Dev/VantorWindows.dat",
               std::string(reinterpret_cast<const char*>(windows), sizeof windows));
+    return folder;
+}
+
+TEST(FullScreenTest, AltEnterWithoutAWindowManagerLeavesAWholePictureOfTheRightSize) {
+    if (!ToolsInstalled()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing: run scripts/setup.sh";
+    // A window of 640 x 360 at (100, 60) on a screen of 960 x 540.
+    const std::string folder = WindowedDemoFolder("pbfull");
+    ASSERT_FALSE(folder.empty()) << "no folder with the demo data: build the target demo_data";
     XServer server;
     ASSERT_TRUE(server.Start(960, 540)) << "Xvfb did not start";
     Player p(server, folder);
@@ -101,6 +108,36 @@ TEST(FullScreenTest, AltEnterWithoutAWindowManagerLeavesAWholePictureOfTheRightS
     EXPECT_TRUE(back.left == window.left && back.top == window.top && back.right == window.right &&
                 back.bottom == window.bottom)
         << "the window's picture again: " << Text(back) << ", before " << Text(window);
+    EXPECT_TRUE(p.Running());
+    program_runner::RemoveFolderUnlessFailed(folder, HasFailure());
+}
+
+// Alt+Enter pressed as the window comes up, while the start still draws its first frames: the
+// window goes to full screen once and stays there. Before, the start put the window into the mode
+// its settings keep after those frames, and undid the player's switch.
+TEST(FullScreenTest, AnAltEnterWhileTheStartDrawsItsFirstFramesStands) {
+    if (!ToolsInstalled()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing: run scripts/setup.sh";
+    const std::string folder = WindowedDemoFolder("pbstartswitch");
+    ASSERT_FALSE(folder.empty()) << "no folder with the demo data: build the target demo_data";
+    XServer server;
+    ASSERT_TRUE(server.Start(960, 540)) << "Xvfb did not start";
+    Player p(server, folder);
+    // The start stops itself with its window up, before it has read any input; the chord goes down
+    // meanwhile, over the window, and is held until the main menu shows.
+    ASSERT_TRUE(p.Start({"PB_STOP_AT=Init Game"}));
+    ASSERT_TRUE(p.WaitForSelfStop(240)) << "the start did not come to its game's start: " << p.Log();
+    p.MoveMouse(300, 200);
+    p.Tool({"keydown", "Alt_L", "keydown", "Return"});
+    ASSERT_EQ(kill(p.Pid(), SIGCONT), 0);
+    const bool menu = p.WaitForMenu(kMainMenu, 240);
+    p.Tool({"keyup", "Return", "keyup", "Alt_L"});
+    ASSERT_TRUE(menu) << "no main menu: " << p.Log();
+    ASSERT_TRUE(p.WaitFrames(4));
+    int x = -1, y = -1, width = 0, height = 0;
+    ASSERT_TRUE(p.ClientPlace("Silverdrome", &x, &y, &width, &height)) << "no window";
+    EXPECT_TRUE(x == 0 && y == 0 && width == 960 && height == 540)
+        << "the window is " << width << " x " << height << " at (" << x << ", " << y
+        << "), not full screen: the start undid the player's Alt+Enter";
     EXPECT_TRUE(p.Running());
     program_runner::RemoveFolderUnlessFailed(folder, HasFailure());
 }

@@ -1014,6 +1014,75 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
     }
 }
 
+// Alt+Enter held through the window switch on a busy desktop: the switch takes the keyboard from
+// the window for a moment, SDL lets the held keys go then and says the focus is lost, and once it
+// is back the still-held Enter comes again as a press with no Alt in the modifier state (SDL's Alt
+// pressed again before it, or not at all), then repeats. The Enter is the chord's until the player
+// lets it go: no press, repeat or typed return of it reaches the menu, and the window switches
+// once. Keys let go while the window was away end the chord there: the next Enter is the menu's.
+TEST_F(EveryScreenTest, AnAltEnterHeldThroughTheSwitchsLossOfTheKeyboardStaysTheChordUntilLetGo) {
+    static int returns = 0;
+    const Route route{kMainMenu, {}};
+    ASSERT_TRUE(Reach(route));
+    const int screen = Where();
+    const std::string focus = FocusId();
+    Key(SDL_SCANCODE_RETURN);
+    const int enterLeadsTo = Where();
+    ASSERT_NE(enterLeadsTo, screen);
+    enum Case { kHeldAltBackFirst, kHeldAltNotBack, kLetGoWhileAway };
+    for (const int alt : {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT})
+        for (const Case c : {kHeldAltBackFirst, kHeldAltNotBack, kLetGoWhileAway}) {
+            SCOPED_TRACE(std::string(alt == SDL_SCANCODE_LALT ? "left" : "right") + " Alt, " +
+                         (c == kHeldAltBackFirst ? "both held, SDL's Alt pressed again first"
+                          : c == kHeldAltNotBack ? "both held, Alt not pressed again"
+                                                 : "both let go while the window was away"));
+            ASSERT_TRUE(Reach(route));
+            returns = 0;
+            WindowProc_SetCharHook([](uint32_t ch) {
+                returns += ch == '\r';
+                return 0;
+            });
+            const uint16_t mod = alt == SDL_SCANCODE_LALT ? KMOD_LALT : KMOD_RALT;
+            const uint64_t t = gNowMs + 20;
+            std::vector<TimedEvent> events = {
+                {t, kKey, alt, true, 0, 0, mod},
+                {t + 1, kKey, SDL_SCANCODE_RETURN, true, 0, 0, mod},
+                // The switch takes the keyboard: SDL lets go of every held key, then says so.
+                {t + 60, kKey, SDL_SCANCODE_RETURN, false, 0, 0, mod},
+                {t + 60, kKey, alt, false},
+                {t + 60, kFocus, SDL_WINDOWEVENT_FOCUS_LOST, false},
+                {t + 80, kFocus, SDL_WINDOWEVENT_FOCUS_GAINED, false}};
+            if (c == kLetGoWhileAway) {
+                // The player's releases went to another window; a plain Enter later.
+                events.push_back({t + 300, kKey, SDL_SCANCODE_RETURN, true});
+                events.push_back({t + 400, kKey, SDL_SCANCODE_RETURN, false});
+            } else {
+                // The held keys again as the window has the keyboard back, then Enter's repeats every
+                // 40 ms, and the releases.
+                if (c == kHeldAltBackFirst) events.push_back({t + 80, kKey, alt, true, 0, 0, mod});
+                const uint16_t withAlt = c == kHeldAltBackFirst ? mod : uint16_t(0);
+                for (uint64_t at = t + 80; at < t + 500; at += 40)
+                    events.push_back({at, kKey, SDL_SCANCODE_RETURN, true, 0, 0, withAlt});
+                events.push_back({t + 520, kKey, SDL_SCANCODE_RETURN, false, 0, 0, withAlt});
+                if (c == kHeldAltBackFirst) events.push_back({t + 540, kKey, alt, false});
+            }
+            Play(events, kEvery16Ms);
+            Settle();
+            WindowProc_SetCharHook(nullptr);
+            EXPECT_EQ(mRenderer->IsFullscreen(), 1) << "the chord did not switch once";
+            if (c == kLetGoWhileAway) {
+                EXPECT_EQ(Where(), enterLeadsTo) << "the Enter after the chord did not reach the menu";
+                continue;
+            }
+            EXPECT_EQ(Where(), screen) << "the held chord's Enter reached the menu";
+            EXPECT_EQ(FocusId(), focus) << "the held chord's Enter moved the focus";
+            EXPECT_EQ(returns, 0) << "the held chord's Enter was typed";
+            // The chord ends with its Enter's release: the next Enter is the menu's.
+            Key(SDL_SCANCODE_RETURN);
+            EXPECT_EQ(Where(), enterLeadsTo) << "Enter after the chord did not do what Enter does";
+        }
+}
+
 // The initials of the front end's name entry, over each demo table whose machine does not take
 // them on its own display: each letter stands in a box of its own, drawn at the letter's whole
 // rectangle whatever the letter (a blank too) and of a readable size, on the screen, on a panel of

@@ -67,8 +67,9 @@ struct Schedule {
 };
 inline const Schedule kEvery16Ms = {"every 16 ms", [](uint64_t at, uint64_t, uint64_t) { return at + 16; }};
 
-// A key, a pad's d-pad button or a mouse button going down or up.
-enum Device { kKey, kPad, kMouse };
+// A key, a pad's d-pad button or a mouse button going down or up; the window losing or gaining the
+// keyboard (code SDL_WINDOWEVENT_FOCUS_LOST or SDL_WINDOWEVENT_FOCUS_GAINED).
+enum Device { kKey, kPad, kMouse, kFocus };
 struct TimedEvent {
     uint64_t time;
     Device device;
@@ -218,6 +219,10 @@ protected:
             Host_TranslateMessage(&m);
             Host_DispatchMessage(&m);
         }
+        // The window has the keyboard back: SDL's offscreen windows never have it, and the host
+        // would take the program for one in the background.
+        if (mFocusBack) gAppActive = gWindowActive = 1;
+        mFocusBack = false;
         const int steps = int(std::clamp<uint64_t>((at - mLastPass) / kUpdateStepMs, 1, 4));
         mLastPass = at;
         for (int i = 0; i < steps; ++i) UpdateStep();
@@ -230,6 +235,12 @@ protected:
             e.button.windowID = SDL_GetWindowID(Native());
             e.button.button = uint8_t(t.code);
             e.button.x = t.x, e.button.y = t.y;
+        } else if (t.device == kFocus) {
+            e.type = SDL_WINDOWEVENT;
+            e.window.timestamp = uint32_t(t.time);
+            e.window.windowID = SDL_GetWindowID(Native());
+            e.window.event = uint8_t(t.code);
+            mFocusBack = t.code == SDL_WINDOWEVENT_FOCUS_GAINED;
         } else if (t.device == kPad) {
             e.type = t.down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
             e.cbutton.timestamp = uint32_t(t.time);
@@ -289,6 +300,7 @@ protected:
     HostWindow* mWindow = nullptr;
     std::vector<TimedEvent> mEvents;
     size_t mNext = 0;
+    bool mFocusBack = false;
     uint64_t mLastPass = 0;
     int32_t mActive[3] = {};
 };

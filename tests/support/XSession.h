@@ -401,6 +401,19 @@ public:
         return true;
     }
 
+    // Waits until the program has stopped itself (SIGSTOP, PB_STOP_AT); false when it has not
+    // within the seconds or has ended.
+    bool WaitForSelfStop(int seconds) {
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < deadline && Running()) {
+            const std::string stat = ReadFile("/proc/" + std::to_string(mPid) + "/stat");
+            const size_t paren = stat.rfind(')');
+            if (paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'T') return true;
+            Sleep(10);
+        }
+        return false;
+    }
+
     // From now on the program draws at most one frame in that many milliseconds (a slow machine's
     // frame rate); 0 lets it draw at its own rate again.
     void HoldFrameRate(int minMs) const { WriteFile(FrameLimit(), std::to_string(minMs)); }
@@ -601,9 +614,10 @@ public:
         return Run(args, &env);
     }
     // Where the client area of the program's visible window named `title` stands on the screen, as
-    // the X server has it (its drawing area, without a window manager's frame); false while the
-    // program shows no such window.
-    bool ClientPlace(const std::string& title, int* x, int* y) const {
+    // the X server has it (its drawing area, without a window manager's frame), and its size when
+    // asked for; false while the program shows no such window.
+    bool ClientPlace(const std::string& title, int* x, int* y, int* width = nullptr,
+                     int* height = nullptr) const {
         const std::vector<std::string> env = OnDisplay(mDisplay);
         std::stringstream ids(
             Output({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &env));
@@ -613,6 +627,9 @@ public:
             if (ax == std::string::npos || ay == std::string::npos) continue;
             *x = std::atoi(info.c_str() + ax + 22);
             *y = std::atoi(info.c_str() + ay + 22);
+            const size_t w = info.find("Width:"), h = info.find("Height:");
+            if (width) *width = w == std::string::npos ? 0 : std::atoi(info.c_str() + w + 6);
+            if (height) *height = h == std::string::npos ? 0 : std::atoi(info.c_str() + h + 7);
             return true;
         }
         return false;
