@@ -137,7 +137,8 @@ Place WaitForBox(const XServer& server, Player& p, int seconds) {
 
 // Whether the keyboard's focus is on the program's message box (at its place) within the time
 // given: the box takes it once it shows, also where no window manager gives it.
-bool BoxHasKeyboard(const XServer& server, const Place& box, int seconds) {
+// Gives up when `copy` (if given) has ended: its box is gone with it.
+bool BoxHasKeyboard(const XServer& server, const Place& box, int seconds, Player* copy = nullptr) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     do {
         const std::string focus = ToolOutput(server, {"xdotool", "getwindowfocus"});
@@ -154,7 +155,7 @@ bool BoxHasKeyboard(const XServer& server, const Place& box, int seconds) {
             at.width == box.width && at.height == box.height)
             return true;
         Sleep(200);
-    } while (Clock::now() < deadline);
+    } while (Clock::now() < deadline && (!copy || copy->Running()));
     return false;
 }
 
@@ -320,7 +321,7 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
         // The box lives 25 s from the copy's start: on a busy machine it can close before it is seen
         // holding the keyboard (the second copy's box above showed that it takes it). The keys must
         // reach the first copy afterwards either way.
-        if (!BoxHasKeyboard(server, left, 60))
+        if (!BoxHasKeyboard(server, left, 60, &unanswered))
             std::printf("The unanswered box closed before it was seen holding the keyboard\n");
         ASSERT_TRUE(unanswered.WaitForExit(90)) << "the unanswered box did not close";
         EXPECT_EQ(unanswered.ExitCode(), 1);
