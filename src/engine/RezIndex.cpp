@@ -136,11 +136,11 @@ bool RezIndex::ReadBytes(const Entry& entry, std::vector<uint8_t>* out) {
         *out = std::move(stored);
         return true;
     }
-    // The stream's own length must be the directory's before memory is taken for it.
-    uint32_t length = 0;
-    if (!LzReadUnpackedLength(stored.data(), uint32_t(stored.size()), &length) ||
-        length != entry.dir.unpackedSize)
-        return false;
-    out->assign(length, 0);
-    return RezDecompressExact(stored.data(), uint32_t(stored.size()), out->data(), length) != 0;
+    // The directory's size is bounded by what its stored bytes can unpack to (the reader saw to
+    // that); a stream that claims another length is refused by the exact read.
+    out->assign(entry.dir.unpackedSize, 0);
+    if (RezDecompressExact(stored.data(), uint32_t(stored.size()), out->data(), entry.dir.unpackedSize))
+        return true;
+    out->clear();
+    return false;
 }

@@ -17,7 +17,8 @@ namespace host_box_focus {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 Display* gDisplay = nullptr;
-Window gBefore = None; // the window that had the keyboard
+Window gBefore = None;                  // the window that had the keyboard
+XErrorHandler gHandlerBefore = nullptr; // the process's error handler, put back at the end
 std::thread gWatch;
 std::atomic<bool> gStop{false};
 
@@ -103,9 +104,15 @@ void HostBoxFocus_Begin(const char* title) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     using namespace host_box_focus;
     if (gDisplay) return;
-    XSetErrorHandler(IgnoreErrors);
+    // The handler is the process's own: the game's (when the box shows from its process) gets its
+    // back at the end.
+    const XErrorHandler before = XSetErrorHandler(IgnoreErrors);
     gDisplay = OpenWithoutWindowManager();
-    if (!gDisplay) return;
+    if (!gDisplay) {
+        XSetErrorHandler(before);
+        return;
+    }
+    gHandlerBefore = before;
     int revert = 0;
     XGetInputFocus(gDisplay, &gBefore, &revert);
     gStop = false;
@@ -134,6 +141,8 @@ void HostBoxFocus_End() {
     GiveTo(gDisplay, gBefore);
     XCloseDisplay(gDisplay);
     gDisplay = nullptr;
+    XSetErrorHandler(gHandlerBefore);
+    gHandlerBefore = nullptr;
 #endif
 }
 

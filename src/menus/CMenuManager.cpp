@@ -214,7 +214,8 @@ int CMenuManager::SwitchMenu() {
     // high-score list's Continue to its table menu) comes back to it.
     const bool back = from != to && (mGoingBack != 0 || to == LastHistoryEntry() || to == mComingBackTo);
     mComingBackTo = MENU_TYPE_NONE;
-    if (!back && from != to) RememberFocus(from);
+    // (Once: while the table's sound plays this runs again with the screen already let go.)
+    if (!back && from != to && !mPlayTableSoundPhase) RememberFocus(from);
     // 2.
     if (from == MENU_TYPE_ENTER_NAME) CResourceManager::Instance()->UnloadGroup("EnterNameMenuResources");
     const bool fromSelection = from == MENU_TYPE_MAIN_MENU_SCROLL || from == MENU_TYPE_MAIN_MENU ||

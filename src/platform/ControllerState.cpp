@@ -61,9 +61,6 @@ int32_t DefaultCursorPos(int32_t* x, int32_t* y) {
     *y = cy;
     return 1;
 }
-int32_t DesktopCursorPos(int32_t* x, int32_t* y) {
-    return Host_GetCursorPos(x, y);
-}
 int32_t DefaultClientSize(int32_t* width, int32_t* height) {
     HostRect rect{};
     HostWindow* window = Input_GetHooks().mainWindow();
@@ -96,7 +93,7 @@ const InputHooks kDefaultHooks = {No,
                                   NoWindow,
                                   DefaultCursorPos,
                                   Host_GetPointerOnDesktop,
-                                  DesktopCursorPos,
+                                  Host_GetCursorPos,
                                   DefaultClientSize,
                                   DefaultRenderSize,
                                   NoTable,

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// The start's box closes on its own before the end's watchdog would cut the start short.
+static_assert(kStartFailureBoxSeconds < int(kShutdownSeconds));
+
 namespace player_notices {
 
 constexpr const char* kProgramTitle = "The Silverdrome";

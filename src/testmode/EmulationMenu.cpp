@@ -85,10 +85,6 @@ void Text(float x, float y, const char* text) {
     Emu_Platform().drawText(sx, sy, text);
 }
 
-bool TestModeOpen() {
-    return GUIManager::Instance()->mTestModeOverlay != nullptr;
-}
-
 } // namespace emulation_menu
 
 CEmulationMenu::CEmulationMenu() {
@@ -173,12 +169,12 @@ int CoinDoor_DrawOverlay() {
     }
     // The coin door's state is the test mode's to show: in play, over the pause menu or over the
     // front end's screens it would sit on top of what the player reads.
-    if (gCoinDoorControls && TestModeOpen()) Text(1430, 55, "Coin Door Controls On");
+    if (gCoinDoorControls && GUIManager::Instance()->TestModeOpen()) Text(1430, 55, "Coin Door Controls On");
     if (Emu_DebugOptions.ShowSoundCalls) {
         Scaled(1480, 160, &x, &y);
         Emu_DrawSoundHistory(x, y);
     }
-    if (!TestModeOpen()) {
+    if (!GUIManager::Instance()->TestModeOpen()) {
         if (Emu_DebugOptions.ShowSoundChannelInfo) {
             Scaled(1480, 500, &x, &y);
             Emu_DrawSoundChannels(x, y);

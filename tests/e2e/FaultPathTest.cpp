@@ -89,72 +89,41 @@ protected:
     std::vector<std::string> mFolders;
 };
 
-// What an X tool prints.
-std::string ToolOutput(const XServer& server, const std::vector<std::string>& args) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
-    env.push_back("DISPLAY=" + server.Display());
-    char file[] = "/tmp/pbfault-out.XXXXXX";
-    const int fd = mkstemp(file);
-    if (fd < 0) return std::string();
-    close(fd);
-    const pid_t pid = Spawn(args, &env, file, "/dev/null");
-    if (pid > 0) child_wait::WaitForChild(pid, 120);
-    const std::string out = ReadFile(file);
-    unlink(file);
-    return out;
-}
-
-// Where a window is on the screen.
-struct Place {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool Found() const { return width > 0; }
-};
-
 // The program's message box ("The Silverdrome") on the screen now; not Found() when none shows.
 // xdotool does not read its name (a UTF-8 one): the window tree of xwininfo gives it with its
 // place ("534x142+789+384").
-Place BoxOnScreen(const XServer& server) {
-    const std::string tree = ToolOutput(server, {"xwininfo", "-root", "-tree"});
+WindowPlace BoxOnScreen(const XServer& server) {
+    const std::string tree = OutputOn(server.Display(), {"xwininfo", "-root", "-tree"});
     const size_t at = tree.find("\"The Silverdrome\": ()");
-    Place place;
+    WindowPlace place;
     if (at == std::string::npos || std::sscanf(tree.c_str() + tree.find(')', at) + 1, " %dx%d+%d+%d",
                                                &place.width, &place.height, &place.x, &place.y) != 4)
-        return Place{};
+        return WindowPlace{};
     return place;
 }
 
 // The program's message box once it shows.
-Place WaitForBox(const XServer& server, Player& p, int seconds) {
+WindowPlace WaitForBox(const XServer& server, Player& p, int seconds) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < deadline && p.Running()) {
-        if (const Place place = BoxOnScreen(server); place.Found()) return place;
+        if (const WindowPlace place = BoxOnScreen(server); place.Found()) return place;
         Sleep(300);
     }
-    return Place{};
+    return WindowPlace{};
 }
 
 // Whether the keyboard's focus is on the program's message box (at its place) within the time
 // given: the box takes it once it shows, also where no window manager gives it.
-bool BoxHasKeyboard(const XServer& server, const Place& box, int seconds) {
+// Gives up when `copy` (if given) has ended: its box is gone with it.
+bool BoxHasKeyboard(const XServer& server, const WindowPlace& box, int seconds, Player* copy = nullptr) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     do {
-        const std::string focus = ToolOutput(server, {"xdotool", "getwindowfocus"});
-        const std::string info = ToolOutput(server, {"xwininfo", "-id", focus.substr(0, focus.find('\n'))});
-        Place at;
-        const size_t x = info.find("Absolute upper-left X:"), y = info.find("Absolute upper-left Y:");
-        const size_t w = info.find("Width:"), h = info.find("Height:");
-        if (x != std::string::npos && y != std::string::npos && w != std::string::npos &&
-            h != std::string::npos &&
-            std::sscanf(info.c_str() + x, "Absolute upper-left X: %d", &at.x) == 1 &&
-            std::sscanf(info.c_str() + y, "Absolute upper-left Y: %d", &at.y) == 1 &&
-            std::sscanf(info.c_str() + w, "Width: %d", &at.width) == 1 &&
-            std::sscanf(info.c_str() + h, "Height: %d", &at.height) == 1 && at.x == box.x && at.y == box.y &&
-            at.width == box.width && at.height == box.height)
-            return true;
+        const std::string focus = OutputOn(server.Display(), {"xdotool", "getwindowfocus"});
+        const WindowPlace at = PlaceInWindowInfo(
+            OutputOn(server.Display(), {"xwininfo", "-id", focus.substr(0, focus.find('\n'))}));
+        if (at.Found() && at == box) return true;
         Sleep(200);
-    } while (Clock::now() < deadline);
+    } while (Clock::now() < deadline && (!copy || copy->Running()));
     return false;
 }
 
@@ -180,7 +149,7 @@ bool BoxDrawn(Player& p, const std::string& shot) {
 }
 
 // A click on the box's OK button, at the middle of its lower edge.
-void ClickOk(Player& p, const Place& box) {
+void ClickOk(Player& p, const WindowPlace& box) {
     p.Click(box.x + box.width / 2, box.y + box.height - 24);
 }
 
@@ -231,7 +200,7 @@ TEST_F(FaultPathTest, AMissingArchiveIsNamedInAMessageBoxAndTheStartFails) {
     ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
     Player p(server, mFolder);
     ASSERT_TRUE(p.Start());
-    const Place box = WaitForBox(server, p, 180);
+    const WindowPlace box = WaitForBox(server, p, 180);
     ASSERT_TRUE(box.Found()) << "no message box; exit " << p.ExitCode() << ": "
                              << ReadFile(mFolder + "/stderr.txt");
     EXPECT_TRUE(BoxDrawn(p, "missing_archive")) << "the message box is not drawn";
@@ -286,7 +255,7 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
                                                 "XDG_DATA_HOME=" + mFolder + "/data"};
     Player second(server, other);
     ASSERT_TRUE(second.Start(sameSaves));
-    const Place box = WaitForBox(server, second, 120);
+    const WindowPlace box = WaitForBox(server, second, 120);
     ASSERT_TRUE(box.Found()) << "no message box; exit " << second.ExitCode() << ": "
                              << ReadFile(other + "/stderr.txt");
     EXPECT_TRUE(BoxDrawn(second, "second_copy")) << "the message box is not drawn";
@@ -315,12 +284,12 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
         const std::string third = MakeFolder();
         Player unanswered(server, third);
         ASSERT_TRUE(unanswered.Start(sameSaves));
-        const Place left = WaitForBox(server, unanswered, 120);
+        const WindowPlace left = WaitForBox(server, unanswered, 120);
         ASSERT_TRUE(left.Found()) << "no message box; exit " << unanswered.ExitCode();
         // The box lives 25 s from the copy's start: on a busy machine it can close before it is seen
         // holding the keyboard (the second copy's box above showed that it takes it). The keys must
         // reach the first copy afterwards either way.
-        if (!BoxHasKeyboard(server, left, 60))
+        if (!BoxHasKeyboard(server, left, 60, &unanswered))
             std::printf("The unanswered box closed before it was seen holding the keyboard\n");
         ASSERT_TRUE(unanswered.WaitForExit(90)) << "the unanswered box did not close";
         EXPECT_EQ(unanswered.ExitCode(), 1);
@@ -335,7 +304,7 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
 
     // The keyboard taken away (as a window that takes it and closes leaves it on the root window,
     // where nothing takes keys): a click on the game's window brings it back.
-    const std::string root = ToolOutput(server, {"xwininfo", "-root"});
+    const std::string root = OutputOn(server.Display(), {"xwininfo", "-root"});
     const size_t id = root.find("Window id: ");
     ASSERT_NE(id, std::string::npos);
     ASSERT_EQ(p.Tool({"windowfocus", "--sync", root.substr(id + 11, root.find(' ', id + 11) - id - 11)}), 0);

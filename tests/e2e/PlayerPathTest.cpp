@@ -379,7 +379,8 @@ bool FocusMainButton(Player& p, const Hands& h, int button, const std::string& n
 // From the table's overlay on: the table's history the first time a table is played (Continue),
 // then its table menu; whether that shows and stays.
 bool PastTheHistoryToTheTableMenu(Player& p, const Hands& h) {
-    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::seconds(120);
     while (Clock::now() < deadline && !Steady(p, kTableMenu)) {
         if (p.Menu() == kTableHistory) {
             p.WaitForMenuDrawn(kTableHistory, 60);
@@ -391,7 +392,17 @@ bool PastTheHistoryToTheTableMenu(Player& p, const Hands& h) {
         }
         Sleep(300);
     }
-    return p.Menu() == kTableMenu;
+    if (p.Menu() == kTableMenu) return true;
+    // Where the player stands instead, and the way there, for the failure's message.
+    const long took = long(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count());
+    const std::string console = p.Console();
+    std::string menus;
+    for (size_t at = console.find("Menu: "); at != std::string::npos; at = console.find("Menu: ", at + 1))
+        menus += " " + std::to_string(std::atoi(console.c_str() + at + 6));
+    p.Screenshot(h.mouse ? "m_no_table_menu" : "k_no_table_menu");
+    ADD_FAILURE() << "no table menu " << took << " s after the overlay's Play (menu " << p.Menu()
+                  << "); the menus shown:" << menus;
+    return false;
 }
 
 // Every ball: launched, nudged until the table tilts, drained; or, for a score, launched and played

@@ -305,6 +305,27 @@ TEST_F(SelectionTest, ClicksGoThroughTheButtonsCallbackWithTheClickedButton) {
     EXPECT_EQ(gPicked[0], mSelection->mCurrent->mIntData);
 }
 
+// A button with an action of its own whose click the highlight also took over: select does its
+// action and the click's once each (its release comes back to the highlight, which must not press
+// it again).
+int gOwnActions = 0;
+void OwnAction(void*) {
+    ++gOwnActions;
+}
+TEST_F(SelectionTest, AButtonWithItsOwnActionAndATakenOverClickActsOnce) {
+    GUIManager::Instance()->RegisterCallbackWithPtr("TestPick", nullptr, Pick);
+    GUIManager::Instance()->RegisterPressCallback("TestOwn", nullptr, OwnAction);
+    gOwnActions = 0;
+    TableGrid("<mReleasedCallbackWithPtr>TestPick</mReleasedCallbackWithPtr><mReleaseCallback>TestOwn"
+              "</mReleaseCallback>");
+    Frame(SGUIEvent{});
+    Frame(Pressed(kListDownBit));
+    Frame(Held(kListSelectBit));
+    EXPECT_EQ(gOwnActions, 1);
+    ASSERT_EQ(gPicked.size(), 1u);
+    EXPECT_EQ(gPicked[0], mSelection->mCurrent->mIntData);
+}
+
 TEST_F(SelectionTest, HoverOnlyPressesAtEveryEventAndKeepsNoSelection) {
     GUIManager::Instance()->RegisterCallbackWithPtr("TestPick", nullptr, Pick);
     TableGrid("<mReleasedCallbackWithPtr>TestPick</mReleasedCallbackWithPtr>", "<mHoverOnly>1</mHoverOnly>");

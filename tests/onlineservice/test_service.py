@@ -140,6 +140,21 @@ class Throttle(unittest.TestCase):
         self.assertTrue(refused(SERVICE.login("ada@x.org", "ada's secret", source="127.0.13.99", device=device),
                                 "too_many_tries"))
 
+    def test_an_install_proven_for_an_address_passes_that_addresss_waits_alone(self):
+        """The waits a process keeps for an address ("x|y@z.org") and for the address its name ends
+        with ("y@z.org"): an install proven for one passes that one's waits, never the other's."""
+        share = app.PastShare(lambda: 100.0)
+        keys = {named: [("a", named), ("p", "127.0.0.9", named)] for named in ("x|y@z.org", "y@z.org")}
+        for named in keys:
+            for key in keys[named]:
+                share.note_login_wait(key, 60.0, frozenset())
+        share.device_bound("y@z.org", "bound to y")
+        share.device_bound("x|y@z.org", "bound to x|y")
+        self.assertEqual(share.login_wait(keys["y@z.org"], "bound to y"), 0.0)
+        self.assertEqual(share.login_wait(keys["x|y@z.org"], "bound to x|y"), 0.0)
+        self.assertEqual(share.login_wait(keys["x|y@z.org"], "bound to y"), 60.0)
+        self.assertEqual(share.login_wait(keys["y@z.org"], "bound to x|y"), 60.0)
+
     def test_requests_refused_for_what_the_service_holds_cost_the_database_nothing(self):
         """Requests refused for what they carry and for what a process of the service found lately
         (a wait of a count of failures, a session token without a session) are turned away without

@@ -285,6 +285,37 @@ inline std::vector<std::string> OnDisplay(const std::string& display) {
     return env;
 }
 
+// What a tool run on the server's display printed; empty when it failed.
+inline std::string OutputOn(const std::string& display, const std::vector<std::string>& args) {
+    const std::vector<std::string> env = OnDisplay(display);
+    return Output(args, &env);
+}
+
+// Where a window stands on the screen and its size, from what `xwininfo -id` printed of it (its
+// drawing area, without a window manager's frame); not Found() when it printed none.
+struct WindowPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Found() const { return width > 0; }
+    bool operator==(const WindowPlace&) const = default;
+};
+inline WindowPlace PlaceInWindowInfo(const std::string& info) {
+    WindowPlace at;
+    const struct {
+        const char* label;
+        int* value;
+    } kFields[] = {{"Absolute upper-left X:", &at.x},
+                   {"Absolute upper-left Y:", &at.y},
+                   {"Width:", &at.width},
+                   {"Height:", &at.height}};
+    for (const auto& field : kFields) {
+        const size_t found = info.find(field.label);
+        if (found == std::string::npos ||
+            std::sscanf(info.c_str() + found + std::strlen(field.label), "%d", field.value) != 1)
+            return WindowPlace{};
+    }
+    return at;
+}
+
 // A window manager on the server (openbox), as on a desktop: it frames each window with a title
 // bar and borders and places a new window by its frame. Its settings and caches go to a folder of
 // the test's own.
@@ -622,14 +653,12 @@ public:
         std::stringstream ids(
             Output({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &env));
         for (std::string id; std::getline(ids, id);) {
-            const std::string info = Output({"xwininfo", "-id", id}, &env);
-            const size_t ax = info.find("Absolute upper-left X:"), ay = info.find("Absolute upper-left Y:");
-            if (ax == std::string::npos || ay == std::string::npos) continue;
-            *x = std::atoi(info.c_str() + ax + 22);
-            *y = std::atoi(info.c_str() + ay + 22);
-            const size_t w = info.find("Width:"), h = info.find("Height:");
-            if (width) *width = w == std::string::npos ? 0 : std::atoi(info.c_str() + w + 6);
-            if (height) *height = h == std::string::npos ? 0 : std::atoi(info.c_str() + h + 7);
+            const WindowPlace place = PlaceInWindowInfo(Output({"xwininfo", "-id", id}, &env));
+            if (!place.Found()) continue;
+            *x = place.x;
+            *y = place.y;
+            if (width) *width = place.width;
+            if (height) *height = place.height;
             return true;
         }
         return false;

@@ -137,6 +137,21 @@ TEST(PortraitLayoutTest, AButtonStandingOutsideItsPanelStaysOnTheScreen) {
     EXPECT_GT(b.at("Back").y, b.at("Goal").y + b.at("Goal").h);
 }
 
+// A key's button kept off the screen inside a panel (it is not drawn) takes no room: the panel
+// moves as the narrow menu it is, and the button stays off the screen.
+TEST(PortraitLayoutTest, AButtonKeptOffTheScreenTakesNoRoomInItsPanel) {
+    const std::string landscape =
+        Screen(Control("GUIComponentScreen", "Panel", 660, 300, 600, 660,
+                       Control("GUIButtonGeneric", "Play", 720, 340, 480, 80) +
+                           Control("GUIButtonGeneric", "HiddenKey", -400, 340, 200, 80)));
+    const auto b = Boxes(Portrait(landscape));
+    EXPECT_FLOAT_EQ(b.at("Panel").x, 240);
+    EXPECT_FLOAT_EQ(b.at("Panel").y, 630);
+    EXPECT_FLOAT_EQ(b.at("Panel").w, 600);
+    EXPECT_FLOAT_EQ(b.at("Play").x - b.at("Panel").x, 60);
+    EXPECT_LE(b.at("HiddenKey").x + b.at("HiddenKey").w, 0) << "the hidden key's button came onto the screen";
+}
+
 TEST(PortraitLayoutTest, TheHeadsUpButtonsKeepTheirDistanceFromTheNearestEdges) {
     const std::string landscape = "<GUIHeadsUpDisplay>\n\t<mName>Hud</mName>\n" +
                                   Control("GUIButtonGeneric", "Pause", 80, 250, 96, 96) +

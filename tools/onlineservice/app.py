@@ -531,7 +531,7 @@ class PastShare:
 
     def note_login_wait(self, key, seconds, devices=None):
         """Keeps the wait of a count of failures that holds back logins (key: ("a", the e-mail
-        address named), ("p", the source's key and the address) or ("s", the source's key)), with
+        address named), ("p", the source's key, the address) or ("s", the source's key)), with
         the digests of the account's proven installs (`devices`; None when unknown): the logins it
         holds back from other installs are refused here, without asking the database, for LONGEST
         seconds at most."""
@@ -563,7 +563,7 @@ class PastShare:
         waits kept for it."""
         with self.lock:
             for key, found in self.logins.items():
-                if found[2] is not None and key[1].rsplit("|", 1)[-1] == email:
+                if found[2] is not None and key[0] != "s" and key[-1] == email:
                     self.logins[key] = found[:2] + (found[2] | {device},)
 
     def note_bogus(self, session):
@@ -2050,7 +2050,7 @@ class Request:
         service, accounts = self.service, self.service.accounts
         email, device = fields.get("email", ""), fields.get("device", "")
         named, key = email.strip().lower()[:200], source_key(self.source)
-        keys = {"a": ("a", named), "p": ("p", key + "|" + named), "s": ("s", key)}
+        keys = {"a": ("a", named), "p": ("p", key, named), "s": ("s", key)}
         known = service.past_share.login_wait(keys.values(), token_hash(device) if DEVICE.match(device) else None)
         if known:
             # A count that holds back logins from installs not proven for the account, found

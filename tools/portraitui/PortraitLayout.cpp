@@ -230,9 +230,14 @@ struct Block {
     Rect r;
 };
 
+// A control kept off the screen (a hidden key's button): it is not drawn.
+bool OffTheScreen(const Rect& r) {
+    return r.x1 <= 0.0f || r.y1 <= 0.0f || r.x0 >= kLandW || r.y0 >= kLandH;
+}
+
 // Grows r by what the element's own controls cover where they stand outside it (a panel that
 // does not clip its controls, a list whose last button stands apart); a component's template at
-// (0, 0) and a control without a size take no room.
+// (0, 0), a control without a size and one kept off the screen take no room.
 void CoverControls(Node& n, Rect* r) {
     for (Line& l : n.lines) {
         if (!l.child) continue;
@@ -241,6 +246,7 @@ void CoverControls(Node& n, Rect* r) {
         if (c.Number("mX", &x) && c.Number("mY", &y) && x == 0.0f && y == 0.0f) continue;
         Rect cr;
         if (RectOf(c, &cr)) {
+            if (OffTheScreen(cr)) continue;
             r->x0 = std::min(r->x0, cr.x0), r->y0 = std::min(r->y0, cr.y0);
             r->x1 = std::max(r->x1, cr.x1), r->y1 = std::max(r->y1, cr.y1);
         }
@@ -267,8 +273,8 @@ void Collect(Node& parent, std::vector<Block>* blocks, std::vector<Node*>* fille
             Collect(n, blocks, fillers, containers);
             continue;
         }
-        // A control kept off the screen (a hidden key's button) stays off it.
-        if (r.x1 <= 0.0f || r.y1 <= 0.0f || r.x0 >= kLandW || r.y0 >= kLandH) continue;
+        // A control kept off the screen stays off it.
+        if (OffTheScreen(r)) continue;
         if (!FillsTheLayout(r)) CoverControls(n, &r);
         if (FillsTheLayout(r)) {
             fillers->push_back(&n);

@@ -269,24 +269,34 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
     return answer;
 }
 
+namespace {
+// The button whose release is calling the taken-over click: its own action is done already.
+GUIControlBase* gReleasing = nullptr;
+} // namespace
+
 void GUISelectionComponent::OnButtonClicked(void* component, GUIControlBase* button) {
+    GUIControlBase* const outer = gReleasing;
+    gReleasing = button;
     static_cast<GUISelectionComponent*>(component)->Press(button);
+    gReleasing = outer;
 }
 
 void GUISelectionComponent::Press(GUIControlBase* control) {
     if (!control) return;
     gHighlightedTableId = 0; // a choice: the information follows the chosen table again
     GUIButtonGeneric* own = Component_AsButton(control);
-    const bool ownCallbacks = own && (own->mReleaseCallback.IsSet() || own->mPressCallback.IsSet() ||
-                                      own->mPressedCallbackWithPtr.IsSet());
     // A button with an action of its own (a sort button, Play or Back beside a list) does it, as
-    // its click does: a callback taken over from the screen's other buttons is theirs.
+    // its click does: a callback taken over from the screen's other buttons is theirs. A click the
+    // highlight took over comes here from the button's release, its own action done.
+    const bool ownCallbacks = own && own != gReleasing &&
+                              (own->mReleaseCallback.IsSet() || own->mPressCallback.IsSet() ||
+                               own->mPressedCallbackWithPtr.IsSet());
     if (ownCallbacks) {
         own->PressNow();
         own->ReleaseNow();
         return;
     }
-    if (!mHoverOnly && !ownCallbacks) {
+    if (!mHoverOnly) {
         if (!mTakenOver.IsSet()) {
             // The click callback the button was built with, when the highlight did not take it over
             // (the grid's category screens are filled after it started): select does what a click

@@ -73,7 +73,9 @@ public:
     // no motion of the player's for any, a grid's highlight beside the buttons' that put it there.
     static inline int32_t sSnapped = 0;
     static inline float sSnapToX = 0.0f, sSnapToY = 0.0f;
-    // No place a highlight put the cursor (a new start of the front end).
+    // Forgets where a highlight last put the cursor, so that a pointer read there later counts as
+    // the player's motion again (the menu tests start each test so). A highlight's own places in
+    // flight (mSnapFrom) are its own and go with it.
     static void ForgetSnaps() { sSnapped = 0; }
     bool SnappedFrom(float x, float y) const;
     int32_t mPendingEdge = 4; // 0 up, 1 down, 2 left, 3 right, 4 none

@@ -116,8 +116,7 @@ void FocusOnButton(GUIControlBase* button) {
         screen_support::SuspendHighlightsBut(root, highlight);
         if (highlight->mCurrent && highlight->mCurrent != highlight->mSelected)
             highlight->ShowNormal(highlight->mCurrent);
-        highlight->SetCurrentFromNavigation(4, button, 1);
-        if (button != highlight->mSelected) highlight->ShowHover(button);
+        highlight->SetCurrentFromNavigation(4, button, 1); // (it shows the hover)
         gFocusedComponentScreen = screen;
     }
 }
