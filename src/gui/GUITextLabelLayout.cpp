@@ -261,7 +261,7 @@ int GUITextLabel::GetLineBottomAt(int y) {
 void GUITextLabel::GrowOnSetText() {
     const float w = GetWidth();
     if (!(w > 0.0f)) return;
-    if (!GUIManager::Instance()->TestModeOpen()) return;
+    if (!GUIManager::Instance()->mTestModeOverlay) return;
     GuiPlatform::Font_SetStyle(mFont);
     const float lineHeight = ScaledLineHeight();
     float total = 0.0f;

@@ -85,6 +85,12 @@ void Text(float x, float y, const char* text) {
     Emu_Platform().drawText(sx, sy, text);
 }
 
+// Whether the test mode's overlay exists: the GUI manager's TestModeOpen asks whether it stands on
+// its stack, and an overlay made alone (as the tests make it) does not.
+bool TestModeOpen() {
+    return GUIManager::Instance()->mTestModeOverlay != nullptr;
+}
+
 } // namespace emulation_menu
 
 CEmulationMenu::CEmulationMenu() {
@@ -169,12 +175,12 @@ int CoinDoor_DrawOverlay() {
     }
     // The coin door's state is the test mode's to show: in play, over the pause menu or over the
     // front end's screens it would sit on top of what the player reads.
-    if (gCoinDoorControls && GUIManager::Instance()->TestModeOpen()) Text(1430, 55, "Coin Door Controls On");
+    if (gCoinDoorControls && TestModeOpen()) Text(1430, 55, "Coin Door Controls On");
     if (Emu_DebugOptions.ShowSoundCalls) {
         Scaled(1480, 160, &x, &y);
         Emu_DrawSoundHistory(x, y);
     }
-    if (!GUIManager::Instance()->TestModeOpen()) {
+    if (!TestModeOpen()) {
         if (Emu_DebugOptions.ShowSoundChannelInfo) {
             Scaled(1480, 500, &x, &y);
             Emu_DrawSoundChannels(x, y);

@@ -279,7 +279,7 @@ int InstructionMenu_Update() {
         GetCameraControllers()[0].mMode != CCameraController::kModeTransition)
         OnCameraArrived();
     // While the test mode edits the page, the arrow keeps the scale it is given.
-    if (!GUIManager::Instance()->TestModeOpen()) Pulse();
+    if (!GUIManager::Instance()->mTestModeOverlay) Pulse();
     return 1;
 }
 
