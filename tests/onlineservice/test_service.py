@@ -753,6 +753,27 @@ class Resets(unittest.TestCase):
         self.assertNotIn("127.0.3.41", log)
         self.assertEqual(SERVICE.sql("SELECT refused FROM Service.refusals WHERE source='127.0.3.41'"), "3")
 
+    def test_each_interval_of_refusals_has_one_first_line_and_its_count_from_its_start(self):
+        """Refusals of one source in three intervals back to back, each from exactly the end of the
+        one before: each interval's first refusal is a line of its own, the others of an interval
+        are one count, from the interval's start, once it has passed."""
+        flood, source = "SELECT user, password FROM mysql.user;", "127.0.3.42"
+        start = int(SERVICE.control("/control/clock?freeze=1").split("\n")[1])
+        try:
+            before = SERVICE.log()
+            for sent in (3, 4, 1):
+                for _ in range(sent):
+                    self.assertEqual(SERVICE.statement(flood, source=source)[0], "error: statement refused")
+                SERVICE.advance(app.REFUSAL_SECONDS)
+            log = SERVICE.log()[len(before):]
+        finally:
+            SERVICE.control("/control/clock?freeze=0")
+        self.assertEqual(log.count("refused /verify/post_lb_ss.php from %s" % source), 3, log)
+        at = lambda t: time.strftime("%H:%M:%S", time.localtime(t))  # noqa: E731
+        self.assertEqual(re.findall(r"refused (\d+) more from %s in the \d+ seconds from (\S+) " % re.escape(source),
+                                    log),
+                         [("2", at(start)), ("3", at(start + app.REFUSAL_SECONDS))], log)
+
 
     def test_links_that_have_expired_leave_room_for_a_new_one(self):
         SERVICE.account(4004, "Ivy", "ivy@x.org", "old password")
