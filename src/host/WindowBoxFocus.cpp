@@ -170,8 +170,15 @@ void HostBoxFocus_GiveBack(unsigned long window, const char* title) {
     if (window == 0) return;
     const XErrorHandler before = XSetErrorHandler(IgnoreErrors);
     if (Display* d = OpenWithoutWindowManager()) {
-        // Only from the box (its window may outlive its process a moment) or from nothing (the
-        // closed box left it on the root window): a window the player gave it to meanwhile keeps it.
+        // The box's window outlives its processes a moment (the server closes it once it sees their
+        // connections end), and a request of theirs to give it the keyboard may still be on its way:
+        // the keyboard is looked at once the box is gone, when it is where the box left it. A box of
+        // that title that stays (another copy's) is waited for a while only.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (Shown(d, title ? title : "") != None && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Only from the box or from nothing (the closed box left it on the root window): a window
+        // the player gave it to meanwhile keeps it.
         Window focus = None;
         int revert = 0;
         XGetInputFocus(d, &focus, &revert);

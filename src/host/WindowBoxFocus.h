@@ -14,7 +14,7 @@ void HostBoxFocus_End();
 
 // For a box closed from outside (its process ended before it could give the keyboard back): Held,
 // before the box shows, names the window that has the keyboard (0 under a window manager or on
-// another video driver); GiveBack, once the box's process has ended, gives that window the keyboard
-// again when the box (by its title) or nothing holds it.
+// another video driver); GiveBack, once the box's process has ended, waits for the box's window (by
+// its title) to go and gives that window the keyboard again when the box or nothing holds it.
 unsigned long HostBoxFocus_Held();
 void HostBoxFocus_GiveBack(unsigned long window, const char* title);

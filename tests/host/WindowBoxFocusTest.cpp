@@ -1,7 +1,10 @@
 // The keyboard for a message box on an X display without a window manager: the watch sets an error
 // handler that ignores windows gone meanwhile; the process's own handler (the game's, when the box
 // shows from the game's process) is its again once the box has closed, whether the watch ran (no
-// window manager) or did nothing (another video driver).
+// window manager) or did nothing (another video driver). A box closed from outside gives the
+// keyboard back once its window is gone. The X headers' short macros keep this file out of the
+// unity batches (cmake/UnityOptOut.txt); Xlib is opened at run time (the test programs do not link
+// it).
 
 #include "support/EnvironmentScope.h"
 #include "support/XSession.h"
@@ -10,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <dlfcn.h>
+
+#include <chrono>
+#include <thread>
 
 namespace window_box_focus_test {
 
@@ -40,6 +47,75 @@ TEST(WindowBoxFocus, TheProcesssErrorHandlerIsItsAgainAfterTheBox) {
         HostBoxFocus_End();
         EXPECT_EQ(setHandler(before), OwnHandler);
     }
+}
+
+struct Xlib {
+    void* handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    template <class Fn> Fn Get(const char* name) const {
+        return handle ? reinterpret_cast<Fn>(dlsym(handle, name)) : nullptr;
+    }
+    decltype(&XOpenDisplay) open = Get<decltype(&XOpenDisplay)>("XOpenDisplay");
+    decltype(&XCloseDisplay) close = Get<decltype(&XCloseDisplay)>("XCloseDisplay");
+    decltype(&XCreateSimpleWindow) create = Get<decltype(&XCreateSimpleWindow)>("XCreateSimpleWindow");
+    decltype(&XStoreName) name = Get<decltype(&XStoreName)>("XStoreName");
+    decltype(&XMapWindow) map = Get<decltype(&XMapWindow)>("XMapWindow");
+    decltype(&XDestroyWindow) destroy = Get<decltype(&XDestroyWindow)>("XDestroyWindow");
+    decltype(&XSetInputFocus) focus = Get<decltype(&XSetInputFocus)>("XSetInputFocus");
+    decltype(&XGetInputFocus) focused = Get<decltype(&XGetInputFocus)>("XGetInputFocus");
+    decltype(&XSync) sync = Get<decltype(&XSync)>("XSync");
+    bool Ready() const {
+        return open && close && create && name && map && destroy && focus && focused && sync;
+    }
+};
+
+// A top-level window of the connection, on the screen once the server has it.
+Window Shown(const Xlib& x, Display* d, const char* title) {
+    const Window w = x.create(d, DefaultRootWindow(d), 0, 0, 100, 100, 0, 0, 0);
+    x.name(d, w, title);
+    x.map(d, w);
+    x.sync(d, False);
+    return w;
+}
+
+// The box ended from outside: its processes are gone, but the server closes its window only once it
+// sees their connections end, and the box's own request for the keyboard (it takes it once it shows,
+// which can be at its last moment on a busy machine) may be handled after the game's copy has looked
+// at the keyboard. The keyboard goes back to the game's window all the same.
+TEST(WindowBoxFocus, TheKeyboardGoesBackOnceABoxClosedFromOutsideIsGone) {
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb missing: run scripts/setup.sh";
+    const Xlib x;
+    ASSERT_TRUE(x.Ready()) << "libX11 missing";
+    XServer server;
+    ASSERT_TRUE(server.Start(320, 240)) << "Xvfb did not start";
+    EnvironmentScope environment({"DISPLAY", "SDL_VIDEODRIVER"});
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    Display* game = x.open(server.Display().c_str());
+    Display* box = x.open(server.Display().c_str());
+    ASSERT_TRUE(game && box);
+    const Window window = Shown(x, game, "the game");
+    x.focus(game, window, RevertToParent, CurrentTime);
+    x.sync(game, False);
+    const char* title = "A box closed from outside";
+    const Window boxWindow = Shown(x, box, title);
+
+    std::thread lastMoments([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        x.focus(box, boxWindow, RevertToParent, CurrentTime);
+        x.sync(box, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        x.destroy(box, boxWindow); // the keyboard falls back to the root window
+        x.sync(box, False);
+    });
+    HostBoxFocus_GiveBack(window, title);
+    lastMoments.join();
+
+    Window focus = 0;
+    int revert = 0;
+    x.focused(game, &focus, &revert);
+    EXPECT_EQ(focus, window) << "the keyboard was left on " << focus;
+    x.close(box);
+    x.close(game);
 }
 
 } // namespace window_box_focus_test
