@@ -565,23 +565,29 @@ bool ReleasedByFocusLoss(const SDL_KeyboardEvent& k) {
 }
 
 // The window has the keyboard back (SDL's word at its time `gainedAt`): whether the key whose hold
-// the loss cut is still held. The window system's word where it gives it (X's key map, which
-// follows the gain at once, before any key's message); else SDL's own: the presses it makes as it
-// says the keyboard is back (of the keys still held, at the same moment), or its key state.
+// the loss cut is still held. The window system's word where it gives it: X's key map, which follows
+// the gain before any message of a key. SDL asks the X server which keys are held between its word
+// of the gain and its own presses of the held modifiers, so those can come some milliseconds after
+// the gain on a busy machine, and the key map after them. Else SDL's own word: the presses it makes
+// as it says the keyboard is back (of the keys still held, at the same moment), or its key state.
 constexpr uint32_t kGainPressMs = 2;
 bool StillHeldAtGain(int32_t vk, uint32_t gainedAt) {
     const CutHold& c = gCutHolds[vk];
     const uint32_t keycode = gServerKeycodes[vk];
     SDL_Event next[128];
     const int n = SDL_PeepEvents(next, 128, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    bool atGain = true, pressedAtGain = false;
     for (int i = 0; i < n; ++i) {
         uint8_t keys[32];
         if (keycode > 0 && keycode < 256 && HostServer_KeysHeld(next[i], keys))
             return (keys[keycode / 8] & (1u << (keycode % 8))) != 0;
+        uint32_t time = 0;
+        if (HostServer_EventTime(next[i], &time) != kServerTimeNone) break; // a key's or button's message
         if (next[i].type == SDL_SYSWMEVENT || next[i].type == SDL_WINDOWEVENT) continue;
-        if (next[i].type != SDL_KEYDOWN || next[i].key.timestamp - gainedAt > kGainPressMs) break;
-        if (next[i].key.keysym.scancode == c.scancode) return true;
+        atGain = atGain && next[i].type == SDL_KEYDOWN && next[i].key.timestamp - gainedAt <= kGainPressMs;
+        pressedAtGain = pressedAtGain || (atGain && next[i].key.keysym.scancode == c.scancode);
     }
+    if (pressedAtGain) return true;
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
     return c.scancode > 0 && c.scancode < count && state[c.scancode];

@@ -15,6 +15,8 @@
 
 namespace host_box_focus {
 
+void (*gFocusReadHook)() = nullptr;
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 Display* gDisplay = nullptr;
 Window gBefore = None;                  // the window that had the keyboard
@@ -78,6 +80,12 @@ Window Shown(Display* d, const std::string& title) {
     return found;
 }
 
+// Whether the window is still there (not gone with the process that made it).
+bool Exists(Display* d, Window w) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(d, w, &a) != 0;
+}
+
 // A display connection of its own where no window manager runs (null otherwise).
 Display* OpenWithoutWindowManager() {
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
@@ -99,6 +107,10 @@ void GiveTo(Display* d, Window w) {
 #endif
 
 } // namespace host_box_focus
+
+void HostBoxFocus_SetFocusReadHook(void (*hook)()) {
+    host_box_focus::gFocusReadHook = hook;
+}
 
 void HostBoxFocus_Begin(const char* title) {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -178,12 +190,14 @@ void HostBoxFocus_GiveBack(unsigned long window, const char* title) {
         while (Shown(d, title ? title : "") != None && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         // Only from the box or from nothing (the closed box left it on the root window): a window
-        // the player gave it to meanwhile keeps it.
+        // the player gave it to meanwhile keeps it. A box that stayed can still go between the two
+        // looks: a focus on a window gone meanwhile was the box's, and is on nothing now.
         Window focus = None;
         int revert = 0;
         XGetInputFocus(d, &focus, &revert);
+        if (gFocusReadHook) gFocusReadHook();
         if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(d) ||
-            focus == Shown(d, title ? title : ""))
+            Title(d, focus) == (title ? title : "") || !Exists(d, focus))
             GiveTo(d, Window(window));
         XSync(d, False); // a window gone meanwhile is told now, to the handler that ignores it
         XCloseDisplay(d);

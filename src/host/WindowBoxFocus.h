@@ -18,3 +18,6 @@ void HostBoxFocus_End();
 // its title) to go and gives that window the keyboard again when the box or nothing holds it.
 unsigned long HostBoxFocus_Held();
 void HostBoxFocus_GiveBack(unsigned long window, const char* title);
+// For tests: called in GiveBack once it has read which window has the keyboard, before it looks at
+// that window (null: nothing).
+void HostBoxFocus_SetFocusReadHook(void (*hook)());

@@ -223,18 +223,25 @@ protected:
 
 TEST_F(KeysThroughALossOfTheKeyboard, UnderXAKeyHeldAllTheWhileTakesItsHoldUpAndOneLetGoIsPressedAfresh) {
     // Both keys held through the loss: SDL presses Alt again, X says both are held, and Enter
-    // comes back by X's repeat, then repeats, and is let go.
-    ChordCut(1000);
-    Focus(true, 1400);
-    Key(0, SDL_SCANCODE_LALT, true, 1400, KMOD_LALT);
-    KeyMap({kReturnKeycode, kAltKeycode});
-    Key(kReturnKeycode, SDL_SCANCODE_RETURN, true, 1430, KMOD_LALT);
-    Key(kReturnKeycode, SDL_SCANCODE_RETURN, true, 1470, KMOD_LALT, true);
-    Key(kReturnKeycode, SDL_SCANCODE_RETURN, false, 1600, KMOD_LALT);
-    Key(kAltKeycode, SDL_SCANCODE_LALT, false, 1700);
-    EXPECT_EQ(Gather(1800), "Altr Enterr Enteru Altu ");
-    EXPECT_EQ(AltEnters(), 1) << "the held chord switched twice";
-    EXPECT_EQ(Returns(), 0);
+    // comes back by X's repeat, then repeats, and is let go. SDL asks the X server which keys are
+    // held between its word of the gain and its press of Alt: on a busy machine that press comes
+    // some milliseconds after the gain.
+    const auto heldThrough = [&](uint32_t t, uint32_t altPressedAfter) {
+        SCOPED_TRACE("SDL's press of Alt " + std::to_string(altPressedAfter) + " ms after the gain");
+        gSeen.clear();
+        ChordCut(t);
+        Focus(true, t + 400);
+        Key(0, SDL_SCANCODE_LALT, true, t + 400 + altPressedAfter, KMOD_LALT);
+        KeyMap({kReturnKeycode, kAltKeycode});
+        Key(kReturnKeycode, SDL_SCANCODE_RETURN, true, t + 430, KMOD_LALT);
+        Key(kReturnKeycode, SDL_SCANCODE_RETURN, true, t + 470, KMOD_LALT, true);
+        Key(kReturnKeycode, SDL_SCANCODE_RETURN, false, t + 600, KMOD_LALT);
+        Key(kAltKeycode, SDL_SCANCODE_LALT, false, t + 700);
+        EXPECT_EQ(Gather(t + 800), "Altr Enterr Enteru Altu ");
+        EXPECT_EQ(AltEnters(), 1) << "the held chord switched twice";
+        EXPECT_EQ(Returns(), 0);
+    };
+    heldThrough(1000, 0);
 
     // Both let go while the window was away: X's key map holds neither, and the next Enter is a
     // new one, the window's return.
@@ -259,6 +266,8 @@ TEST_F(KeysThroughALossOfTheKeyboard, UnderXAKeyHeldAllTheWhileTakesItsHoldUpAnd
     Key(kAltKeycode, SDL_SCANCODE_LALT, false, 5700);
     EXPECT_EQ(Gather(5800), "Altr Enterd Enteru Altu ");
     EXPECT_EQ(AltEnters(), 2);
+
+    heldThrough(7000, 6);
 }
 
 // Where the window system does not say which keys are held (another video driver than X's): a
