@@ -248,6 +248,14 @@ void GuiTextFillColour(uint8_t rgb[3]) {
     for (int i = 0; i < 3; ++i) rgb[i] = style ? style->colours.fill[i] : 255;
 }
 
+int GuiFontSetScaledStyle(int styleId, float scale) {
+    Font_SetStyle(styleId);
+    const int32_t slot = Font_ScaledStyleSlot(gTextStyleSlot, scale);
+    if (slot < 0) return 0;
+    gTextStyleSlot = slot;
+    return 1;
+}
+
 int GuiFontMeasureLine(const char* text, void* user, GuiInlineCodeHook hook) {
     return Font_MeasureLine(gTextStyleSlot, text ? text : "", user, hook);
 }
@@ -477,6 +485,7 @@ void InstallLayerServices() {
     gui.depthTestEnabled = DepthTestEnabled;
     gui.applyDepthTest = ApplyDepthTest;
     gui.fontSetStyle = Font_SetStyle;
+    gui.fontSetScaledStyle = GuiFontSetScaledStyle;
     gui.setTextAlign = SetTextAlign;
     gui.fontDrawText = DrawText;
     gui.defaultTextStyle = DefaultTextStyle;

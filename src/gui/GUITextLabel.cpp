@@ -247,7 +247,7 @@ void GUITextLabel::SetFont(int font) {
     mFont = font;
     // The height the text needs in the new style, estimating the wrapped lines. A label without
     // width has no wrap to estimate: each line counts once.
-    GuiPlatform::Font_SetStyle(mFont);
+    SelectFont(mFont);
     const float lineHeight = ScaledLineHeight();
     float total = 0.0f;
     const char* p = mText;
@@ -260,7 +260,7 @@ void GUITextLabel::SetFont(int font) {
         const size_t n = size_t(p - start);
         std::memcpy(line, start, n);
         line[n] = '\0';
-        const float m = mTextScale * float(GuiPlatform::Font_MeasureLine(line, nullptr, nullptr));
+        const float m = float(Measure(line, true, false));
         if (w > 0.0f && m > w) {
             const float wraps = m / w;
             total += float(wraps < 1.0e6f ? int(wraps) : 1000000) * lineHeight;
@@ -411,7 +411,7 @@ int GUITextLabel::HandleInput(SGUIEvent* event) {
     // The line under the pointer becomes the selected line.
     const int first = mPagedText ? mFirstLine : 0;
     const int previousStyle = GuiPlatform::CurrentTextStyle();
-    GuiPlatform::Font_SetStyle(DrawingFont());
+    SelectFont(DrawingFont());
     const float lineHeight = ScaledLineHeight();
     const float h = GetHeight();
     int visible = 1;

@@ -117,10 +117,17 @@ public:
     int32_t mBoxed;
 
 private:
+    // What measurements in the current style are multiplied by: the text scale, or 1 when
+    // SelectFont found a style of the scaled size.
+    float mMeasureScale = 1.0f;
     void InitFields();
     static void DrawFocusFrame(float left, float top, float width, float height);
-    // Width of a text in the current style, times the text scale when scaled, with inline icons
-    // when icons is set; truncated to whole pixels.
+    // Makes the font current at the text scale: a style of the scaled size where the renderer
+    // makes one, so that the lines are measured, wrapped and spaced at the size they are drawn at.
+    void SelectFont(int font);
+    // Width of a text in the current style, times what is left of the text scale when scaled
+    // (nothing once a style of the scaled size is current), with inline icons when icons is set;
+    // truncated to whole pixels.
     int Measure(const char* text, bool scaled, bool icons) const;
     float ScaledLineHeight() const;
     // The font Render draws with.

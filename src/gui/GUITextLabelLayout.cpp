@@ -85,14 +85,22 @@ int NextWordEnd(const char* line, int from) {
 
 } // namespace
 
+void GUITextLabel::SelectFont(int font) {
+    mMeasureScale = mTextScale;
+    if (mTextScale == 1.0f)
+        GuiPlatform::Font_SetStyle(font);
+    else if (GuiPlatform::Font_SetScaledStyle(font, mTextScale))
+        mMeasureScale = 1.0f;
+}
+
 int GUITextLabel::Measure(const char* text, bool scaled, bool icons) const {
     const int m = GuiPlatform::Font_MeasureLine(text, nullptr, icons ? InlineIconCallback : nullptr);
-    if (!scaled) return m;
-    return Trunc(float(m) * mTextScale);
+    if (!scaled || mMeasureScale == 1.0f) return m;
+    return Trunc(float(m) * mMeasureScale);
 }
 
 float GUITextLabel::ScaledLineHeight() const {
-    return float(GuiPlatform::Font_GetLineHeight()) * mTextScale;
+    return float(GuiPlatform::Font_GetLineHeight()) * mMeasureScale;
 }
 
 int GUITextLabel::DrawingFont() const {
@@ -180,7 +188,7 @@ int GUITextLabel::CountWrappedLines(bool paged, bool limited) {
 }
 
 void GUITextLabel::MeasureText() {
-    GuiPlatform::Font_SetStyle(mFont);
+    SelectFont(mFont);
     const float lineHeight = ScaledLineHeight();
     int widest = 0, count = 0;
     char line[kTextSize];
@@ -195,7 +203,7 @@ void GUITextLabel::MeasureText() {
 }
 
 int GUITextLabel::FitHeightToWidth() {
-    GuiPlatform::Font_SetStyle(mFont);
+    SelectFont(mFont);
     const float lineHeight = ScaledLineHeight();
     const int count = CountWrappedLines(false, true);
     const float h = float(count + 1) * lineHeight;
@@ -204,15 +212,15 @@ int GUITextLabel::FitHeightToWidth() {
 }
 
 int GUITextLabel::CountLines() {
-    GuiPlatform::Font_SetStyle(mFont);
+    SelectFont(mFont);
     return CountWrappedLines(mPagedText != 0, true) + 1;
 }
 
 void GUITextLabel::FitTextToHeight(float scale, float smallest) {
     mTextScale = scale;
-    GuiPlatform::Font_SetStyle(DrawingFont());
     // Each step a tenth smaller: the lines a render draws (whole lines of the height) hold the text.
     while (mTextScale > scale * smallest) {
+        SelectFont(DrawingFont());
         const float lineHeight = ScaledLineHeight();
         if (!(lineHeight > 0.0f) ||
             float(CountWrappedLines(false, true)) <= float(Trunc(GetHeight() / lineHeight)))
@@ -243,7 +251,7 @@ static int LineAt(GUITextLabel* label, int y, LineEdge edge, int (*count)(GUITex
 }
 
 int GUITextLabel::GetLineTopAt(int y) {
-    GuiPlatform::Font_SetStyle(DrawingFont());
+    SelectFont(DrawingFont());
     const float lineHeight = ScaledLineHeight();
     return LineAt(
         this, y, LineEdge::kTop, [](GUITextLabel* l) { return l->CountWrappedLines(false, false); },
@@ -251,7 +259,7 @@ int GUITextLabel::GetLineTopAt(int y) {
 }
 
 int GUITextLabel::GetLineBottomAt(int y) {
-    GuiPlatform::Font_SetStyle(DrawingFont());
+    SelectFont(DrawingFont());
     const float lineHeight = ScaledLineHeight();
     return LineAt(
         this, y, LineEdge::kBottom, [](GUITextLabel* l) { return l->CountWrappedLines(false, false); },
@@ -262,7 +270,7 @@ void GUITextLabel::GrowOnSetText() {
     const float w = GetWidth();
     if (!(w > 0.0f)) return;
     if (!GUIManager::Instance()->mTestModeOverlay) return;
-    GuiPlatform::Font_SetStyle(mFont);
+    SelectFont(mFont);
     const float lineHeight = ScaledLineHeight();
     float total = 0.0f;
     char line[kTextSize];
@@ -321,7 +329,7 @@ int GUITextLabel::Render() {
         if (mBlinkCounter > mBlinkInterval) return 1;
     }
 
-    GuiPlatform::Font_SetStyle(DrawingFont());
+    SelectFont(DrawingFont());
     const float lineHeight = ScaledLineHeight();
     const float w = GetWidth();
     const float h = GetHeight();
@@ -429,6 +437,7 @@ int GUITextLabel::Render() {
     if (mBoxed) {
         DrawBacking(mLeft + kBackingPad + float(ox), mTop + float(oy), w - 2.0f * kBackingPad, h);
         if (mBoxed == kBoxMarked) DrawFocusFrame(mLeft + float(ox), mTop + float(oy), w, h);
+        SelectFont(DrawingFont());
     }
     auto drawLine = [&](int i) {
         if (backing && lines[i][0] != '\0') {
@@ -437,7 +446,7 @@ int GUITextLabel::Render() {
                                : mode == GuiPlatform::kTextAlignRight ? x - tw
                                                                       : x;
             DrawBacking(left + float(ox), y + float(oy), tw, step);
-            GuiPlatform::Font_SetStyle(DrawingFont());
+            SelectFont(DrawingFont());
         }
         if (mLineBarRSID != 0 && i == mSelectedLine) {
             if (BitmapHeader* bar = GuiPlatform::LoadBitmap(mLineBarRSID)) {

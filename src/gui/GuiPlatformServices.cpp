@@ -132,6 +132,10 @@ void DefaultViewportEdges(int* right, int* bottom) {
     *bottom = h;
 }
 
+int DefaultFontSetScaledStyle(int, float) {
+    return 0;
+}
+
 const GuiPlatformHooks kDefaults = {
     DefaultLoadBitmap,
     DefaultBitmapSize,
@@ -167,6 +171,7 @@ const GuiPlatformHooks kDefaults = {
     DefaultDrawAlpha,
     DefaultRenderTargetWidth,
     DefaultViewportEdges,
+    DefaultFontSetScaledStyle,
 };
 
 GuiPlatformHooks gHooks = kDefaults;
@@ -216,6 +221,7 @@ void GuiPlatform_SetHooks(const GuiPlatformHooks* hooks) {
     Take(gHooks.drawAlpha, hooks->drawAlpha);
     Take(gHooks.renderTargetWidth, hooks->renderTargetWidth);
     Take(gHooks.viewportEdges, hooks->viewportEdges);
+    Take(gHooks.fontSetScaledStyle, hooks->fontSetScaledStyle);
 }
 
 namespace GuiPlatform {
@@ -267,6 +273,11 @@ void ApplyDepthState(int on) {
 int Font_SetStyle(int styleId) {
     gLastTextStyle = styleId;
     return gHooks.fontSetStyle(styleId);
+}
+
+int Font_SetScaledStyle(int styleId, float scale) {
+    Font_SetStyle(styleId);
+    return gHooks.fontSetScaledStyle(styleId, scale);
 }
 
 void SetTextAlign(int mode) {

@@ -103,6 +103,10 @@ struct GuiPlatformHooks {
     int (*renderTargetWidth)();
     // The right and bottom edges of the frame's centred viewport. Default: the screen size.
     void (*viewportEdges)(int* right, int* bottom);
+    // Selects the text style id at scale times its size (a style of that size, made once and kept):
+    // what is measured and drawn from then on is the text at that size. 1 when selected; 0 when the
+    // renderer has no such style, the style id being current at its own size then. Default: 0.
+    int (*fontSetScaledStyle)(int styleId, float scale);
 };
 
 // Installs hooks; null members keep their defaults. A null table restores every default.
@@ -122,6 +126,8 @@ void GetLayoutOffset(float* x, float* y);
 int DepthTestEnabled();
 void ApplyDepthState(int on);
 int Font_SetStyle(int styleId);
+// The style id at scale times its size (see the hook); 0 when only its own size was selected.
+int Font_SetScaledStyle(int styleId, float scale);
 void SetTextAlign(int mode);
 // Formats with the engine's formatter into 640 bytes and draws the text.
 int Font_Printf(int x, int y, const char* format, ...) __attribute__((format(printf, 3, 4)));

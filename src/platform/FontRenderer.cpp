@@ -14,6 +14,7 @@
 #include FT_MODULE_H
 #include FT_STROKER_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +118,17 @@ void AddDirtyPage(BitmapHeader* page) {
 void MarkAllSharedFull() {
     for (TextStyle& s : gStyles)
         if (s.fontIndex >= 0 && s.sharedPages) s.full = 1;
+}
+
+// The slot of a style of these font, size, tracking and colours; -1 when there is none.
+int32_t SameStyle(int32_t fontIndex, float size, float tracking, const TextColours& colours) {
+    for (int32_t slot = 0; slot < kTextStyleCount; ++slot) {
+        const TextStyle& s = gStyles[slot];
+        if (s.fontIndex == fontIndex && s.size == size && s.tracking == tracking &&
+            std::memcmp(&s.colours, &colours, sizeof colours) == 0)
+            return slot;
+    }
+    return -1;
 }
 
 void FreeStyle(TextStyle& s) {
@@ -397,12 +409,7 @@ int32_t Font_CreateStyle(int32_t fontRsid, const TextColours* colours, float siz
         LoadResourceRange(kGlyphPageFirst, kGlyphPageLast);
     }
 
-    for (int32_t slot = 0; slot < kTextStyleCount; ++slot) {
-        const TextStyle& s = gStyles[slot];
-        if (s.fontIndex == fontIndex && s.size == size && s.tracking == tracking &&
-            std::memcmp(&s.colours, &c, sizeof c) == 0)
-            return slot;
-    }
+    if (const int32_t same = SameStyle(fontIndex, size, tracking, c); same >= 0) return same;
     int32_t slot = -1;
     for (int32_t i = 0; i < kTextStyleCount && slot < 0; ++i)
         if (gStyles[i].fontIndex < 0) slot = i;
@@ -450,6 +457,17 @@ int32_t Font_FindStyleSlot(int32_t fontRsid, float size) {
         if (s.fontIndex >= 0 && gFonts[s.fontIndex].rsid == fontRsid && s.size == size) return slot;
     }
     return 0;
+}
+
+int32_t Font_ScaledStyleSlot(int32_t slot, float scale) {
+    if (slot < 0 || slot >= kTextStyleCount || !SlotInUse(slot) || !(scale > 0.0f)) return -1;
+    const TextStyle base = gStyles[slot];
+    const float size = std::max(1.0f, std::floor(base.size * scale));
+    if (!(size < 65535.0f)) return -1;
+    if (size == base.size) return slot;
+    if (const int32_t same = SameStyle(base.fontIndex, size, base.tracking, base.colours); same >= 0)
+        return same;
+    return Font_CreateStyle(gFonts[base.fontIndex].rsid, &base.colours, size, base.tracking);
 }
 
 const TextStyle* Font_GetStyle(int32_t slot) {

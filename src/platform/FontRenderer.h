@@ -70,7 +70,7 @@ struct TextStyle {
 };
 
 constexpr int kFontCount = 20;
-constexpr int kTextStyleCount = 20;
+constexpr int kTextStyleCount = 32; // the registered styles and the sizes scaled labels make of them
 constexpr int kTextStyleRegistrySize = 40;
 constexpr int kTextBufferSize = 641;
 constexpr int32_t kGlyphPageFirst = 0x4A0000;
@@ -106,6 +106,10 @@ int32_t Font_CreateStyle(int32_t fontRsid, const TextColours* colours, float siz
 int Font_RegisterStyle(int32_t styleId, int32_t slot);
 int Font_SetStyle(int32_t styleId);
 int32_t Font_FindStyleSlot(int32_t fontRsid, float size);
+// The slot of a style like the one in slot (its font, colours and tracking) at scale times its
+// size, in whole pixels (at least one): the slot itself at its own size, a style of that size
+// made once and kept from then on, or -1 when the slot is free or no slot is left for it.
+int32_t Font_ScaledStyleSlot(int32_t slot, float scale);
 int Font_Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int Font_Printf(int x, int y, const char* format, ...) __attribute__((format(printf, 3, 4)));
 int Font_PrintfRect(int x, int y, int width, int height, const char* format, ...)

@@ -18,6 +18,8 @@
 //  - nothing over the machine's own display but the display itself;
 //  - on the high scores over the table, no button over the table's apron (its title plate, cards);
 //  - the buttons of one row standing in line;
+//  - on the table grid, the facts of every table of the catalogue (its name, why it cannot be
+//    played, its history) each drawn inside its label, line below line;
 // and, on their screens, the title's name, the instructions page's text, slider knobs that stand
 // out from their bars and the challenges that need absent tables told apart from the playable one.
 // At 1280 x 720 the main menu and the table grid with Estrovel chosen are compared, at a
@@ -31,6 +33,7 @@
 #include "gui/GUIButtonBase.h"
 #include "gui/GUIContainer.h"
 #include "gui/GUIManager.h"
+#include "gui/GUITextLabel.h"
 #include "gui/GUIUserInterface.h"
 #include "gui/GuiPlatformServices.h"
 #include "host/Window.h"
@@ -38,6 +41,8 @@
 #include "menus/MenuIds.h"
 #include "menus/ScreenRestTrace.h"
 #include "menus/TableCatalogue.h"
+#include "menus/components/GUIComponentScreen.h"
+#include "menus/components/GUITableInfoComponents.h"
 #include "platform/BitmapHeader.h"
 #include "platform/CrashHandlers.h"
 #include "platform/DrawRecord.h"
@@ -245,7 +250,7 @@ int32_t HandleOf(RSID rsid) {
 
 // ---- The walk ----
 
-enum class Do { Look, Click, Key, GridTo, Hold };
+enum class Do { Look, Click, Key, GridTo, Hold, EveryFacts };
 
 // What a step checks beyond the checks every screen gets.
 enum : unsigned {
@@ -279,6 +284,7 @@ const Step kWalk[] = {
     {"table_grid_estrovel", Do::GridTo, "96", -1, kReadmeGrid},
     {"table_grid_scrolled", Do::Hold, "Down", -1, 0},
     {"table_grid_scrolled_back", Do::Hold, "Up", -1, 0},
+    {"table_grid_every_table_s_facts", Do::EveryFacts, "", -1, 0},
     {"main_menu_again", Do::Click, "backButton", MENU_TYPE_MAIN_MENU, 0},
     {"console_menu", Do::Click, "ConsoleMenuButton", MENU_TYPE_MAIN_MENU_SCROLL, 0},
     {"main_menu_from_console", Do::Key, "BackSpace", MENU_TYPE_MAIN_MENU, 0},
@@ -342,6 +348,8 @@ struct Walk {
     int holdUntil = 0;
     float minimumSize = 0; // the main menu's smallest label
     DrawRecord record;
+    std::vector<int> factsToShow; // the tables whose facts are still to be drawn, the next last
+    int factsShown = 0;           // the table whose facts the last frame drew (0 none)
     bool done = false;
     std::vector<std::string> looked;
 };
@@ -712,6 +720,93 @@ void CheckChallenges() {
     EXPECT_GT(apart, 0) << Where() << ": the challenges that need absent tables look like the playable one";
 }
 
+// The text components of the grid's facts panel (the table's name, the reason it cannot be played,
+// its history line).
+std::vector<GUIDisplayTableTextComponent*> FactsTexts() {
+    std::vector<GUIDisplayTableTextComponent*> out;
+    for (GUIControlBase* c : EveryControl(CMenuManager::Instance()->mCurrentUI))
+        if (auto* screen = dynamic_cast<GUIComponentScreen*>(c))
+            for (IGUIComponent* component : screen->mComponents)
+                if (auto* text = dynamic_cast<GUIDisplayTableTextComponent*>(component))
+                    if (text->mControl && Shown(text->mControl)) out.push_back(text);
+    return out;
+}
+
+// The facts of a table as the last frame drew them: each label's lines (the texts of its text
+// drawn nearest to it) lie inside the label, one below the other.
+void CheckFacts(const Frame& f, int table) {
+    const std::string where = Where() + " (" + GetTableTitle(table) + ")";
+    const std::vector<GUIDisplayTableTextComponent*> facts = FactsTexts();
+    auto boxOf = [](const GUIControlBase* c) { return Box{c->mLeft, c->mTop, c->mRight, c->mBottom}; };
+    // How far a text stands from a label, up or down (0 inside its height); beside it, not its.
+    auto distance = [](const Text& t, const Box& b) {
+        if (t.whole.x1 < b.x0 - 100 || t.whole.x0 > b.x1 + 100) return 1e9f;
+        const float middle = (t.whole.y0 + t.whole.y1) * 0.5f;
+        return middle < b.y0 ? b.y0 - middle : middle > b.y1 ? middle - b.y1 : 0.0f;
+    };
+    std::vector<std::vector<const Text*>> lines(facts.size());
+    for (const Text& t : f.texts) {
+        size_t nearest = facts.size();
+        float best = 40.0f; // a text farther off is another's
+        for (size_t k = 0; k < facts.size(); ++k) {
+            const float d = distance(t, boxOf(facts[k]->mControl));
+            if (t.text.size() > 1 &&
+                std::string(facts[k]->mControl->GetText()).find(t.text) != std::string::npos && d < best)
+                best = d, nearest = k;
+        }
+        if (nearest < facts.size()) lines[nearest].push_back(&t);
+    }
+    for (size_t k = 0; k < facts.size(); ++k) {
+        GUIControlBase* label = facts[k]->mControl;
+        const std::string text = label->GetText();
+        const Box box = boxOf(label);
+        std::vector<const Text*>& own = lines[k];
+        if (text.find_first_not_of(" \t\r\n") != std::string::npos && own.empty())
+            ADD_FAILURE() << where << ": " << label->mName << " draws nothing of \"" << text << "\"";
+        std::sort(own.begin(), own.end(),
+                  [](const Text* a, const Text* b) { return a->whole.y0 < b->whole.y0; });
+        for (size_t i = 0; i < own.size(); ++i) {
+            const Text& l = *own[i];
+            if (!box.Holds(l.whole, 1.0f))
+                ADD_FAILURE() << where << ": \"" << l.text << "\" " << l.whole.Text() << " (" << l.size
+                              << " px, line " << i + 1 << " of " << own.size() << ") runs out of "
+                              << label->mName << " " << box.Text() << " (text scale "
+                              << static_cast<GUITextLabel*>(label)->mTextScale << ")";
+            if (i > 0 && own[i - 1]->whole.y1 > l.whole.y0 + 1.0f)
+                ADD_FAILURE() << where << ": \"" << own[i - 1]->text << "\" " << own[i - 1]->whole.Text()
+                              << " and \"" << l.text << "\" " << l.whole.Text() << " of " << label->mName
+                              << " overlap";
+        }
+    }
+}
+
+// One table's facts a pass: those the last frame drew are checked, the next table's put in the
+// panel (filled as the grid fills them) for the next frame. The panel's own table comes back at
+// the end. True once every table was seen.
+bool StepThroughEveryTablesFacts() {
+    Walk& w = gWalk;
+    if (w.factsShown == 0 && w.factsToShow.empty()) {
+        for (GUIControlBase* c : EveryControl(CMenuManager::Instance()->mCurrentUI))
+            if (c->mType == kGUIButton && std::strcmp(c->mName, "TableButton") == 0 && c->mIntData > 0)
+                w.factsToShow.push_back(c->mIntData);
+        std::sort(w.factsToShow.rbegin(), w.factsToShow.rend());
+        w.factsToShow.erase(std::unique(w.factsToShow.begin(), w.factsToShow.end()), w.factsToShow.end());
+        EXPECT_GE(w.factsToShow.size(), 100u) << Where() << ": the grid does not hold the catalogue";
+        EXPECT_FALSE(FactsTexts().empty()) << Where() << ": no facts panel";
+    } else if (w.factsShown > 0) {
+        CheckFacts(Read(w.record), w.factsShown);
+    }
+    if (w.factsToShow.empty()) {
+        for (GUIDisplayTableTextComponent* facts : FactsTexts()) facts->mShownTable = -1; // refilled
+        w.factsShown = 0;
+        return true;
+    }
+    w.factsShown = w.factsToShow.back();
+    w.factsToShow.pop_back();
+    for (GUIDisplayTableTextComponent* facts : FactsTexts()) facts->Fill(w.factsShown);
+    return false;
+}
+
 // ---- The README's pictures ----
 
 // A thumbnail of 64 x 36 cells, each the mean colour of its pixels.
@@ -861,6 +956,8 @@ void Script() {
             program_driver::Key(key, true);
             w.held = key;
             w.holdUntil = w.passes + 90;
+        } else if (s.act == Do::EveryFacts) {
+            if (!StepThroughEveryTablesFacts()) return;
         } else if (s.act == Do::GridTo) {
             // The highlight stepped to the tile of the table named (its id) with the arrows, then
             // Enter when asked.

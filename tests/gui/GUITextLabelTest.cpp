@@ -5,6 +5,8 @@
 
 #include "GUITextLabelTestSupport.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace gui_text_label_test {
@@ -241,6 +243,69 @@ TEST_F(GUITextLabelTest, ATextFittedToTheHeightIsDrawnWhole) {
     label.SetText("fits");
     label.FitTextToHeight(1.0f, 0.2f);
     EXPECT_FLOAT_EQ(label.mTextScale, 1.0f) << "a text that fits keeps its size";
+}
+
+// Where the renderer makes a style of the scaled size, a scaled label's text is measured, wrapped
+// and spaced in the style it is drawn in: no drawn line is wider than the label, each stands a
+// whole line of that style below the one before, and the text is there whole.
+namespace scaled_style {
+float gScale = 1.0f; // the size the current style draws at, of its own
+int CharWidth() {
+    return std::max(1, int(10.0f * gScale));
+}
+} // namespace scaled_style
+
+TEST_F(GUITextLabelTest, AScaledLabelIsMeasuredInTheStyleItIsDrawnIn) {
+    using scaled_style::CharWidth;
+    using scaled_style::gScale;
+    GuiPlatformHooks h{};
+    h.fontSetStyle = [](int style) {
+        gRec.styleSelected = style;
+        gScale = 1.0f;
+        return 1;
+    };
+    h.fontSetScaledStyle = [](int, float scale) {
+        gScale = scale;
+        return 1;
+    };
+    h.fontLineHeight = [] { return std::max(1, int(20.0f * gScale)); };
+    h.fontMeasureLine = [](const char* text, void*, GuiInlineCodeHook) {
+        int n = 0;
+        while (text[n] && text[n] != '\n') ++n;
+        return n * CharWidth();
+    };
+    struct Drawn {
+        int y, width;
+        std::string text;
+    };
+    static std::vector<Drawn> drawn;
+    h.fontDrawString = [](int, int y, const char* text, int, void*, GuiInlineCodeHook) {
+        drawn.push_back({y, int(std::strlen(text)) * CharWidth(), text});
+        return 1;
+    };
+    GuiPlatform_SetHooks(&h);
+
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += (i ? " w" : "w") + std::to_string(i % 10);
+    GUITextLabel label(text.c_str(), 100, 60, 0, nullptr, 0, 0);
+    label.FitTextToHeight(1.0f, 0.2f);
+    ASSERT_LT(label.mTextScale, 1.0f);
+    drawn.clear();
+    label.Render();
+    const int lineHeight = std::max(1, int(20.0f * gScale));
+    EXPECT_LT(gScale, 1.0f) << "drawn at the style's own size";
+    std::string words;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_LE(drawn[i].width, 100) << "\"" << drawn[i].text << "\" is wider than the label";
+        if (i > 0) EXPECT_GE(drawn[i].y - drawn[i - 1].y, lineHeight) << "\"" << drawn[i].text << "\"";
+        words += (i ? " " : "") + drawn[i].text;
+    }
+    EXPECT_EQ(words, text);
+    EXPECT_LE(int(drawn.size()) * lineHeight, 60) << "more lines than the label holds";
+    // A label of its style's own size asks for no scaled style.
+    GUITextLabel plain("fits", 100, 60, 0, nullptr, 0, 0);
+    plain.Render();
+    EXPECT_EQ(gScale, 1.0f);
 }
 
 TEST_F(GUITextLabelTest, SizingAndCounting) {

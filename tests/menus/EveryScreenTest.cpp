@@ -424,6 +424,19 @@ protected:
         Settle();
     }
 
+    // The layers of the screens' translucent panel drawn (gRec) over the whole of a rectangle.
+    static int PanelLayersOver(float x0, float y0, float x1, float y1) {
+        int layers = 0;
+        for (const RecordedQuad& r : gRec.quads) {
+            const BitmapQuad& q = r.quad;
+            const auto it = gStoodFor.find(q.bitmap);
+            if (it != gStoodFor.end() && it->second.rsid == kPanelPicture && q.dstX <= x0 && q.dstY <= y0 &&
+                q.dstX + q.dstW >= x1 && q.dstY + q.dstH >= y1)
+                ++layers;
+        }
+        return layers;
+    }
+
     // ---- Getting somewhere ----
 
     // From the start, the route's buttons pressed in turn (by their own press: the keys and the
@@ -1138,15 +1151,8 @@ TEST_F(EveryScreenTest, TheInitialsStandInBoxesOfTheirOwnOnTheEntrysPanel) {
         // The row of the boxes, the gaps between them included, under three layers of the translucent
         // panel, each of which lets about a fifth of the playfield through: with fewer, the
         // playfield's art (a table's title plate) reads through between the boxes.
-        const Rect row{boxes.front().x0, boxes.front().y0, boxes.back().x1, boxes.back().y1};
-        int layers = 0;
-        for (const RecordedQuad& r : gRec.quads) {
-            const BitmapQuad& q = r.quad;
-            const auto it = gStoodFor.find(q.bitmap);
-            if (it != gStoodFor.end() && it->second.rsid == kPanelPicture &&
-                (Rect{q.dstX, q.dstY, q.dstX + q.dstW, q.dstY + q.dstH}.Holds(row)))
-                ++layers;
-        }
+        const int layers =
+            PanelLayersOver(boxes.front().x0, boxes.front().y0, boxes.back().x1, boxes.back().y1);
         EXPECT_GE(layers, 3) << "the initials' row lies under " << layers << " layer(s) of the panel";
         // Clear of the table's logo, the texts and the buttons of the screen.
         std::vector<GUIControlBase*> others;
@@ -1164,6 +1170,30 @@ TEST_F(EveryScreenTest, TheInitialsStandInBoxesOfTheirOwnOnTheEntrysPanel) {
             for (size_t i = 0; i < boxes.size(); ++i)
                 EXPECT_FALSE(rectOf(c).Meets(boxes[i]) && c->mRight > c->mLeft && c->mBottom > c->mTop)
                     << Label(c) << " lies over the box of letter " << i + 1;
+    }
+}
+
+// The high scores' rows over a table lie under three layers of the translucent panel, as the
+// initials' entry does: with two, the table's title plate showed faintly behind the rows.
+TEST_F(EveryScreenTest, TheHighScoresRowsLieUnderThreeLayersOfThePanel) {
+    for (const int table : {95, 96}) { // Penhallow, Estrovel
+        SCOPED_TRACE(GetTableTitle(table));
+        Offer(table);
+        mTable = table;
+        ASSERT_TRUE(Reach(Route{kTableMenu, {"TableMenuHighScoresBtn"}}));
+        ASSERT_EQ(Where(), MENU_TYPE_HIGH_SCORES);
+        gRec.quads.clear();
+        GUIManager::Instance()->Render();
+        // The middle of each name and score: the labels reach past the panel's sides.
+        for (int row = 1; row <= 5; ++row)
+            for (const std::string name :
+                 {"HighScoreName" + std::to_string(row), "HighScore" + std::to_string(row)}) {
+                GUIControlBase* c = GUIManager::Instance()->FindControlByName(name.c_str());
+                ASSERT_NE(c, nullptr) << name;
+                const float x = (c->mLeft + c->mRight) * 0.5f, y = (c->mTop + c->mBottom) * 0.5f;
+                const int layers = PanelLayersOver(x, y, x, y);
+                EXPECT_GE(layers, 3) << name << " lies under " << layers << " layer(s) of the panel";
+            }
     }
 }
 

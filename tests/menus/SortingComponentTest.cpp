@@ -29,6 +29,14 @@ constexpr const char* kNameKeys[] = {"mAlphabeticalSortButtonName", "mManufactur
 
 class SortingTest : public ComponentTest {
 protected:
+    // The tile the keys' highlight stands on.
+    static GUIControlBase* HighlightedTile() {
+        auto* selection =
+            gFocusedComponentScreen
+                ? dynamic_cast<GUISelectionComponent*>(gFocusedComponentScreen->mSelectionComponent)
+                : nullptr;
+        return selection ? selection->mCurrent : nullptr;
+    }
     void SetUp() override {
         ComponentTest::SetUp();
         UseTempSaveFolder();
@@ -92,8 +100,7 @@ protected:
                 if (a == b) {
                     EXPECT_LE(std::strcmp(GetTableEnglishTitle(ids[i - 1]), GetTableEnglishTitle(ids[i])), 0)
                         << ids[i - 1] << " " << ids[i];
-                }
-                else
+                } else
                     EXPECT_TRUE(descending ? a > b : a < b) << ids[i - 1] << " " << ids[i];
             }
         }
@@ -300,6 +307,63 @@ TEST_F(SortingTest, TilesSortedAnewKeepTheHighlightOnTheTableTheKeysTookItTo) {
     ASSERT_NE(selection->mCurrent, nullptr);
     EXPECT_EQ(selection->mCurrent->mIntData, highlighted) << "the highlight went back to the current table";
     EXPECT_EQ(gHighlightedTableId, highlighted) << "the facts name another table than the highlight";
+}
+
+// The facts panel names the table of the tile the highlight stands on: as the grid opens, after the
+// keys moved the highlight, after a choice, and after the tiles sorted anew under it (a sort the
+// player chose, or the grid's own order again as it comes back while the tables' checks go on).
+TEST_F(SortingTest, TheFactsNameTheTableOfTheHighlightedTileThroughEveryResort) {
+    enum Resort { kNone, kChosenSort, kOrderAgain };
+    const struct {
+        const char* name;
+        int rights;  // arrow presses before the sort
+        bool choose; // Enter on the tile then
+        Resort resort;
+    } kCases[] = {
+        {"as the grid opens", 0, false, kNone},
+        {"after the keys moved it", 2, false, kNone},
+        {"the keys moved it, a sort chosen", 2, false, kChosenSort},
+        {"the keys moved it, the order again", 2, false, kOrderAgain},
+        {"the keys moved it further, the order again", 7, false, kOrderAgain},
+        {"on the chosen tile, the order again", 0, false, kOrderAgain},
+        {"a tile chosen by Enter, the order again", 3, true, kOrderAgain},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        gCurrentTableId = 0;
+        gHighlightedTableId = 0;
+        auto facts =
+            Build(ScreenAt("Facts", 1680, 800, 240, 200,
+                           Component("GUIDisplayTableTextComponent", "Title", {{"mTextArray", "TableNames"}},
+                                     menu_test::Label("TitleLabel"))));
+        ASSERT_NE(facts, nullptr);
+        facts->LoadResources();
+        Start();
+        auto frame = [&](SGUIEvent e = SGUIEvent{}) {
+            Frame(e);
+            facts->Update();
+        };
+        frame();
+        frame();
+        for (int i = 0; i < c.rights; ++i) {
+            frame(Pressed(kListRightBit));
+            frame();
+        }
+        if (c.choose) {
+            frame(Pressed(kListSelectBit));
+            frame();
+        }
+        if (c.resort == kChosenSort) Click("SortYear_Button");
+        if (c.resort == kOrderAgain) mSort->Activate(mGrid);
+        frame();
+        frame();
+        GUIControlBase* tile = HighlightedTile();
+        ASSERT_NE(tile, nullptr);
+        EXPECT_STREQ(facts->FindControlByName("TitleLabel")->GetText(), GetTableTitle(tile->mIntData))
+            << "the highlight stands on table " << tile->mIntData;
+        GUIManager::Shutdown();
+        gFocusedComponentScreen = nullptr;
+    }
 }
 
 TEST_F(SortingTest, TheHighlightOpensOnTheFirstTableThatCanBePlayedAndTheFirstArrowMovesFromIt) {

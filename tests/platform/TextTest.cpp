@@ -7,6 +7,8 @@
 #include "platform/TextureLoader.h"
 #include "support/BitmapFixture.h"
 
+#include <cstring>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -160,6 +162,32 @@ TEST_F(TextTest, StylesAreSharedAndLookedUp) {
     EXPECT_THAT(mLog.Text(), HasSubstr("cannot open a face"));
     EXPECT_EQ(Font_DrawString(19, 0, 0, "x", 0, nullptr, nullptr), -1);
     EXPECT_EQ(Font_MeasureLine(19, "x", nullptr, nullptr), 0);
+}
+
+// A style at a scale of its size: the font, colours and tracking of the style at whole pixels, made
+// once and found again (a label draws with it every frame), the style itself at its own size.
+TEST_F(TextTest, AScaledStyleIsMadeOnceAtWholePixels) {
+    const TextColours gold = Colours(255, 198, 0);
+    const int32_t base = Style(30.0f, -2.0f, gold);
+    ASSERT_GE(base, 0);
+    EXPECT_EQ(Font_ScaledStyleSlot(base, 1.0f), base);
+    const int32_t small = Font_ScaledStyleSlot(base, 0.729f); // 21.87 px
+    ASSERT_GE(small, 0);
+    EXPECT_NE(small, base);
+    const TextStyle* s = Font_GetStyle(small);
+    EXPECT_EQ(s->size, 21.0f);
+    EXPECT_EQ(s->tracking, -2.0f);
+    EXPECT_EQ(std::memcmp(&s->colours, &gold, sizeof gold), 0);
+    EXPECT_EQ(Font_ScaledStyleSlot(base, 0.729f), small);
+    EXPECT_EQ(Font_ScaledStyleSlot(base, 0.72f), small) << "the same whole pixels";
+    EXPECT_EQ(Style(21.0f, -2.0f, gold), small);
+    EXPECT_LT(Font_MeasureLine(small, "Wide text", nullptr, nullptr),
+              Font_MeasureLine(base, "Wide text", nullptr, nullptr));
+    // Not below a pixel; nothing for a free slot or a scale that is no size.
+    EXPECT_EQ(Font_GetStyle(Font_ScaledStyleSlot(base, 0.001f))->size, 1.0f);
+    EXPECT_EQ(Font_ScaledStyleSlot(kTextStyleCount - 1, 0.5f), -1);
+    EXPECT_EQ(Font_ScaledStyleSlot(-1, 0.5f), -1);
+    EXPECT_EQ(Font_ScaledStyleSlot(base, 0.0f), -1);
 }
 
 TEST_F(TextTest, MeasuringAddsAdvancesKerningAndTracking) {

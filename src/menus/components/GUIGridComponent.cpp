@@ -3,6 +3,7 @@
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIGraphic.h"
 #include "gui/GUITextLabel.h"
+#include "menus/TableCatalogue.h"
 #include "menus/components/ComponentSupport.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "menus/components/GUISelectionComponent.h"
@@ -166,6 +167,18 @@ GUIComponentScreen* GUIGrid_BuildCategorySubScreens(const GUIGridCategoriser& ca
         heading->AddChild(divider);
     }
     return heading;
+}
+
+int32_t GUIGrid_HighlightedTable() {
+    GUIComponentScreen* screen = gFocusedComponentScreen;
+    auto* selection = screen ? dynamic_cast<GUISelectionComponent*>(screen->mSelectionComponent) : nullptr;
+    if (!selection || !selection->mActive || !selection->InControllerMode()) return 0;
+    GUIControlBase* tile = selection->mCurrent;
+    if (!tile || tile->mType != kGUIButton || tile->mIntData <= 0 || tile->mParent != screen) return 0;
+    // A grid's own screen, or a category's sub-screen of one.
+    bool grid = screen->mIntData >= kGridCategoryTag && screen->mIntData < kGridCategoryTag + kCatalogueIds;
+    for (IGUIComponent* c : screen->mComponents) grid = grid || dynamic_cast<GUIGridComponent*>(c) != nullptr;
+    return grid ? tile->mIntData : 0;
 }
 
 void GUIGrid_DissolveCategorySubScreens(const GUIGridCategoriser& cat, GUIComponentScreen* screen) {

@@ -61,3 +61,8 @@ GUIComponentScreen* GUIGrid_BuildCategorySubScreens(const GUIGridCategoriser& ca
 // children again in category order, all active; the sub-screens and the heading screen are
 // deleted.
 void GUIGrid_DissolveCategorySubScreens(const GUIGridCategoriser& categoriser, GUIComponentScreen* screen);
+
+// The table of the tile the keys' highlight stands on: the current control of the focused screen's
+// selection highlight, while the keys lead it, when that control is a table's tile of a grid (a
+// button of a screen the grid lays out, or of one of its category sub-screens); 0 otherwise.
+int32_t GUIGrid_HighlightedTable();

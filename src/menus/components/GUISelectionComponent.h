@@ -97,6 +97,9 @@ public:
     // ones it unloads when it owns its resources.
     std::vector<RSID> mLoadedLooks;
 
+    // The keys lead the highlight (the pointer has not moved since).
+    bool InControllerMode() const { return mPointerMoved == 0 && mControllerMode == 1; }
+
 private:
     void TakeOverButtonCallbacks(GUIComponentScreen* screen);
     void FollowHoveredButton(GUIComponentScreen* screen);
@@ -105,7 +108,6 @@ private:
     // it stood on the old one.
     void SelectCurrentTable(GUIComponentScreen* screen);
     void FindNeighbours(GUIComponentScreen* screen);
-    bool InControllerMode() const { return mPointerMoved == 0 && mControllerMode == 1; }
 };
 
 // The table under the focused selection's highlight (a grid button's table id), 0 when the

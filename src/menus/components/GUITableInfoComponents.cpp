@@ -8,6 +8,7 @@
 #include "menus/TableCheck.h"
 #include "menus/components/ComponentSupport.h"
 #include "menus/components/GUIComponentScreen.h"
+#include "menus/components/GUIGridComponent.h"
 #include "menus/components/GUISelectionComponent.h"
 #include "table/HighScores.h"
 #include "table/TableGlobals.h"
@@ -31,10 +32,11 @@ GUITableInfoComponent::~GUITableInfoComponent() {
 
 namespace table_info {
 
-// The table the information is about: the one under the grid's highlight while the keys move it,
-// else the chosen one.
+// The table the information is about: the one of the tile the grid's highlight stands on while the
+// keys lead it (wherever the tiles' order has put that tile since), else the chosen one.
 int32_t TableToShow() {
-    return gHighlightedTableId > 0 ? gHighlightedTableId : gCurrentTableId;
+    const int32_t highlighted = GUIGrid_HighlightedTable();
+    return highlighted > 0 ? highlighted : gCurrentTableId;
 }
 
 } // namespace table_info
