@@ -106,8 +106,6 @@ int Table_HasDotDisplay(CPBTable* table) {
     return table->mDisplayType == kPBDisplayDot ? 1 : 0;
 }
 
-void (*gWriteHighScoresToMachine)() = nullptr;
-
 void Table_WriteHighScoresToMachine() {
-    if (gWriteHighScoresToMachine) gWriteHighScoresToMachine();
+    CPBSaveData::WriteHighScoresToMachine();
 }

@@ -47,7 +47,6 @@ void Table_HoldFlipper(CPBTable* table, int left, int frames);
 int Table_MachineRestarting(CPBTable* table);
 // The machine shows a dot-matrix display.
 int Table_HasDotDisplay(CPBTable* table);
-// The saved high scores of the current table into its emulated machine: the table core's transfer
-// when one is installed (nothing until then).
-extern void (*gWriteHighScoresToMachine)();
+// The saved high scores of the current table into its emulated machine (nothing for a table that
+// keeps its high scores in the save alone).
 void Table_WriteHighScoresToMachine();

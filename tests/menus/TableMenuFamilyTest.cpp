@@ -4,6 +4,7 @@
 
 #include "ScreenTestSupport.h"
 
+#include "emu/core/EmuHW.h"
 #include "engine/FileIO.h"
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIGraphic.h"
@@ -326,6 +327,41 @@ TEST_F(HighScoresTest, ResettingOneTableKeepsTheOthersAndSavesAtOnce) {
     ASSERT_EQ(saved.size(), size_t(kSaveBlockSize));
     EXPECT_EQ(saved.compare(kSaveHighScores + 11 * 80 + 8, 3, "GC "), 0);
     EXPECT_EQ(saved.compare(kSaveHighScores + 12 * 80 + 8, 3, "ZZZ"), 0);
+}
+
+// A table whose machine keeps its own list: a reset (of the table, or of all) goes into the
+// machine too, or the machine's list (on its own display, and read back into the save after the
+// next game) brings the old scores back.
+TEST_F(HighScoresTest, AResetOfATableWhoseMachineKeepsTheListResetsTheMachinesList) {
+    const struct {
+        const char* button;
+        const char* confirm;
+    } kResets[] = {{"ResetTableScoresButton", "ResetHighScoresSingleCB"},
+                   {"ResetAllScoresButton", "ResetHighScoresCB"}};
+    static int writes;
+    for (const auto& reset : kResets) {
+        SCOPED_TRACE(reset.button);
+        PlayTable* table = OpenTableMenu(11);
+        ASSERT_NE(table, nullptr);
+        table->mEmulateHighScore = 1;
+        writes = 0;
+        EmuHW.WriteGameStatus = [] { ++writes; };
+        EMUIO.ChampionScore.Set(987654);
+        for (auto& score : EMUIO.HighScores) score.Set(123456);
+        Click("TableMenuHighScoresBtn");
+        Click(reset.button);
+        GUIManager::Instance()->FindPressCallback(reset.confirm).CallPress();
+        EXPECT_EQ(writes, 1) << "the machine was not given the reset list";
+        const PBHighScoreEntry* saved = Save_HighScores(11);
+        EXPECT_EQ(EMUIO.ChampionScore.Value(), saved[0].score);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(EMUIO.HighScores[i].Value(), saved[i + 1].score) << i;
+        EXPECT_EQ(saved[4].score, 1000u) << "the save holds the table's defaults";
+        EmuHW.WriteGameStatus = nullptr;
+        EMUIO.ChampionScore.Set(0);
+        for (auto& score : EMUIO.HighScores) score.Set(0);
+        Menus()->BackToPrevMenu();
+        Step();
+    }
 }
 
 TEST_F(HighScoresTest, ResettingAllTablesSavesEveryDefaultList) {

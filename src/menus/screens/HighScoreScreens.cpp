@@ -206,6 +206,8 @@ void ResetAllHighScores() {
     Save_WriteProgress();
     Menu_ShowMessage(high_score_screens::kResetDone);
     Menus()->BackToPrevMenu();
+    // The loaded table's machine keeps its own list, which its next game would bring back.
+    Table_WriteHighScoresToMachine();
 }
 
 void ResetTableHighScores() {
