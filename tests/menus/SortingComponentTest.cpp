@@ -63,9 +63,11 @@ protected:
         mSort = static_cast<GUISortingComponent*>(mGrid->FindComponent("Sort"));
         mGrid->Activate();
     }
+    // A frame of the grid, then of the facts' screen when a test shows one.
     void Frame(SGUIEvent e = SGUIEvent{}) {
         mGrid->HandleInput(&e);
         mGrid->Update();
+        if (mFacts) mFacts->Update();
     }
     void Click(const char* name) {
         auto* b = ButtonOf(GUIManager::Instance()->FindControlByName(name));
@@ -118,6 +120,7 @@ protected:
 
     GUIComponentScreen* mGrid = nullptr;
     GUISortingComponent* mSort = nullptr;
+    GUIComponentScreen* mFacts = nullptr; // updated after the grid in each frame
 };
 
 TEST_F(SortingTest, WithoutASortFileTheRatedTablesComeFirstInTitleOrder) {
@@ -342,29 +345,27 @@ TEST_F(SortingTest, TheFactsNameTheTableOfTheHighlightedTileThroughEveryResort) 
                                      menu_test::Label("TitleLabel"))));
         ASSERT_NE(facts, nullptr);
         facts->LoadResources();
+        mFacts = facts.get();
         Start();
-        auto frame = [&](SGUIEvent e = SGUIEvent{}) {
-            Frame(e);
-            facts->Update();
-        };
-        frame();
-        frame();
+        Frame();
+        Frame();
         for (int i = 0; i < c.rights; ++i) {
-            frame(Pressed(kListRightBit));
-            frame();
+            Frame(Pressed(kListRightBit));
+            Frame();
         }
         if (c.choose) {
-            frame(Pressed(kListSelectBit));
-            frame();
+            Frame(Pressed(kListSelectBit));
+            Frame();
         }
         if (c.resort == kChosenSort) Click("SortYear_Button");
         if (c.resort == kOrderAgain) mSort->Activate(mGrid);
-        frame();
-        frame();
+        Frame();
+        Frame();
         GUIControlBase* tile = HighlightedTile();
         ASSERT_NE(tile, nullptr);
         EXPECT_STREQ(facts->FindControlByName("TitleLabel")->GetText(), GetTableTitle(tile->mIntData))
             << "the highlight stands on table " << tile->mIntData;
+        mFacts = nullptr;
         GUIManager::Shutdown();
         gFocusedComponentScreen = nullptr;
     }
@@ -434,32 +435,30 @@ TEST_F(SortingTest, TheFactsStarsAreThoseOfTheHighlightedTilesTable) {
         return std::tuple{goals->mStars[0]->GetRSID(), goals->mStars[4]->GetRSID(), rating->mStar->GetRSID()};
     };
     const auto none = std::tuple{kGoalStarEmpty, kGoalStarEmpty, kRatingStarEmpty};
+    mFacts = facts.get();
     Start();
-    auto frame = [&](SGUIEvent e = SGUIEvent{}) {
-        Frame(e);
-        facts->Update();
-    };
-    frame();
-    frame();
+    Frame();
+    Frame();
     const int chosen = gCurrentTableId;
     ASSERT_GT(chosen, 0);
     setGoals(chosen, 0x0003); // two goals done
     Save_SetRating(chosen, 1);
-    frame();
+    Frame();
     EXPECT_EQ(stars(), std::tuple(kGoalStarReached, kGoalStarEmpty, kRatingStarFull)) << "table " << chosen;
-    frame(Pressed(kListRightBit));
-    frame();
+    Frame(Pressed(kListRightBit));
+    Frame();
     ASSERT_NE(HighlightedTile(), nullptr);
     const int highlighted = HighlightedTile()->mIntData;
     ASSERT_NE(highlighted, chosen);
     EXPECT_EQ(gCurrentTableId, chosen);
     EXPECT_EQ(stars(), none) << "table " << highlighted << ", never played nor rated";
     setGoals(highlighted, 0x001f); // its goals change while it is shown
-    frame();
+    Frame();
     EXPECT_EQ(stars(), std::tuple(kGoalStarReached, kGoalStarReached, kRatingStarEmpty));
     setGoals(chosen, 0);
     setGoals(highlighted, 0);
     Save_SetRating(chosen, 0);
+    mFacts = nullptr;
 }
 
 TEST_F(SortingTest, TheHighlightOpensOnTheFirstTableThatCanBePlayedAndTheFirstArrowMovesFromIt) {
