@@ -884,13 +884,14 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
             const int history = Menus()->mHistoryCount;
             Key(SDL_SCANCODE_RETURN);
             const int to = Where();
-            // (Only a way on: a button that goes back, or to a screen that starts the history anew.)
-            if (to == screen || to == kQuitCode || to == MENU_TYPE_PLAY_TABLE ||
-                Menus()->mHistoryCount <= history)
-                continue;
+            if (to == screen || to == kQuitCode || to == MENU_TYPE_PLAY_TABLE) continue;
+            // A way on the history keeps; one it does not keep (a button that goes back, a screen
+            // that starts the history anew, or one the main menu opens in its place, as the console
+            // menu) counts where its Backspace comes back here.
+            const bool kept = Menus()->mHistoryCount > history;
             Key(SDL_SCANCODE_BACKSPACE);
             if (Where() != screen) {
-                EXPECT_TRUE(BackLeadsElsewhere(to, Where()))
+                EXPECT_TRUE(!kept || BackLeadsElsewhere(to, Where()))
                     << "Enter on " << keys.labels[id] << " led to menu " << to
                     << ", whose Backspace led to menu " << Where();
                 continue;
@@ -1024,6 +1025,38 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         const std::string label = Label(clicked);
         ClickOn(clicked);
         EXPECT_EQ(entered, Where()) << "Enter did not do what a click on " << label << " does";
+    }
+}
+
+// The grid: Enter on a tile that is not the first takes the focus to the tile's Play and Back;
+// leaving them by Backspace or by Back brings the focus, the current table and the facts back to
+// the tile left.
+TEST_F(EveryScreenTest, BackFromATilesPlayAndBackTheFocusStandsOnTheTileLeft) {
+    for (const bool byBackButton : {false, true}) {
+        SCOPED_TRACE(byBackButton ? "by Back" : "by Backspace");
+        ASSERT_TRUE(Reach(Route{kMainMenu, {"PlayTablesButton"}}));
+        ASSERT_EQ(Where(), MENU_TYPE_TABLE_SELECT);
+        const std::string first = FocusIdOfTile();
+        Key(SDL_SCANCODE_RIGHT);
+        const std::string tile = FocusIdOfTile();
+        ASSERT_FALSE(tile.empty());
+        ASSERT_NE(tile, first);
+        Key(SDL_SCANCODE_RETURN);
+        ASSERT_NE(Where(), MENU_TYPE_TABLE_SELECT) << "Enter on a tile opened nothing";
+        if (byBackButton) {
+            for (int i = 0; i < 4 && Label(FocusOf(Menus()->mCurrentUI)) != "Back"; ++i)
+                Key(SDL_SCANCODE_DOWN);
+            ASSERT_EQ(Label(FocusOf(Menus()->mCurrentUI)), "Back");
+            Key(SDL_SCANCODE_RETURN);
+        } else {
+            Key(SDL_SCANCODE_BACKSPACE);
+        }
+        ASSERT_EQ(Where(), MENU_TYPE_TABLE_SELECT);
+        EXPECT_EQ(FocusIdOfTile(), tile) << "the focus stands on another tile than the one left";
+        EXPECT_EQ(std::to_string(gCurrentTableId), tile) << "another table is the current one";
+        GUIControlBase* name = GUIManager::Instance()->FindControlByName("TableName");
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(name->GetText(), GetTableTitle(std::stoi(tile))) << "the facts name another table";
     }
 }
 

@@ -9,11 +9,15 @@
 #include "menus/components/GUIGridComponent.h"
 #include "menus/components/GUISortingComponent.h"
 #include "menus/TableClassFactory.h"
+#include "menus/components/GUIMyRatingButtonComponent.h"
 #include "menus/components/GUISelectionComponent.h"
+#include "menus/components/GUITableGoalsButtonComponent.h"
+#include "platform/SaveFiles.h"
 #include "table/TableGlobals.h"
 
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 namespace sorting_component_test {
 
@@ -59,9 +63,11 @@ protected:
         mSort = static_cast<GUISortingComponent*>(mGrid->FindComponent("Sort"));
         mGrid->Activate();
     }
+    // A frame of the grid, then of the facts' screen when a test shows one.
     void Frame(SGUIEvent e = SGUIEvent{}) {
         mGrid->HandleInput(&e);
         mGrid->Update();
+        if (mFacts) mFacts->Update();
     }
     void Click(const char* name) {
         auto* b = ButtonOf(GUIManager::Instance()->FindControlByName(name));
@@ -114,6 +120,7 @@ protected:
 
     GUIComponentScreen* mGrid = nullptr;
     GUISortingComponent* mSort = nullptr;
+    GUIComponentScreen* mFacts = nullptr; // updated after the grid in each frame
 };
 
 TEST_F(SortingTest, WithoutASortFileTheRatedTablesComeFirstInTitleOrder) {
@@ -338,32 +345,120 @@ TEST_F(SortingTest, TheFactsNameTheTableOfTheHighlightedTileThroughEveryResort) 
                                      menu_test::Label("TitleLabel"))));
         ASSERT_NE(facts, nullptr);
         facts->LoadResources();
+        mFacts = facts.get();
         Start();
-        auto frame = [&](SGUIEvent e = SGUIEvent{}) {
-            Frame(e);
-            facts->Update();
-        };
-        frame();
-        frame();
+        Frame();
+        Frame();
         for (int i = 0; i < c.rights; ++i) {
-            frame(Pressed(kListRightBit));
-            frame();
+            Frame(Pressed(kListRightBit));
+            Frame();
         }
         if (c.choose) {
-            frame(Pressed(kListSelectBit));
-            frame();
+            Frame(Pressed(kListSelectBit));
+            Frame();
         }
         if (c.resort == kChosenSort) Click("SortYear_Button");
         if (c.resort == kOrderAgain) mSort->Activate(mGrid);
-        frame();
-        frame();
+        Frame();
+        Frame();
         GUIControlBase* tile = HighlightedTile();
         ASSERT_NE(tile, nullptr);
         EXPECT_STREQ(facts->FindControlByName("TitleLabel")->GetText(), GetTableTitle(tile->mIntData))
             << "the highlight stands on table " << tile->mIntData;
+        mFacts = nullptr;
         GUIManager::Shutdown();
         gFocusedComponentScreen = nullptr;
     }
+}
+
+// Back from a tile's dialog (by its Back or by Backspace the grid's screen is made current again,
+// its tiles in the same order) the table the player left stays the current one and highlighted;
+// only a sort the player chooses then moves both to the first table of the new order.
+TEST_F(SortingTest, BackFromATilesDialogTheTableLeftStaysCurrentAndHighlighted) {
+    Start();
+    Frame();
+    Frame();
+    const int opening = gCurrentTableId;
+    for (int i = 0; i < 3; ++i) {
+        Frame(Pressed(kListRightBit));
+        Frame();
+    }
+    Frame(Pressed(kListSelectBit)); // Enter on the tile: its dialog opens over the grid
+    Frame();
+    const int chosen = gCurrentTableId;
+    ASSERT_GT(chosen, 0);
+    ASSERT_NE(chosen, opening);
+    for (int back = 0; back < 2; ++back) {
+        mGrid->Activate();
+        Frame();
+        Frame();
+        EXPECT_EQ(gCurrentTableId, chosen) << "back " << back + 1;
+        ASSERT_NE(HighlightedTile(), nullptr);
+        EXPECT_EQ(HighlightedTile()->mIntData, chosen) << "back " << back + 1;
+    }
+    Click("SortAZ_Button");
+    Frame();
+    Frame();
+    const auto categories = Categories();
+    ASSERT_FALSE(categories.empty());
+    ASSERT_FALSE(categories.front().empty());
+    EXPECT_EQ(gCurrentTableId, categories.front().front()) << "a chosen sort starts at its first table";
+}
+
+// The facts' stars (the goals done, the player's rating) are those of the table the facts name,
+// the one of the tile the keys' highlight stands on, as they stand now: not those of the table
+// chosen before.
+TEST_F(SortingTest, TheFactsStarsAreThoseOfTheHighlightedTilesTable) {
+    auto setGoals = [](int table, uint16_t mask) {
+        uint8_t* p = SaveBlock_Data() + kSaveGoals + 4 * table;
+        p[0] = uint8_t(mask);
+        p[1] = uint8_t(mask >> 8);
+    };
+    std::string manifest = "first 8430\npackage\n"; // the star pictures
+    mDir.Write("star.bmp", BitmapBytes(32, 32));
+    for (int i = 0; i < 22; ++i) manifest += " entry 141 0 star.bmp\n";
+    Open("stars.rez", manifest + "end\n");
+    auto facts = Build(ScreenAt(
+        "Facts", 1680, 800, 240, 200,
+        Component("GUITableGoalsButtonComponent", "Goals", {{"mStarSpacing", "4"}},
+                  ButtonAt("GoalsButton", 1700, 900, 200, 80) +
+                      "<GUIGraphic><mName>StarGraphic</mName><mRSID offset=\"7\">8430</mRSID></GUIGraphic>") +
+            Component("GUIMyRatingButtonComponent", "Rating", {{"mStarSpacing", "30"}},
+                      ButtonAt("StarButton", 0, 850, 40, 40))));
+    ASSERT_NE(facts, nullptr);
+    auto* goals = dynamic_cast<GUITableGoalsButtonComponent*>(facts->FindComponent("Goals"));
+    auto* rating = dynamic_cast<GUIMyRatingButtonComponent*>(facts->FindComponent("Rating"));
+    ASSERT_TRUE(goals && rating && rating->mStar);
+    facts->LoadResources();
+    // Reached goals (first star, last star), the rating star.
+    auto stars = [&] {
+        return std::tuple{goals->mStars[0]->GetRSID(), goals->mStars[4]->GetRSID(), rating->mStar->GetRSID()};
+    };
+    const auto none = std::tuple{kGoalStarEmpty, kGoalStarEmpty, kRatingStarEmpty};
+    mFacts = facts.get();
+    Start();
+    Frame();
+    Frame();
+    const int chosen = gCurrentTableId;
+    ASSERT_GT(chosen, 0);
+    setGoals(chosen, 0x0003); // two goals done
+    Save_SetRating(chosen, 1);
+    Frame();
+    EXPECT_EQ(stars(), std::tuple(kGoalStarReached, kGoalStarEmpty, kRatingStarFull)) << "table " << chosen;
+    Frame(Pressed(kListRightBit));
+    Frame();
+    ASSERT_NE(HighlightedTile(), nullptr);
+    const int highlighted = HighlightedTile()->mIntData;
+    ASSERT_NE(highlighted, chosen);
+    EXPECT_EQ(gCurrentTableId, chosen);
+    EXPECT_EQ(stars(), none) << "table " << highlighted << ", never played nor rated";
+    setGoals(highlighted, 0x001f); // its goals change while it is shown
+    Frame();
+    EXPECT_EQ(stars(), std::tuple(kGoalStarReached, kGoalStarReached, kRatingStarEmpty));
+    setGoals(chosen, 0);
+    setGoals(highlighted, 0);
+    Save_SetRating(chosen, 0);
+    mFacts = nullptr;
 }
 
 TEST_F(SortingTest, TheHighlightOpensOnTheFirstTableThatCanBePlayedAndTheFirstArrowMovesFromIt) {

@@ -181,13 +181,16 @@ TEST_F(GoalsButtonTest, TheStarsSitAlongTheButtonAndFollowTheCurrentTable) {
     for (int i = 1; i < 6; ++i) {
         xs.push_back(s->GetChild(i)->mLeft);
         EXPECT_FLOAT_EQ(s->GetChild(i)->mBottom, 280.0f) << "along the button's bottom edge";
-        EXPECT_EQ(s->GetChild(i)->GetRSID(), kGoalStarEmpty) << "the remembered table (none) at first";
     }
     EXPECT_EQ(xs, (std::vector<float>{104, 128, 152, 176, 200}));
-    s->Update();
+    // The current table's goals from the start, and as they change.
     EXPECT_EQ(s->GetChild(1)->GetRSID(), kGoalStarReached);
     EXPECT_EQ(s->GetChild(4)->GetRSID(), kGoalStarReached);
     EXPECT_EQ(s->GetChild(5)->GetRSID(), kGoalStarEmpty);
+    SetGoals(11, 0x007f); // seven done
+    s->Update();
+    EXPECT_EQ(s->GetChild(2)->GetRSID(), kGoalStarSecondLevel);
+    EXPECT_EQ(s->GetChild(5)->GetRSID(), kGoalStarReached);
     // Deactivating the component deactivates only the button.
     s->mComponents[0]->SetActive(0);
     EXPECT_EQ(s->GetChild(0)->mActive, 0);

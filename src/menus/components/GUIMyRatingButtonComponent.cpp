@@ -5,6 +5,7 @@
 #include "menus/MenuSave.h"
 #include "menus/components/ComponentSupport.h"
 #include "menus/components/GUIComponentScreen.h"
+#include "menus/components/GUITableInfoComponents.h"
 #include "table/TableGlobals.h"
 
 GUIMyRatingButtonComponent::~GUIMyRatingButtonComponent() {
@@ -15,8 +16,9 @@ GUIMyRatingButtonComponent::~GUIMyRatingButtonComponent() {
 }
 
 void GUIMyRatingButtonComponent::Refresh(GUIComponentScreen* screen) {
-    mShownTable = uint32_t(gCurrentTableId);
-    mShownRating = uint32_t(Save_GetRating(gCurrentTableId));
+    const int32_t table = table_info::TableToShow();
+    mShownTable = uint32_t(table);
+    mShownRating = uint32_t(Save_GetRating(table));
     if (!mStar) return;
     if (screen) mStar->MoveTo(CVector2{screen->mLeft + float(mStarSpacing), mStar->mTop});
     mStar->SetRSID(mShownRating != 0 ? kRatingStarFull : kRatingStarEmpty);
@@ -36,8 +38,9 @@ int GUIMyRatingButtonComponent::Init(GUIComponentScreen* screen) {
 int GUIMyRatingButtonComponent::Update(GUIComponentScreen*) {
     if (!mStar) return 1;
     if (mStar->IsHovered()) mStar->HoverOn();
-    const auto table = uint32_t(gCurrentTableId);
-    const auto rating = uint32_t(Save_GetRating(gCurrentTableId));
+    const int32_t shown = table_info::TableToShow();
+    const auto table = uint32_t(shown);
+    const auto rating = uint32_t(Save_GetRating(shown));
     if (table == mShownTable && rating == mShownRating) return 1;
     mShownTable = table;
     mShownRating = rating;
@@ -46,7 +49,7 @@ int GUIMyRatingButtonComponent::Update(GUIComponentScreen*) {
 }
 
 void GUIMyRatingButtonComponent::ToggleRating(void*, GUIControlBase* button) {
-    const int id = gCurrentTableId;
+    const int id = table_info::TableToShow(); // the table whose rating the star shows
     const int value = button ? button->mIntData : 1;
     if (id >= 0 && id < 128) Save_SetRating(id, Save_GetRating(id) == value ? 0 : value);
     Save_WriteProgress();

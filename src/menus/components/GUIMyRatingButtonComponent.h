@@ -13,7 +13,7 @@ constexpr RSID kRatingStarFull = 0x20EE0009;
 constexpr RSID kRatingStarEmpty = 0x20EE0015;
 constexpr RSID kRatingStarExtra = 0x20EE0012; // loaded with the two stars
 
-// The player's own rating of the current table: a star button (a copy of the element's
+// The player's own rating of the table the facts show: a star button (a copy of the element's
 // "StarButton", "mStarSpacing" from the screen's left edge) drawn full when the table is rated
 // and empty when it is not. Pressing it toggles the rating and writes the progress at once.
 class GUIMyRatingButtonComponent : public GUINamedComponent {

@@ -302,14 +302,19 @@ int GUISortingComponent::Update(GUIComponentScreen* screen) {
     MenuPlatform().backBufferSize(&width, &height);
     const int32_t gap = height / 10;
     const bool opening = mApplied == kSortNone;
+    const bool chosen = !opening && mApplied != mRequested;
     mApplied = mRequested;
     SortChildren(screen, mApplied);
     // A sort the player chose makes the first table of the new order the current one. The sort of
     // the grid's opening keeps the current table (the last played one, which the progress file
-    // keeps) when it can be played, else takes the first table in the new order that can.
-    // After a failed load, opened or refreshed, it stays on the table the player chose, which may
-    // no longer be offered.
+    // keeps) when it can be played, else takes the first table in the new order that can. The
+    // same order again, as the grid comes back (from a tile's dialog, say), keeps the table the
+    // player left. After a failed load, opened or refreshed, it stays on the table the player
+    // chose, which may no longer be offered.
     bool keep = opening && sorting_component::Playable(gCurrentTableId);
+    if (!opening && !chosen)
+        for (GUIControlBase* c : screen->mChildren)
+            keep = keep || (gCurrentTableId > 0 && c->mIntData == gCurrentTableId);
     if (gFailedLoadTableId > 0) {
         for (GUIControlBase* c : screen->mChildren)
             if (c->mIntData == gFailedLoadTableId) {

@@ -6,6 +6,7 @@
 #include "menus/MenuSave.h"
 #include "menus/components/ComponentSupport.h"
 #include "menus/components/GUIComponentScreen.h"
+#include "menus/components/GUITableInfoComponents.h"
 #include "table/TableGlobals.h"
 
 namespace goals_button {
@@ -31,9 +32,10 @@ RSID GUITableGoalsButtonComponent::StarPicture(int star, int goalsDone) {
 }
 
 void GUITableGoalsButtonComponent::ShowStars() {
-    const int done = Save_CountGoals(mShownTable);
+    mShownTable = table_info::TableToShow();
+    mShownGoals = Save_CountGoals(mShownTable);
     for (int i = 0; i < kStars; ++i)
-        if (mStars[i]) mStars[i]->SetRSID(StarPicture(i, done));
+        if (mStars[i]) mStars[i]->SetRSID(StarPicture(i, mShownGoals));
 }
 
 int GUITableGoalsButtonComponent::Init(GUIComponentScreen* screen) {
@@ -42,16 +44,15 @@ int GUITableGoalsButtonComponent::Init(GUIComponentScreen* screen) {
     mButton->LoadResources();
     float x = mButton->mLeft + float(mStarSpacing);
     const float y = mButton->mBottom;
-    const int done = Save_CountGoals(mShownTable);
     for (int i = 0; i < kStars; ++i) {
         GUIGraphic* star = mStars[i];
         if (!star) continue;
         star->SetPosition(CVector2{x, y});
         star->SetAlignX(-1);
         star->SetAlignY(1);
-        star->SetRSID(StarPicture(i, done));
         x += star->GetWidth() + float(mStarSpacing);
     }
+    ShowStars();
     if (!screen || mHandedOver) return 1;
     mHandedOver = 1;
     screen->AddChild(mButton);
@@ -60,9 +61,8 @@ int GUITableGoalsButtonComponent::Init(GUIComponentScreen* screen) {
 }
 
 int GUITableGoalsButtonComponent::Update(GUIComponentScreen*) {
-    if (gCurrentTableId == mShownTable) return 1;
-    mShownTable = gCurrentTableId;
-    ShowStars();
+    const int32_t table = table_info::TableToShow();
+    if (table != mShownTable || Save_CountGoals(table) != mShownGoals) ShowStars();
     return 1;
 }
 

@@ -15,8 +15,8 @@ constexpr RSID kGoalStarSecondLevel = 0x20EE000D;
 
 // The way into the goals screen: a copy of the element's "GoalsButton" with five copies of its
 // "StarGraphic" along the button's bottom edge ("mStarSpacing" apart and from the left edge),
-// showing how many of the current table's ten goals are done: goals one to five fill the stars,
-// six to ten turn them into second-level stars.
+// showing how many of the ten goals of the table the facts show are done: goals one to five fill
+// the stars, six to ten turn them into second-level stars.
 class GUITableGoalsButtonComponent : public GUINamedComponent {
 public:
     static constexpr int kStars = 5;
@@ -36,10 +36,12 @@ public:
     GUIGraphic* mStars[kStars] = {};
     GUIButtonGeneric* mButton = nullptr;
     int32_t mShownTable = 0;
+    int32_t mShownGoals = 0;
     int32_t mStarSpacing = 0;
     int32_t mHandedOver = 0; // the button and the stars belong to the screen
 
 private:
+    // The stars of the table the facts show, as its goals stand now.
     void ShowStars();
 };
 

@@ -32,8 +32,6 @@ GUITableInfoComponent::~GUITableInfoComponent() {
 
 namespace table_info {
 
-// The table the information is about: the one of the tile the grid's highlight stands on while the
-// keys lead it (wherever the tiles' order has put that tile since), else the chosen one.
 int32_t TableToShow() {
     const int32_t highlighted = GUIGrid_HighlightedTable();
     return highlighted > 0 ? highlighted : gCurrentTableId;

@@ -8,6 +8,14 @@
 
 class GUIControlBase;
 
+namespace table_info {
+
+// The table the facts are about: the one of the tile the grid's highlight stands on while the keys
+// lead it (wherever the tiles' order has put that tile), else the chosen one.
+int32_t TableToShow();
+
+} // namespace table_info
+
 // The facts of the current table (the global table id) shown by one control each: filled when
 // the screen loads, refilled when the screen becomes current and in every update in which the
 // current table id changed. The three display components hand their label to the screen; the

@@ -357,7 +357,10 @@ void MainMenu_GoBack() {
         menus->mReturningToMainMenu = 1;
         menus->BackToPrevMenu();
     } else {
+        // A screen the main menu opened without keeping it in the history (the console menu): the
+        // main menu is made afresh, and the focus stands again where the player left it.
         menus->SetNextState(MENU_TYPE_MAIN_MENU);
+        menus->mComingBackTo = MENU_TYPE_MAIN_MENU;
     }
 }
 
