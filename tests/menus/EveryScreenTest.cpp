@@ -8,7 +8,8 @@
 //   screen without a focus has a menu key for each of its buttons;
 // - it draws no picture whose resource is gone (unloaded, or loaded afresh since its control took
 //   it): the program would draw from memory that no longer holds the picture;
-// - the arrows move the focus and never leave the screen; the focus shows wherever it goes;
+// - the arrows move the focus and never leave the screen; the focus shows wherever it goes; each
+//   arrow takes it to the button drawn next that way in line with it, where there is one;
 // - Enter does what a click on the focused control does;
 // - Backspace goes back to the screen before, which shows its pictures and its focus again;
 // - Alt+Enter only switches between full screen and a window (taken whole: no Enter reaches the
