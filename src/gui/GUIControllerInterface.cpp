@@ -224,20 +224,34 @@ int GUIControllerInterface::SelectAcross(int side) {
         return (vertical ? c->mTop + c->mBottom : c->mLeft + c->mRight) * 0.5f;
     };
     const GUIControlBase* from = mChildren[size_t(i)];
+    // Whether the child stands in line with the selected one: their extents along the steps overlap.
+    auto inLine = [&](const GUIControlBase* c) {
+        return vertical ? c->mTop < from->mBottom && from->mTop < c->mBottom
+                        : c->mLeft < from->mRight && from->mLeft < c->mRight;
+    };
     GUIControlBase* best = nullptr;
     float bestAcross = 0.0f, bestAlong = 0.0f;
+    bool bestInLine = false;
     for (size_t c = 0; c < mChildren.size(); ++c) {
         GUIControlBase* child = mChildren[c];
         if (column[c] || !child->mActive || !AsButton(child)) continue;
         const float offset = across(child) - across(from);
         if (offset * float(side) <= 0.0f) continue;
         const float distance = std::fabs(offset), level = std::fabs(along(child) - along(from));
-        // The nearest column first, then the button level with the selected one.
-        if (!best || distance < bestAcross - 0.5f || (distance < bestAcross + 0.5f && level < bestAlong)) {
-            best = child;
-            bestAcross = distance;
-            bestAlong = level;
+        const bool line = inLine(child);
+        // A button drawn in line with the selected one first (the nearest), as the player reads the
+        // row: a wider button of the next column whose middle lies nearer is not the one beside it.
+        // Else the nearest column, then the button level with the selected one.
+        if (best && bestInLine != line) {
+            if (!line) continue;
+        } else if (best &&
+                   !(distance < bestAcross - 0.5f || (distance < bestAcross + 0.5f && level < bestAlong))) {
+            continue;
         }
+        best = child;
+        bestAcross = distance;
+        bestAlong = level;
+        bestInLine = line;
     }
     if (best) SetSelection(best);
     PlaceGraphics();

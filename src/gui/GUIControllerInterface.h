@@ -12,7 +12,8 @@ class GUIGraphic;
 // held (the input's, by the events' times), wrapping at the ends by default. The
 // children may stand in several columns (rows, when the steps go left and right): the steps keep
 // to the selected button's column, and the two directions across (left and right, or up and down)
-// move to the nearest active button of the next column on that side. A
+// move to the nearest active button drawn in line with it on that side, else to the nearest active
+// button of the next column on that side. A
 // controller graphic marks the selected button and can switch to a highlighted image when the
 // button's own controller buttons are released; a text-highlight graphic can mark the selected
 // button's label.
@@ -46,8 +47,8 @@ public:
     void SetTextHighlightGraphic(RSID rsid);
     int SelectNext();
     int SelectPrevious();
-    // The nearest active button of another column on the side (-1 toward the smaller coordinate);
-    // the selection stays when there is none.
+    // The nearest active button of another column on the side (-1 toward the smaller coordinate),
+    // one in line with the selected button first; the selection stays when there is none.
     int SelectAcross(int side);
     void DisableHighlights();
     // The child the keys' focus stands on: the selected one, or the one it was on when a release

@@ -142,7 +142,7 @@ int CMenuManager::SetupOptionsList() {
     StrPrintf(text, int(sizeof text), "%s%s", Text(1, 63, "Post Processing: "), OnOff(GameSettings.postProcessing));
     SetButtonText(ui, "PostProcessButton", text);
     // The display mode and the anti-aliasing level show their values from the start too.
-    DisplayModeButton_Refresh();
+    DisplayModeButton_OpenOnWindow();
     AntiAliasButton_Refresh();
     if (auto* list = dynamic_cast<GUILeftRightScroll*>(Find(ui, kGUISelectableList, "ButtonList"))) list->LayoutItems();
     iCadeButton_Hide();

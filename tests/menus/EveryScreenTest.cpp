@@ -8,7 +8,8 @@
 //   screen without a focus has a menu key for each of its buttons;
 // - it draws no picture whose resource is gone (unloaded, or loaded afresh since its control took
 //   it): the program would draw from memory that no longer holds the picture;
-// - the arrows move the focus and never leave the screen; the focus shows wherever it goes;
+// - the arrows move the focus and never leave the screen; the focus shows wherever it goes; each
+//   arrow takes it to the button drawn next that way in line with it, where there is one;
 // - Enter does what a click on the focused control does;
 // - Backspace goes back to the screen before, which shows its pictures and its focus again;
 // - Alt+Enter only switches between full screen and a window (taken whole: no Enter reaches the
@@ -37,6 +38,7 @@
 #include "platform/LumenorRenderer.h"
 #include "platform/ProgramEnd.h"
 #include "platform/RendererTestSupport.h"
+#include "platform/SaveFiles.h"
 #include "platform/TextureLoader.h"
 #include "support/TestModeHooks.h"
 #include "testmode/TestMenu.h"
@@ -79,12 +81,16 @@ struct Route {
     }
 };
 
-// Every button a player can click on the screen: shown and active, and every control around it too.
+// Every button a player can click on the screen: shown and active, and every control around it too
+// (a button's attached buttons, drawn with it, among them).
 void Buttons(GUIControlBase* c, std::vector<GUIButtonBase*>* out) {
     if (!c || !c->mVisible || !c->mActive) return;
     if (c->mType == kGUIButton) {
         auto* b = dynamic_cast<GUIButtonBase*>(c);
         if (b && c->mRight > c->mLeft && c->mBottom > c->mTop) out->push_back(b);
+        if (auto* g = dynamic_cast<GUIButtonGeneric*>(c))
+            for (int i = 0; i < g->mNumAttachedButtons && i < GUIButtonGeneric::kMaxAttachedButtons; ++i)
+                Buttons(g->mAttachedButtons[i], out);
     }
     auto* container = dynamic_cast<GUIContainer*>(c);
     for (int i = 0; container && i < container->GetChildCount(); ++i) Buttons(container->GetChild(i), out);
@@ -737,6 +743,21 @@ bool BackLeadsElsewhere(int screen, int to) {
            (screen == MENU_TYPE_PAUSE && to == MENU_TYPE_PLAY_TABLE);
 }
 
+// The pad button of an arrow key.
+uint16_t ArrowBit(int scancode) {
+    return scancode == SDL_SCANCODE_UP     ? BUTTON_UP
+           : scancode == SDL_SCANCODE_DOWN ? BUTTON_DOWN
+           : scancode == SDL_SCANCODE_LEFT ? BUTTON_LEFT
+                                           : BUTTON_RIGHT;
+}
+// The screens whose arrows still take their buttons in the order of the screen's file, not as they
+// are drawn (a column of the file that runs on into the next one, left and right that find no
+// column beside): not yet mended, so the walk does not hold them to the drawn layout.
+constexpr int kArrowsInFileOrder[] = {
+    MENU_TYPE_TABLE_SELECT,    MENU_TYPE_SCREEN_SETUP,    MENU_TYPE_SOUND,
+    MENU_TYPE_HOST_TOURNAMENT, MENU_TYPE_TOURNAMENT_LIST, MENU_TYPE_HELP_AND_OPTIONS,
+};
+
 TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
     ScreenMap map;
     for (From s : {kMainMenu, kTableMenu, kPause, kNameEntry}) {
@@ -869,6 +890,55 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
                     !(uint16_t(b->mControllerButtons) & kArrowKeys))
                     ADD_FAILURE() << "no key reaches " << Label(b) << " (" << Identity(Menus()->mCurrentUI, b)
                                   << ")";
+        }
+        // The arrows follow the drawn layout: where buttons are drawn on the arrow's side in line
+        // with the focus (across the arrow, their extents overlap), the arrow takes the focus to the
+        // nearest of them. (An arrow that is a button's own key presses that button instead.)
+        if (!std::count(std::begin(kArrowsInFileOrder), std::end(kArrowsInFileOrder), screen)) {
+            GUIUserInterface* ui = Menus()->mCurrentUI;
+            std::vector<GUIButtonBase*> buttons;
+            Buttons(ui, &buttons);
+            // (The places the focus stops at count, whether they do something or not.)
+            std::erase_if(buttons, [&](GUIButtonBase* b) {
+                return IsGridTile(b) || !(Acts(b) || keys.moves.count(Identity(ui, b)));
+            });
+            uint16_t ownKeys = 0;
+            for (GUIButtonBase* b : buttons) ownKeys |= uint16_t(b->mControllerButtons);
+            for (GUIButtonBase* f : buttons) {
+                const std::string from = Identity(ui, f);
+                const auto moved = keys.moves.find(from);
+                if (moved == keys.moves.end()) continue;
+                for (const auto& [arrow, to] : moved->second) {
+                    if (!keys.Sure(from, arrow) || keys.presses[from][arrow] != 1) continue;
+                    if (ownKeys & ArrowBit(arrow)) continue;
+                    const bool vertical = arrow == SDL_SCANCODE_UP || arrow == SDL_SCANCODE_DOWN;
+                    const float side = arrow == SDL_SCANCODE_UP || arrow == SDL_SCANCODE_LEFT ? -1.0f : 1.0f;
+                    auto along = [&](const GUIControlBase* c) {
+                        return vertical ? (c->mTop + c->mBottom) * 0.5f : (c->mLeft + c->mRight) * 0.5f;
+                    };
+                    auto inLine = [&](const GUIControlBase* c) {
+                        return vertical ? c->mLeft < f->mRight && f->mLeft < c->mRight
+                                        : c->mTop < f->mBottom && f->mTop < c->mBottom;
+                    };
+                    float nearest = 0.0f;
+                    std::vector<std::string> next;
+                    for (GUIButtonBase* b : buttons) {
+                        const float offset = (along(b) - along(f)) * side;
+                        if (b == f || !inLine(b) || offset < 1.0f) continue;
+                        if (next.empty() || offset < nearest - 0.5f) {
+                            nearest = offset;
+                            next = {Identity(ui, b)};
+                        } else if (offset < nearest + 0.5f) {
+                            next.push_back(Identity(ui, b));
+                        }
+                    }
+                    if (!next.empty() && std::find(next.begin(), next.end(), to) == next.end())
+                        ADD_FAILURE() << SDL_GetScancodeName(SDL_Scancode(arrow)) << " on " << Label(f)
+                                      << " took the focus to "
+                                      << (to.empty() ? std::string("no button") : keys.labels[to])
+                                      << ", not to the button drawn next that way (" << next.front() << ")";
+                }
+            }
         }
         // Enter on each button the arrows reach, then Backspace on the screen it opens: back here,
         // the focus on that button (on a grid, the tile of the same table).
@@ -1058,6 +1128,37 @@ TEST_F(EveryScreenTest, BackFromATilesPlayAndBackTheFocusStandsOnTheTileLeft) {
         ASSERT_NE(name, nullptr);
         EXPECT_STREQ(name->GetText(), GetTableTitle(std::stoi(tile))) << "the facts name another table";
     }
+}
+
+// The options show the display mode the window is in when they open, after Alt+Enter switched it
+// either way; the button then changes the choice as before.
+TEST_F(EveryScreenTest, TheOptionsShowTheWindowsDisplayModeAfterAltEnter) {
+    // The display mode in memory as it was, for the tests after this one.
+    struct KeepDisplayMode {
+        int32_t was = GameSettings.displayMode;
+        ~KeepDisplayMode() { GameSettings.displayMode = was; }
+    } keep;
+    ASSERT_TRUE(Reach(Route{kMainMenu, {}}));
+    auto modeText = [] {
+        GUIControlBase* mode = GUIManager::Instance()->FindControlByName("DisplayModeButton");
+        return std::string(mode && mode->GetText() ? mode->GetText() : "");
+    };
+    for (const auto& [full, text] :
+         {std::pair{1, "Display Mode: FullScreen"}, {0, "Display Mode: Windowed"}}) {
+        Tap(SDL_SCANCODE_RETURN, {SDL_SCANCODE_LALT});
+        ASSERT_EQ(mRenderer->IsFullscreen(), full);
+        ASSERT_EQ(Where(), MENU_TYPE_MAIN_MENU);
+        GUIButtonBase* options = Find("OptionsButton");
+        ASSERT_NE(options, nullptr);
+        ClickOn(options);
+        ASSERT_EQ(Where(), MENU_TYPE_OPTIONS);
+        EXPECT_EQ(modeText(), text) << (full ? "in full screen" : "back in a window");
+        if (full) Key(SDL_SCANCODE_BACKSPACE);
+    }
+    GUIButtonBase* mode = Find("DisplayModeButton");
+    ASSERT_NE(mode, nullptr);
+    ClickOn(mode);
+    EXPECT_EQ(modeText(), "Display Mode: FullScreen") << "the button changes the choice";
 }
 
 // Alt+Enter held through the window switch on a busy desktop: the switch takes the keyboard from

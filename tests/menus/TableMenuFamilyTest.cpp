@@ -80,15 +80,14 @@ TEST_F(TableMenuFamilyTest, GameSetupOffersBallsAndExtraBallsOnlyWhereTheTableHa
     Click("TableMenuGameSetupBtn");
     ASSERT_TRUE(Shown("NumBallsButton"));
     EXPECT_FALSE(Shown("ExtraBallsButton"));
-    // The two choices are the balls row's attached buttons: 3 and 5.
-    auto* row = dynamic_cast<GUIButtonGeneric*>(Named("NumBallsButton"));
-    ASSERT_EQ(row->mNumAttachedButtons, 2);
-    row->mAttachedButtons[1]->ReleaseNow();
-    row->mAttachedButtons[1]->ReleaseNow();
+    // The two choices beside the balls row, clicked: 3 and 5.
+    Click("IncBallsButton");
+    Click("IncBallsButton");
     EXPECT_EQ(Table_BallsPerGame(gCurrentTable), 5);
     EXPECT_EQ(TextOf("NumBallsButton"), "Balls: 5");
-    row->mAttachedButtons[0]->ReleaseNow();
+    Click("DecBallsButton");
     EXPECT_EQ(Table_BallsPerGame(gCurrentTable), 3);
+    EXPECT_EQ(TextOf("NumBallsButton"), "Balls: 3");
     Click("DecPlayersButton");
     EXPECT_EQ(gNumPlayers, 1) << "never fewer than one player";
 
@@ -96,7 +95,8 @@ TEST_F(TableMenuFamilyTest, GameSetupOffersBallsAndExtraBallsOnlyWhereTheTableHa
     gCurrentTable = nullptr;
     OpenTableMenu(26);
     Click("TableMenuGameSetupBtn");
-    EXPECT_FALSE(Shown("NumBallsButton"));
+    for (const char* balls : {"NumBallsButton", "DecBallsButton", "IncBallsButton"})
+        EXPECT_FALSE(Shown(balls)) << balls;
     ASSERT_TRUE(Shown("ExtraBallsButton"));
     const int before = Table_ExtraBallsOption(gCurrentTable);
     Click("ExtraBallsButton");

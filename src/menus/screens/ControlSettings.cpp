@@ -386,7 +386,7 @@ int ControlsMenu_Setup(GUIUserInterface*) {
     ShowTouchZonesGraphic_Refresh();
     SpecialButtonPosition_Refresh();
     PostProcessButton_Refresh();
-    DisplayModeButton_Refresh();
+    DisplayModeButton_OpenOnWindow();
     CamOverrideGraphic_Refresh();
     SpecialOverrideGraphic_Refresh();
     KinectEnableGraphic_Refresh();

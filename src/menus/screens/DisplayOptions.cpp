@@ -130,6 +130,14 @@ void DisplayModeButton_Refresh() {
                                                          : OptionText(1, 87, "Windowed"));
 }
 
+void DisplayModeButton_OpenOnWindow() {
+    // A value other than 1 is windowed (an older file's 2 among them): it stays while the window is.
+    LumenorRenderer* r = LumenorRenderer::Instance();
+    if (r && r->MainWindow() && (GameSettings.displayMode == 1) != (r->IsFullscreen() != 0))
+        GameSettings.displayMode = r->IsFullscreen() ? 1 : 0;
+    DisplayModeButton_Refresh();
+}
+
 void AntiAliasButton_Refresh() {
     using namespace display_options;
     static const char* const kLevels[kAntiAliasLevels] = {"Off", "2x", "4x", "6x", "8x", "10x", "12x"};

@@ -105,7 +105,10 @@ int GameSetup_Setup(GUIUserInterface*) {
     WriteBalls();
     GameSetup_UpdateExtraBallsText();
     if (!IsBallTable(gCurrentTableId)) {
+        // The row goes with its two choices beside it.
         balls->SetActiveAndVisible(0);
+        for (const char* choice : {"DecBallsButton", "IncBallsButton"})
+            if (GUIControlBase* button = FindOnScreen(kGUIButton, choice)) button->SetActiveAndVisible(0);
         SelectPlayersRow(players);
     }
     if (gCurrentTableId != kExtraBallsTable) {

@@ -91,6 +91,9 @@ void UnlockableOptions_RegisterCallbacks();
 // ---- Display options ----
 void PostProcessButton_Refresh();
 void DisplayModeButton_Refresh();
+// At an option screen's opening: the display mode in memory follows the main window's (switched by
+// Alt+Enter meanwhile), then its label. The settings file, read at the next start, is not written.
+void DisplayModeButton_OpenOnWindow();
 void AntiAliasButton_Refresh();
 void LODButton_Refresh();
 // "Resolution: " and the render size of the next start.
