@@ -212,8 +212,8 @@ protected:
         CPBPlayerInfo::Instance()->ResetPlayer(0);
     }
     void TearDown() override {
-        // The pause menu keeps its controls until it is left: a test that ends in it leaves it as
-        // the player does, and the resume countdown runs out.
+        // A test that ends in the pause menu leaves it as the player does, and the resume
+        // countdown runs out.
         if (CMenuManager::Instance()->mCurrentState == MENU_TYPE_PAUSE) {
             PauseMenu_Resume();
             PauseMenu_StepResume(PauseMenu_ResumeCountdown());
@@ -291,6 +291,22 @@ TEST_F(PauseTest, TheCameraButtonsFollowTheCameraType) {
     gCurrentTable->mCameraMode = 5;
     Press("PMCamTypeCB");
     EXPECT_EQ(players->GetCameraMode(0), before);
+}
+
+// The pause menu closed another way than its own buttons (every menu closed at once): the camera
+// and HUD keys of the play after it change no label of a button that went with it (the sanitizer
+// sees a write into a freed button).
+TEST_F(PauseTest, TheCameraAndHudKeysAfterThePauseMenuClosedOtherwiseTouchNoButtonOfIt) {
+    PauseATable();
+    CMenuManager* menus = CMenuManager::Instance();
+    menus->CloseAllMenus();
+    Step();
+    menus->mCurrentState = menus->mNextState = MENU_TYPE_PLAY_TABLE;
+    PauseMenu_ToggleHUD();
+    PauseMenu_ToggleHUD();
+    PauseMenu_NextCameraAngle();
+    PauseMenu_ToggleCameraLock();
+    PauseMenu_UpdateCameraButton(0);
 }
 
 TEST_F(PauseTest, ExitConfirmationQuitsToTheTableMenuOrCountsAHeadToHeadLoss) {

@@ -63,13 +63,6 @@ const Texts& Text() {
     return kTexts[language];
 }
 
-struct Remembered {
-    GUIButtonGeneric* cameraType = nullptr;
-    GUIButtonGeneric* cameraNum = nullptr;
-    GUIButtonGeneric* hud = nullptr;
-    GUIControlBase* logo = nullptr;
-};
-Remembered gControls;
 int gQuitToMainMenu = 0;
 int gResumeMs = 0;
 
@@ -124,6 +117,12 @@ void SetLabel(GUIButtonGeneric* button, const char* label, const char* value) {
     if (button) button->SetTextf("%s %s", label, value);
 }
 
+// A button of the pause menu while it is on the screen (null otherwise): looked up when it is to
+// change, as the menu may have closed by any way since it opened.
+GUIButtonGeneric* OnScreen(const char* name) {
+    return dynamic_cast<GUIButtonGeneric*>(GUIManager::Instance()->FindControl(kGUIButton, name));
+}
+
 void ShowCamera(const CameraShown& shown) {
     if (GUIControlBase* icon = GUIManager::Instance()->FindControl(kGUIButton, "CameraButton")) {
         if (shown.index >= 0 && shown.index < ViewCount()) {
@@ -132,18 +131,15 @@ void ShowCamera(const CameraShown& shown) {
         }
     }
     const Texts& t = Text();
-    SetLabel(gControls.cameraType, t.camType, LockedKind(shown.kind) ? t.locked : t.scrolling);
-    if (shown.index >= 0 && shown.index <= 3) SetLabel(gControls.cameraNum, t.camAngle, t.angles[shown.index]);
+    SetLabel(OnScreen("CameraTypeButton"), t.camType, LockedKind(shown.kind) ? t.locked : t.scrolling);
+    if (shown.index >= 0 && shown.index <= 3)
+        SetLabel(OnScreen("CameraNumButton"), t.camAngle, t.angles[shown.index]);
 }
 
 bool CameraKeysActive() {
     if (gHeadTrack.enabled || !gCurrentTable) return false;
     const int menu = CMenuManager::Instance()->mCurrentState;
     return menu == MENU_TYPE_PLAY_TABLE || menu == MENU_TYPE_PAUSE;
-}
-
-void ForgetControls() {
-    gControls = Remembered{};
 }
 
 void SetSound(int on) {
@@ -200,12 +196,12 @@ void CallAttendant(void*) {
 
 int PauseMenu_Setup(GUIUserInterface* ui) {
     using namespace pause_menu;
-    gControls.cameraType = FindIn<GUIButtonGeneric>(ui, kGUIButton, "CameraTypeButton");
-    gControls.cameraNum = FindIn<GUIButtonGeneric>(ui, kGUIButton, "CameraNumButton");
-    gControls.hud = FindIn<GUIButtonGeneric>(ui, kGUIButton, "HUDButton");
-    gControls.logo = FindIn<GUIControlBase>(ui, kGUIGraphic, "PMTableMenuLogo");
+    auto* cameraType = FindIn<GUIButtonGeneric>(ui, kGUIButton, "CameraTypeButton");
+    auto* cameraNum = FindIn<GUIButtonGeneric>(ui, kGUIButton, "CameraNumButton");
+    auto* hud = FindIn<GUIButtonGeneric>(ui, kGUIButton, "HUDButton");
+    auto* logo = FindIn<GUIControlBase>(ui, kGUIGraphic, "PMTableMenuLogo");
     auto* goals = FindIn<GUIButtonGeneric>(ui, kGUIButton, "TableGoalsButton");
-    if (gControls.logo) SetTableLogoRSID(gControls.logo, gCurrentTableId);
+    if (logo) SetTableLogoRSID(logo, gCurrentTableId);
 
     CameraShown shown;
     if (PlungerCamera())
@@ -215,9 +211,9 @@ int PauseMenu_Setup(GUIUserInterface* ui) {
     else
         shown = ViewRule();
     const Texts& t = Text();
-    SetLabel(gControls.cameraType, t.camType, LockedKind(shown.kind) ? t.locked : t.scrolling);
-    if (shown.index >= 0 && shown.index <= 3) SetLabel(gControls.cameraNum, t.camAngle, t.angles[shown.index]);
-    SetLabel(gControls.hud, t.hud, CMenuManager::Instance()->IsHUDDisplayVisible() ? t.on : t.off);
+    SetLabel(cameraType, t.camType, LockedKind(shown.kind) ? t.locked : t.scrolling);
+    if (shown.index >= 0 && shown.index <= 3) SetLabel(cameraNum, t.camAngle, t.angles[shown.index]);
+    SetLabel(hud, t.hud, CMenuManager::Instance()->IsHUDDisplayVisible() ? t.on : t.off);
 
     CPBSaveData::UpdateWizardFlag1(gCurrentTableId);
     const PBTableOptionRecord* options = CPBSaveData::TableOptions(gCurrentTableId);
@@ -282,16 +278,15 @@ void PauseMenu_ToggleHUD() {
     const Texts& t = Text();
     if (!menus->IsHUDDisplayVisible()) {
         menus->ShowHUDDisplay();
-        SetLabel(gControls.hud, t.hud, t.on);
+        SetLabel(OnScreen("HUDButton"), t.hud, t.on);
     } else {
         menus->HideHUDDisplay();
-        SetLabel(gControls.hud, t.hud, t.off);
+        SetLabel(OnScreen("HUDButton"), t.hud, t.off);
     }
 }
 
 void PauseMenu_Resume() {
     using namespace pause_menu;
-    ForgetControls();
     CMenuManager::Instance()->BackToPrevMenu();
     if (!gCurrentTable) return;
     // With a plunger camera the game goes on at once; else after the countdown.
@@ -320,7 +315,6 @@ int PauseMenu_ResumeCountdown() {
 
 void PauseMenu_ExitConfirm() {
     using namespace pause_menu;
-    ForgetControls();
     if (gGameMode == kGameModeHeadToHead) {
         MenuPlatform().headToHeadReset();
         PlayerData_SetValue("LOSSES", PlayerData_GetValue("LOSSES") + 1);
@@ -338,7 +332,6 @@ void PauseMenu_ExitConfirm() {
 
 void PauseMenu_CallAttendant() {
     using namespace pause_menu;
-    ForgetControls();
     CMenuManager::Instance()->BackToPrevMenu();
     if (!gCurrentTable) return;
     gResumeMs = 0;
