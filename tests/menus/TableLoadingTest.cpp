@@ -94,6 +94,9 @@ protected:
         gTablesMade = 0;
         gInitResult = 1;
         TableFactory_RegisterClass("CPBTableStourvale", MakeStourvale);
+        // The checks' answers and the refusals already logged are the process's: another test's
+        // stay otherwise (a refusal said once is not said again).
+        TableCheck_Forget();
     }
     void TearDown() override {
         MenuLayers_RemoveTableLinks();
