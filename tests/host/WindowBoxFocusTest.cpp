@@ -8,12 +8,12 @@
 
 #include "support/EnvironmentScope.h"
 #include "support/XSession.h"
+#include "support/XlibAtRunTime.h"
 
 #include "host/WindowBoxFocus.h"
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <signal.h>
 
@@ -52,24 +52,7 @@ TEST(WindowBoxFocus, TheProcesssErrorHandlerIsItsAgainAfterTheBox) {
     }
 }
 
-struct Xlib {
-    void* handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    template <class Fn> Fn Get(const char* name) const {
-        return handle ? reinterpret_cast<Fn>(dlsym(handle, name)) : nullptr;
-    }
-    decltype(&XOpenDisplay) open = Get<decltype(&XOpenDisplay)>("XOpenDisplay");
-    decltype(&XCloseDisplay) close = Get<decltype(&XCloseDisplay)>("XCloseDisplay");
-    decltype(&XCreateSimpleWindow) create = Get<decltype(&XCreateSimpleWindow)>("XCreateSimpleWindow");
-    decltype(&XStoreName) name = Get<decltype(&XStoreName)>("XStoreName");
-    decltype(&XMapWindow) map = Get<decltype(&XMapWindow)>("XMapWindow");
-    decltype(&XDestroyWindow) destroy = Get<decltype(&XDestroyWindow)>("XDestroyWindow");
-    decltype(&XSetInputFocus) focus = Get<decltype(&XSetInputFocus)>("XSetInputFocus");
-    decltype(&XGetInputFocus) focused = Get<decltype(&XGetInputFocus)>("XGetInputFocus");
-    decltype(&XSync) sync = Get<decltype(&XSync)>("XSync");
-    bool Ready() const {
-        return open && close && create && name && map && destroy && focus && focused && sync;
-    }
-};
+using xlib_at_run_time::Xlib;
 
 // A top-level window of the connection, on the screen once the server has it.
 Window Shown(const Xlib& x, Display* d, const char* title) {
@@ -86,7 +69,7 @@ Window Shown(const Xlib& x, Display* d, const char* title) {
 // at the keyboard. The keyboard goes back to the game's window all the same.
 TEST(WindowBoxFocus, TheKeyboardGoesBackOnceABoxClosedFromOutsideIsGone) {
     if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb missing: run scripts/setup.sh";
-    const Xlib x;
+    const Xlib& x = xlib_at_run_time::Lib();
     ASSERT_TRUE(x.Ready()) << "libX11 missing";
     XServer server;
     ASSERT_TRUE(server.Start(320, 240)) << "Xvfb did not start";

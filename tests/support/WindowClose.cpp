@@ -2,38 +2,16 @@
 
 // The X headers define short macros (None, Bool, Status): this file is compiled on its own
 // (cmake/UnityOptOut.txt).
+#include "support/XlibAtRunTime.h"
+
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <dlfcn.h>
 
 namespace window_close {
 
 namespace {
 
-struct Xlib {
-    void* handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    template <class Fn> Fn Get(const char* name) const {
-        return handle ? reinterpret_cast<Fn>(dlsym(handle, name)) : nullptr;
-    }
-    decltype(&XOpenDisplay) open = Get<decltype(&XOpenDisplay)>("XOpenDisplay");
-    decltype(&XCloseDisplay) close = Get<decltype(&XCloseDisplay)>("XCloseDisplay");
-    decltype(&XInternAtom) atom = Get<decltype(&XInternAtom)>("XInternAtom");
-    decltype(&XQueryTree) tree = Get<decltype(&XQueryTree)>("XQueryTree");
-    decltype(&XGetWindowProperty) property = Get<decltype(&XGetWindowProperty)>("XGetWindowProperty");
-    decltype(&XGetWMProtocols) protocols = Get<decltype(&XGetWMProtocols)>("XGetWMProtocols");
-    decltype(&XGetWindowAttributes) attributes = Get<decltype(&XGetWindowAttributes)>("XGetWindowAttributes");
-    decltype(&XSendEvent) send = Get<decltype(&XSendEvent)>("XSendEvent");
-    decltype(&XSync) sync = Get<decltype(&XSync)>("XSync");
-    decltype(&XFree) free = Get<decltype(&XFree)>("XFree");
-    bool Ready() const {
-        return open && close && atom && tree && property && protocols && attributes && send && sync && free;
-    }
-};
-
-const Xlib& Lib() {
-    static const Xlib lib;
-    return lib;
-}
+using xlib_at_run_time::Lib;
+using xlib_at_run_time::Xlib;
 
 // Runs the function on the open display; false when Xlib or the display is missing.
 template <class Fn> bool OnDisplay(const std::string& display, Fn fn) {
