@@ -8,7 +8,6 @@
 
 #include "support/EnvironmentScope.h"
 #include "support/XSession.h"
-#include "support/XlibAtRunTime.h"
 
 #include "host/WindowBoxFocus.h"
 
@@ -21,6 +20,9 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+
+// Last: the X headers' short macros (None) would reach GoogleTest's names.
+#include "support/XlibAtRunTime.h"
 
 namespace window_box_focus_test {
 
