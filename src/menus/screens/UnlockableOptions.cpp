@@ -124,8 +124,10 @@ void ToggleMirrorMode(void*) {
     if (!record) return;
     record->mirror = record->mirror ? 0 : 1;
     gMirroredView = record->mirror; // the mirror setting in force
-    if (OptionButtonCache.mirror) {
-        LabelMirror(*record);
+    // The button of the screen on show, looked up: the unlockables, opened over the other option
+    // screens that have the mirror too, cache their own buttons and take them along when they close.
+    if (GUIButtonGeneric* button = OptionButton("MirrorButton")) {
+        Label(button, MirrorTitle(), OptionOnOff(record->mirror != 0));
         gOptionsChangedFlag = 1;
     }
 }
