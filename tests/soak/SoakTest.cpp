@@ -314,9 +314,12 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
             break;
         case 4: // the window resized (its corner stays where the pointer rests)
             if (!fullScreen) {
-                p.Tool({"search", "--onlyvisible", "--pid", std::to_string(p.Pid()), "windowsize", "%@",
-                        std::to_string(800 + random() % 1121), std::to_string(600 + random() % 481)});
-                ++resizes;
+                // The search's pattern is given ("" matches every name), or xdotool takes the
+                // command after it for one and resizes nothing.
+                if (p.Tool({"search", "--onlyvisible", "--pid", std::to_string(p.Pid()), "--name", "",
+                            "windowsize", "%@", std::to_string(800 + random() % 1121),
+                            std::to_string(600 + random() % 481)}) == 0)
+                    ++resizes;
             }
             break;
         case 5: // a busy machine's frame rate for a while, or the program's own again
