@@ -226,6 +226,7 @@ struct Counts {
         testModesInPause = 0, resizesInPause = 0;
     int leftByBackspace = 0, leftByResume = 0, quitsToTableMenu = 0, tableOptions = 0, quitsToMainMenu = 0;
     int keysAfterPause = 0;
+    int pressesAtPause = 0; // the presses when the last pause was asked for
 
     std::string Text() const {
         char text[1024];
@@ -267,6 +268,7 @@ public:
     // Esc in play, a while in the pause menu, out of it by one of its ways, and the camera and
     // display keys in the play after it.
     void PauseVisit() {
+        c.pressesAtPause = c.presses;
         p.Key("Escape");
         if (!p.WaitForMenuDrawn(kPause, 20)) return; // between balls or at the game's end: no pause
         ++c.pauses;
@@ -591,6 +593,8 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
             if (p.Menu() == kPlay) hand.PauseVisit();
             break;
         default:
+            // And a pause at least every 50 presses, so that a short soak pauses too.
+            if (counts.presses - counts.pressesAtPause >= 50 && p.Menu() == kPlay) hand.PauseVisit();
             break;
         }
         // After game over the menus come back (and a way out of the pause menu may have left to
