@@ -42,6 +42,7 @@
 #include "platform/TextureLoader.h"
 #include "support/TestModeHooks.h"
 #include "testmode/TestMenu.h"
+#include "table/CPBPlayerInfo.h"
 #include "table/CPBSaveData.h"
 #include "table/TableLinks.h"
 
@@ -1397,6 +1398,74 @@ TEST_F(EveryScreenTest, TheLetterBeingSetStandsOutAndTheMarkFollowsTheEntry) {
             EXPECT_FALSE(GUIManager::Instance()->FindControlByName(name)->mHighlighted)
                 << name << " still shows as taken for the next player";
     }
+}
+
+// A game's score that reaches the list, left at its entry by Skip (Enter on it) or by Backspace
+// with one letter typed, on each table whose front end takes the initials: the high scores shown
+// hold it at its rank with that letter, and the next game's entry asks only for that game's score,
+// which goes in at its own rank: the list stays in order. Before, the skipped score stayed waiting:
+// missing from the list, asked for again after the next game, and the new score put at its rank
+// above a higher one.
+TEST_F(EveryScreenTest, AScoreWhoseEntryIsSkippedStaysInTheListInOrderAndTheNextGameAsksOnlyForItsOwn) {
+    // A game on the table menu shown, ended with the score: the table core's game over.
+    auto playAndEnd = [this](uint64_t score) {
+        if (GUIButtonBase* play = Find("TableMenuPlayBtn")) play->ReleaseNow();
+        Step(70);
+        EXPECT_EQ(Where(), MENU_TYPE_PLAY_TABLE);
+        CPBPlayerInfo::Instance()->mPlayers[0].score = score;
+        gCurrentTable->GameOver(1);
+        Settle();
+    };
+    auto rows = [](int table) {
+        std::vector<std::pair<uint64_t, std::string>> list;
+        for (int i = 0; i < kHighScoreEntries; ++i) {
+            const PBHighScoreEntry& e = Save_HighScores(table)[i];
+            list.emplace_back(e.score, std::string(e.initials, 3));
+        }
+        return list;
+    };
+    using Rows = std::vector<std::pair<uint64_t, std::string>>;
+    for (const int table : {95, 96}) // Penhallow, Estrovel
+        for (const bool bySkip : {true, false}) {
+            SCOPED_TRACE(std::string(GetTableTitle(table)) + (bySkip ? ", by Skip" : ", by Backspace"));
+            Offer(table);
+            mTable = table;
+            ASSERT_TRUE(Reach(Route{kTableMenu, {}}));
+            gGameMode = 1; // a game of the table, as its load from the table select sets it
+            for (int i = 0; i < kHighScoreEntries; ++i) {
+                PBHighScoreEntry& e = Save_HighScores(table)[i];
+                e.score = uint64_t(50000 - 10000 * i);
+                std::memcpy(e.initials, "OLD", 3);
+            }
+            playAndEnd(35000);
+            ASSERT_EQ(Where(), MENU_TYPE_ENTER_NAME);
+            Key(SDL_SCANCODE_RIGHT);
+            Key(SDL_SCANCODE_RIGHT); // "C"
+            if (bySkip) {
+                Key(SDL_SCANCODE_DOWN);
+                ASSERT_EQ(Label(FocusOf(Menus()->mCurrentUI)), "Skip");
+                Key(SDL_SCANCODE_RETURN);
+            } else {
+                Key(SDL_SCANCODE_BACKSPACE);
+            }
+            ASSERT_EQ(Where(), MENU_TYPE_HIGH_SCORES);
+            EXPECT_EQ(rows(table),
+                      (Rows{{50000, "OLD"}, {40000, "OLD"}, {35000, "C  "}, {30000, "OLD"}, {20000, "OLD"}}));
+            EXPECT_EQ(TextOf("HighScore3"), "35,000") << "the high scores shown";
+            EXPECT_EQ(TextOf("HighScoreName3"), "C  ");
+
+            // On to the table menu (the high scores' Continue), and the next game.
+            Key(SDL_SCANCODE_BACKSPACE);
+            ASSERT_EQ(Where(), MENU_TYPE_TABLE_MENU);
+            playAndEnd(25000);
+            ASSERT_EQ(Where(), MENU_TYPE_ENTER_NAME);
+            EXPECT_EQ(TextOf("playerNum"), "Player 1: 25,000") << "the entry asks for another game's score";
+            for (int i = 0; i < 3; ++i) Key(SDL_SCANCODE_RETURN); // "AAA"
+            ASSERT_EQ(Where(), MENU_TYPE_HIGH_SCORES) << "the entry asks for more than the game's one score";
+            EXPECT_EQ(rows(table),
+                      (Rows{{50000, "OLD"}, {40000, "OLD"}, {35000, "C  "}, {30000, "OLD"}, {25000, "AAA"}}));
+            EXPECT_EQ(gNameEntry.queued, 0);
+        }
 }
 
 } // namespace every_screen_test
