@@ -1162,6 +1162,28 @@ TEST_F(EveryScreenTest, TheOptionsShowTheWindowsDisplayModeAfterAltEnter) {
     EXPECT_EQ(modeText(), "Display Mode: FullScreen") << "the button changes the choice";
 }
 
+// The high scores opened from the table menu: Final Scores opens the final scores, whose Continue
+// (Enter on it) and Backspace both come back to the high scores, the focus on Final Scores again.
+TEST_F(EveryScreenTest, BackFromTheFinalScoresOfTheHighScoresTheFocusStandsOnFinalScores) {
+    for (const bool byContinue : {true, false}) {
+        SCOPED_TRACE(byContinue ? "by Continue" : "by Backspace");
+        ASSERT_TRUE(Reach(Route{kTableMenu, {"TableMenuHighScoresBtn"}}));
+        ASSERT_EQ(Where(), MENU_TYPE_HIGH_SCORES);
+        for (int i = 0; i < 6 && Label(FocusOf(Menus()->mCurrentUI)) != "Final Scores"; ++i)
+            Key(SDL_SCANCODE_UP);
+        ASSERT_EQ(Label(FocusOf(Menus()->mCurrentUI)), "Final Scores");
+        const std::string left = FocusId();
+        Key(SDL_SCANCODE_RETURN);
+        ASSERT_EQ(Where(), MENU_TYPE_GAME_OVER_SCORES);
+        if (byContinue) {
+            ASSERT_EQ(Label(FocusOf(Menus()->mCurrentUI)), "Continue");
+        }
+        Key(byContinue ? SDL_SCANCODE_RETURN : SDL_SCANCODE_BACKSPACE);
+        ASSERT_EQ(Where(), MENU_TYPE_HIGH_SCORES) << "the final scores went on to menu " << Where();
+        EXPECT_EQ(FocusId(), left) << "the focus stands on " << Label(FocusOf(Menus()->mCurrentUI));
+    }
+}
+
 // Alt+Enter held through the window switch on a busy desktop: the switch takes the keyboard from
 // the window for a moment, SDL lets the held keys go then and says the focus is lost, and once it
 // is back the still-held Enter comes again as a press with no Alt in the modifier state (SDL's Alt
