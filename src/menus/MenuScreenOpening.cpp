@@ -412,7 +412,7 @@ int CMenuManager::SetupMenuScreen(int id, int rebuilding, int restoring) {
     case MENU_TYPE_GAME_OVER_SCORES:
     case MENU_TYPE_HOF_SUMMARY:
         SetupTableLogo();
-        SetupScoreList();
+        SetupScoreList(previous);
         return 1;
     case MENU_TYPE_POST_SCORE:
         SetupTableLogo();
