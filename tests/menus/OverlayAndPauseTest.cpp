@@ -9,6 +9,7 @@
 #include "scene/HeadTrack.h"
 #include "support/TestModeHooks.h"
 #include "table/CPBPlayerInfo.h"
+#include "table/TableLinks.h"
 
 #include <functional>
 
@@ -310,6 +311,31 @@ TEST_F(PauseTest, TheCameraAndHudKeysAfterThePauseMenuClosedOtherwiseTouchNoButt
     PauseMenu_NextCameraAngle();
     PauseMenu_ToggleCameraLock();
     PauseMenu_UpdateCameraButton(0);
+}
+
+// A table without a display control of its own draws its own panels (a reel table's score reels and
+// gauge) while the menus say its display shows: the pause menu's HUD switch says that they show,
+// and switches them off and on again.
+TEST_F(PauseTest, TheHudSwitchOfATableWithoutADisplayTellsAndSwitchesItsOwnPanels) {
+    Start();
+    ToMainMenu();
+    MenuLayers_InstallTableLinks();
+    gCurrentTable = new PausedTable();
+    gCurrentTableId = 5;
+    CMenuManager* menus = CMenuManager::Instance();
+    menus->mCurrentState = menus->mNextState = MENU_TYPE_PLAY_TABLE;
+    GUIManager::Instance()->mCurrentState = GUIManager::Instance()->mNextState = 0;
+    ASSERT_EQ(menus->BuildHUD(), 1);
+    EXPECT_EQ(TableMenu_HudDisplayVisible(), 1) << "the panels show from the game's start";
+    Go(MENU_TYPE_PAUSE);
+    EXPECT_STREQ(Text("HUDButton"), "HUD: On");
+    Press("PM_HUD_OnOffCB");
+    EXPECT_STREQ(Text("HUDButton"), "HUD: Off");
+    EXPECT_EQ(TableMenu_HudDisplayVisible(), 0);
+    Press("PM_HUD_OnOffCB");
+    EXPECT_STREQ(Text("HUDButton"), "HUD: On");
+    EXPECT_EQ(TableMenu_HudDisplayVisible(), 1);
+    MenuLayers_RemoveTableLinks();
 }
 
 // The test mode (F10) halts the play while it shows and gives back what it was opened over, in
