@@ -697,10 +697,25 @@ void CheckTitle(const Frame& f) {
     EXPECT_TRUE(named) << Where() << ": the title does not show the game's name";
 }
 
+// The page's text is there, and stands in the middle of its panel (it stood at the panel's top
+// edge, the panel empty below it).
 void CheckInstructions(const Frame& f) {
-    size_t longest = 0;
-    for (const Text& t : f.texts) longest = std::max(longest, t.seen.Empty() ? 0 : t.text.size());
-    EXPECT_GE(longest, 40u) << Where() << ": the instructions page holds no text to read";
+    const Text* page = nullptr;
+    for (const Text& t : f.texts)
+        if (!t.seen.Empty() && (!page || t.text.size() > page->text.size())) page = &t;
+    ASSERT_TRUE(page && page->text.size() >= 40u) << Where() << ": the instructions page holds no text to read";
+    const Quad* panel = nullptr;
+    for (const Quad& q : f.quads)
+        if (q.order < page->first && q.texture > 0 && q.alpha >= 0.5f && q.seen.Holds(page->seen, 2.0f)) panel = &q;
+    ASSERT_TRUE(panel) << Where() << ": the page's text " << page->seen.Text() << " lies on no panel";
+    Box text;
+    for (const Text& t : f.texts)
+        if (!t.seen.Empty() && t.first > panel->order && panel->seen.Holds(t.seen, 2.0f))
+            text.Add(t.seen.x0, t.seen.y0, t.seen.x1, t.seen.y1);
+    const float above = text.y0 - panel->seen.y0, below = panel->seen.y1 - text.y1;
+    EXPECT_LE(std::fabs(above - below), page->seen.H())
+        << Where() << ": the page's text " << text.Text() << " is not in the middle of its panel "
+        << panel->seen.Text();
 }
 
 // The challenges that need tables the data does not hold are told apart from a playable one:
