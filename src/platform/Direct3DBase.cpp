@@ -116,10 +116,9 @@ HResult Direct3DBase::CreateWindows(void* instance, int32_t show, HostWndProc pr
         mMainWindow = MakeWindow(kStyleOverlappedWindow, show, placed);
         if (!mMainWindow) return kResultFail;
         // The place the window was left at is its drawing area's, as the window procedure keeps
-        // it: the frame a window manager puts around it goes outside.
-        if (!setUp && placed.x == wanted.x && placed.y == wanted.y && placed.w == wanted.w &&
-            placed.h == wanted.h)
-            Host_MoveWindowClient(mMainWindow, placed.x, placed.y, placed.w, placed.h);
+        // it, and so is the place fitted to the display in its stead: the frame a window manager
+        // puts around it goes outside.
+        if (!setUp) Host_MoveWindowClient(mMainWindow, placed.x, placed.y, placed.w, placed.h);
         return kResultOk;
     }
     ScreenRect placed[3];

@@ -8,8 +8,9 @@
 // The switch is made in the test mode (F10), whose picture has no black of its own.
 //
 // Under a window manager, which frames the window with a title bar, the window opens where the
-// player left it, start after start. Before, its place was kept as its drawing area's and taken
-// back as its frame's: the window came back lower by the title bar at every start.
+// player left it, or where it was refitted, start after start. Before, its place was kept as its
+// drawing area's and taken back as its frame's: the window came back lower by the title bar at
+// every start, and later, after a refit, by the title bar once.
 
 #include "support/ProgramRunner.h"
 #include "support/XSession.h"
@@ -142,6 +143,20 @@ TEST(FullScreenTest, AnAltEnterWhileTheStartDrawsItsFirstFramesStands) {
     program_runner::RemoveFolderUnlessFailed(folder, HasFailure());
 }
 
+// One start under a window manager: where the window's drawing area stands once the main menu
+// shows, and its size; the program is then ended as a desktop's log-out ends it.
+void StartAndEnd(XServer& server, const std::string& folder, const std::string& when, int* x, int* y, int* width,
+                 int* height, const std::function<void(Player&)>& meanwhile = nullptr) {
+    Player p(server, folder);
+    ASSERT_TRUE(p.Start()) << when;
+    ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 240)) << when << ": no main menu: " << p.Log();
+    if (meanwhile) meanwhile(p);
+    ASSERT_TRUE(p.ClientPlace("Silverdrome", x, y, width, height)) << when << ": no window";
+    kill(p.Pid(), SIGTERM);
+    ASSERT_TRUE(p.WaitForExit(60)) << when << ": the program did not end";
+    EXPECT_EQ(p.ExitCode(), 0) << when;
+}
+
 TEST(FullScreenTest, UnderAWindowManagerTheWindowOpensWhereItWasLeftStartAfterStart) {
     if (!ToolsInstalled() || !WindowManagerInstalled())
         GTEST_SKIP() << "Xvfb, xdotool, openbox or xprop missing: run scripts/setup.sh --test";
@@ -151,31 +166,52 @@ TEST(FullScreenTest, UnderAWindowManagerTheWindowOpensWhereItWasLeftStartAfterSt
     ASSERT_TRUE(server.Start(1280, 720)) << "Xvfb did not start";
     WindowManager manager;
     ASSERT_TRUE(manager.Start(server, folder + "/wm")) << "openbox did not start";
-    // Where the window's drawing area stands once the main menu shows; the program is then ended
-    // as a desktop's log-out ends it.
-    auto start = [&](const std::string& when, int* x, int* y, const std::function<void(Player&)>& meanwhile) {
-        Player p(server, folder);
-        ASSERT_TRUE(p.Start()) << when;
-        ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 240)) << when << ": no main menu: " << p.Log();
-        if (meanwhile) meanwhile(p);
-        ASSERT_TRUE(p.ClientPlace("Silverdrome", x, y)) << when << ": no window";
-        kill(p.Pid(), SIGTERM);
-        ASSERT_TRUE(p.WaitForExit(60)) << when << ": the program did not end";
-        EXPECT_EQ(p.ExitCode(), 0) << when;
-    };
     // The first start opens the window where it fits; the player moves it elsewhere on the screen,
     // whole (a window left partly off the screen opens where it fits again).
-    int x = 0, y = 0;
-    ASSERT_NO_FATAL_FAILURE(start("the first start", &x, &y, [&](Player& p) {
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_NO_FATAL_FAILURE(StartAndEnd(server, folder, "the first start", &x, &y, &width, &height, [&](Player& p) {
         p.Tool({"search", "--onlyvisible", "--name", "^Silverdrome$", "windowmove", "--sync", "100", "30"});
         ASSERT_TRUE(p.WaitFrames(4));
     }));
     for (int n = 2; n <= 5; ++n) {
         int again[2] = {};
         const std::string when = "start " + std::to_string(n);
-        ASSERT_NO_FATAL_FAILURE(start(when, &again[0], &again[1], nullptr));
+        ASSERT_NO_FATAL_FAILURE(StartAndEnd(server, folder, when, &again[0], &again[1], &width, &height));
         EXPECT_TRUE(again[0] == x && again[1] == y) << when << ": the window opened at (" << again[0] << ", "
                                                     << again[1] << "), left at (" << x << ", " << y << ")";
+    }
+    program_runner::RemoveFolderUnlessFailed(folder, HasFailure());
+}
+
+// A place left off the screen (on a display since gone) is refitted: the drawing area opens in the
+// middle of the screen at nine tenths of it, and that place is kept as it is, start after start.
+// Before, the refitted place was taken as the frame's, and the drawing area's place kept from it
+// lay lower by the title bar (and to the right by the border) than the place fitted.
+TEST(FullScreenTest, UnderAWindowManagerAPlaceOffTheScreenIsRefittedAndKeptStartAfterStart) {
+    if (!ToolsInstalled() || !WindowManagerInstalled())
+        GTEST_SKIP() << "Xvfb, xdotool, openbox or xprop missing: run scripts/setup.sh --test";
+    const std::string folder = DemoFolder("pbrefit");
+    ASSERT_FALSE(folder.empty()) << "no folder with the demo data: build the target demo_data";
+    WriteFile(folder + "/data/Silverdrome/dx11_settings.dat",
+              program_runner::DisplaySettings({{"BackBufferW", 960},
+                                               {"BackBufferH", 540},
+                                               {"MultiScreen", 1},
+                                               {"WindowX", 3000},
+                                               {"WindowY", 2000},
+                                               {"WindowW", 640},
+                                               {"WindowH", 360}}));
+    XServer server;
+    ASSERT_TRUE(server.Start(1280, 720)) << "Xvfb did not start";
+    WindowManager manager;
+    ASSERT_TRUE(manager.Start(server, folder + "/wm")) << "openbox did not start";
+    // 1152 x 648 in the middle of the screen (openbox keeps no part of it for itself).
+    for (int n = 1; n <= 5; ++n) {
+        int x = 0, y = 0, width = 0, height = 0;
+        const std::string when = "start " + std::to_string(n);
+        ASSERT_NO_FATAL_FAILURE(StartAndEnd(server, folder, when, &x, &y, &width, &height));
+        EXPECT_TRUE(x == 64 && y == 36 && width == 1152 && height == 648)
+            << when << ": the window's drawing area is " << width << " x " << height << " at (" << x << ", " << y
+            << "), not 1152 x 648 at (64, 36)";
     }
     program_runner::RemoveFolderUnlessFailed(folder, HasFailure());
 }
