@@ -7,6 +7,7 @@
 #include "platform/FramePacing.h"
 #include "platform/FrameTiming.h"
 #include "platform/GpuProfiler.h"
+#include "platform/ProgramEnd.h"
 #include "platform/PostFx.h"
 #include "platform/RenderQuality.h"
 #include "platform/RendererShaders.h"
@@ -471,10 +472,14 @@ int32_t LumenorRenderer::EndFrame(int32_t pump, int32_t target) {
         BindGeometry(0, 0);
     }
     GpuProfiler& profiler = GpuProfiler::Get();
+    // An end asked for meanwhile: nothing more waits on the display before what is owed is saved
+    // (ProgramEnd.h), so the frame is not shown.
+    const bool show = !ProgramEnd_Asked();
     switch (target) {
     case 1: {
         profiler.EndSection("target1");
         profiler.EndFrame();
+        if (!show) break;
         // The frame pacing's wait comes between the present and the messages' pump.
         const int64_t beforeSwap = FrameTiming_NowUs();
         Present();
@@ -484,12 +489,12 @@ int32_t LumenorRenderer::EndFrame(int32_t pump, int32_t target) {
     case 2:
         profiler.EndSection("target2");
         profiler.EndFrame();
-        PresentChain(mSecondSwapChain.Get(), static_cast<uint32_t>(gSecondSyncInterval));
+        if (show) PresentChain(mSecondSwapChain.Get(), static_cast<uint32_t>(gSecondSyncInterval));
         break;
     case 3:
         profiler.EndSection("target3");
         profiler.EndFrame();
-        PresentThird();
+        if (show) PresentThird();
         break;
     default:
         break;
@@ -506,7 +511,9 @@ int32_t LumenorRenderer::EndQuietPass() {
 int32_t LumenorRenderer::PumpMessages() {
     int32_t pumped = 0;
     HostMessage msg{};
-    while (Host_PeekMessage(&msg, 1)) {
+    // The window system's news waits on the display: none is taken once an end was asked for (a
+    // message may ask for it), and the pass goes on to the end.
+    while (!ProgramEnd_Asked() && Host_PeekMessage(&msg, 1)) {
         Host_TranslateMessage(&msg);
         Host_DispatchMessage(&msg);
         ++pumped;

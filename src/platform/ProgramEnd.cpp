@@ -37,6 +37,14 @@ std::atomic<int> gRunner{kRunnerNone};
 std::mutex gGame;
 bool gMainHolds = false;
 int gOutsideDepth = 0;
+// The main thread has let the game's state go for a wait outside the program and has not come back
+// for it (set before the state is let go, cleared before it is taken back).
+std::atomic<bool> gMainAway{false};
+// Who ends the process once the end's thread has run the end: decided as the end's last line is
+// written (ProgramEnd_EndsWithoutTheMainThread).
+enum : int { kFinisherUndecided, kFinisherEndThread, kFinisherMain };
+std::atomic<int> gFinisher{kFinisherUndecided};
+thread_local bool tEndThread = false;
 pthread_t gMainThread{};
 ProgramEndWork gWork{};
 // The end's thread is woken by the request (sem_post may be called in a signal handler).
@@ -52,6 +60,7 @@ void OutsideBegins() {
     if (!OnMainThread()) return;
     if (gOutsideDepth++ == 0 && gMainHolds) {
         gMainHolds = false;
+        gMainAway = true;
         gGame.unlock();
     }
 }
@@ -63,8 +72,11 @@ void OutsideEnds() {
 
 // The end's thread: asleep until an end is asked for, then it waits for the game's state (while
 // the main thread works, the main thread runs the end at its next step and this thread has nothing
-// to do).
+// to do). Given the state while the main thread is inside a wait, it runs the end; a wait that comes
+// back (the window system's news that every pass takes, a present) finds the end run when it is
+// over, and the main thread ends the process as after any end.
 void* EndThread(void*) {
+    tEndThread = true;
     // The requests to end and the watchdog's alarm stay the main thread's to take.
     sigset_t signals;
     sigemptyset(&signals);
@@ -75,9 +87,8 @@ void* EndThread(void*) {
     std::unique_lock<std::mutex> game(gGame);
     int none = kRunnerNone;
     if (!gRunner.compare_exchange_strong(none, kRunnerEndThread)) return nullptr;
-    DebugLog("The main thread waits on the display: the program ends without it");
     gWork.end();
-    if (gWork.finishHere && gWork.finishHere()) gWork.finish(0);
+    if (ProgramEnd_EndsWithoutTheMainThread() && gWork.finishHere && gWork.finishHere()) gWork.finish(0);
     // The main thread ends the process once it is back from its wait (ProgramEnd_HoldGame).
     return nullptr;
 }
@@ -259,9 +270,24 @@ int ProgramEnd_Claim() {
     return gRunner.load() == kRunnerMain ? 1 : 0;
 }
 
+int ProgramEnd_MainThreadAway() {
+    return program_end::gMainAway.load() ? 1 : 0;
+}
+
+int ProgramEnd_EndsWithoutTheMainThread() {
+    using namespace program_end;
+    if (!tEndThread) return 0;
+    int undecided = kFinisherUndecided;
+    const int finisher = gMainAway.load() ? kFinisherEndThread : kFinisherMain;
+    if (gFinisher.compare_exchange_strong(undecided, finisher) && finisher == kFinisherEndThread)
+        DebugLog("The main thread waits on the display: the program ends without it");
+    return gFinisher.load() == kFinisherEndThread ? 1 : 0;
+}
+
 void ProgramEnd_HoldGame() {
     using namespace program_end;
     if (!OnMainThread() || gMainHolds) return;
+    gMainAway = false;
     gGame.lock();
     gMainHolds = true;
     if (gRunner.load() == kRunnerEndThread) gWork.finish(1);
@@ -281,6 +307,9 @@ void ProgramEnd_Reset() {
     gLogged = 0;
     gOwedSaved = 0;
     gLostReason[0] = 0;
-    if (!gThreadBegun.load()) gRunner = kRunnerNone;
+    if (!gThreadBegun.load()) {
+        gRunner = kRunnerNone;
+        gFinisher = kFinisherUndecided;
+    }
     EndWatchdog_Stop();
 }

@@ -109,11 +109,15 @@ ProgramEndWindowCheck ProgramEnd_WindowCheck();
 // thread's, except while the main thread waits on something outside the program that may not come
 // back (a HostOutsideWait: a frame's present, the window system's news). An end asked for while
 // the main thread works is run by the main thread at its next step. An end asked for while it waits
-// so is run by the end's thread, which takes the state meanwhile: it runs the work's end (the cause
-// logged, what is owed saved, what needs no display shut down) and then ends the process itself
-// when the display needs nothing more (finishHere: the display gone, or no full-screen mode to give
-// back); else the main thread, back from its wait, finds the end run and ends the process (finish,
-// which leaves the display as it found it).
+// so (or once it steps into such a wait) is run by the end's thread, which takes the state
+// meanwhile: it runs the work's end (the cause logged, what is owed saved, what needs no display
+// shut down). As the end's last line is written it looks whether the main thread is still inside
+// that wait (ProgramEnd_EndsWithoutTheMainThread): if so, it says so in the log and ends the
+// process itself when the display needs nothing more (finishHere: the display gone, or no
+// full-screen mode to give back). Otherwise (the wait came back, as the window system's news and a
+// present do on a display that answers), or when the display still needs it, the main thread, back
+// from its wait, finds the end run and ends the process (finish, which leaves the display as it
+// found it).
 struct ProgramEndWork {
     void (*end)();                  // the end up to the process's end; no window or GPU call
     int (*finishHere)();            // 1 when the end's thread may end the process itself
@@ -126,6 +130,15 @@ void ProgramEnd_BeginEndThread(const ProgramEndWork& work);
 // The main thread is to run the end: 1 when it does (it asked first, now or before: a start that
 // failed keeps its end for the main thread), 0 when the end's thread ran it.
 int ProgramEnd_Claim();
+// Whether the main thread is inside a wait outside the program, not back for the game's state.
+// Safe in a signal handler.
+int ProgramEnd_MainThreadAway();
+// On the end's thread, once it has run the end up to the log's last line: 1 when the main thread is
+// still inside the wait it let the game go for ("The main thread waits on the display: the program
+// ends without it" in the log, once): the end's thread ends the process where the display allows it.
+// 0 when the main thread is back (it ends the process itself), and on any other thread. Decided
+// once.
+int ProgramEnd_EndsWithoutTheMainThread();
 // On the main thread: the game's state is the main thread's again (the end path, begun inside an
 // outside wait when the display was lost there). When the end's thread ran the end meanwhile, the
 // process ends here (the work's finish). Nothing before ProgramEnd_BeginEndThread.

@@ -532,6 +532,8 @@ void ProgramShutDown() {
     if (Registry_GetAppKey()) Registry_CloseAppKey();
     // The counts of what a machine still running repeated come before the log's last line.
     Log_CountedFlush();
+    // Run by the end's thread: whether the main thread's wait on the display is still not over.
+    ProgramEnd_EndsWithoutTheMainThread();
     DebugLog("Main End");
     CloseLogFile();
     delete[] gPlayerIds;

@@ -6,14 +6,16 @@
 // (and, in the main menu and during a load, the close message to its hidden window).
 // Each time the program ends within five seconds of its own time (the time its main thread did
 // not wait for a processor), with exit code 0 (1 for the lost display), the cause's line once in
-// its log, its progress on disk (in play, what it owes: the table's history seen, the table last
+// its log and, for a close, nothing there that says the main thread waits on the display, its
+// progress on disk (in play, what it owes: the table's history seen, the table last
 // played; at the machine's initials, the game's score in the high scores, and kept for the
 // leaderboards), no sanitizer report, and its save folder free.
 //
 // Before, the close message to one of its windows was lost, SIGHUP ended it on the spot with
 // nothing saved, a lost display during a table's load was noticed only at the load's end, an end
 // on a busy machine was cut by a watchdog with exit code 1, and an end at the initials lost the
-// game's score.
+// game's score; and later an end on a menu was said, most times, to come while the main thread
+// waited on the display (the window system's news it took after the close on its way to the end).
 //
 // An end also comes while the display holds the main thread, in play and at the initials: its
 // frame's present blocks for 10 s (a software renderer under a heavy load, a display that answers
@@ -419,6 +421,13 @@ protected:
             // Saved while the present still waited, not after it.
             EXPECT_NE(log.find("The main thread waits on the display: the program ends without it"),
                       std::string::npos)
+                << log.substr(logBefore.size());
+        } else if (c.cause == Cause::kClose || c.cause == Cause::kCloseHidden) {
+            // A close is taken by the main thread itself, between its waits on the display, and
+            // nothing more waits on it from there: the main thread runs the end. (A signal may come
+            // while the main thread is inside such a wait; on a busy machine the wait may not be
+            // over by the end's last line, and the line then tells the truth.)
+            EXPECT_EQ(log.find("The main thread waits on the display"), std::string::npos)
                 << log.substr(logBefore.size());
         }
         if (state == State::kLoad) {

@@ -2,10 +2,12 @@
 
 #include "RendererTestSupport.h"
 #include "platform/PostFx.h"
+#include "platform/ProgramEnd.h"
 #include "platform/RendererApi.h"
 #include "engine/ResourceArchive.h"
 #include "support/BitmapFixture.h"
 
+#include <SDL2/SDL.h>
 #include <png.h>
 
 #include <chrono>
@@ -411,6 +413,42 @@ TEST_F(RendererNullTest, FramesOnEachTarget) {
     GpuNull_ClearCalls();
     mRenderer->EndFrame(0, 1);
     EXPECT_TRUE(Has("Present " + N(mRenderer->MainSwapChain()) + " 1 0"));
+}
+
+// Once an end is asked for, nothing more waits on the display before what is owed is saved: the
+// frame under way is not shown and the window system's news is not taken; a message that asks for
+// the end is the last one the pump takes. Before, the pass's pump took the news after the request,
+// and the end's thread, given the game meanwhile, said that the main thread waited on the display.
+TEST_F(RendererNullTest, OnceAnEndIsAskedForNoFrameIsShownAndNoMoreNewsIsTaken) {
+    ProgramEnd_Reset();
+    WindowProc_SetQuitHook([] { ProgramEnd_Request(kEndWindowClosed); });
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE; // to a window the program does not know: a close
+    SDL_Event later{};
+    later.type = SDL_USEREVENT;
+    ASSERT_EQ(SDL_PushEvent(&close), 1);
+    ASSERT_EQ(SDL_PushEvent(&later), 1);
+    auto laterWaits = [] {
+        SDL_Event e;
+        return SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT) == 1;
+    };
+    mRenderer->BeginFrame(1);
+    GpuNull_ClearCalls();
+    mRenderer->EndFrame(1, 1);
+    EXPECT_EQ(Count("Present"), 1);
+    EXPECT_EQ(ProgramEnd_Cause(), kEndWindowClosed) << "the close was not taken";
+    EXPECT_TRUE(laterWaits()) << "the pump took the news after the close that asked for the end";
+    mRenderer->BeginFrame(1);
+    GpuNull_ClearCalls();
+    mRenderer->EndFrame(1, 1);
+    EXPECT_EQ(Count("Present"), 0) << "a frame was shown after the request";
+    EXPECT_EQ(mRenderer->EndQuietPass(), 0);
+    EXPECT_TRUE(laterWaits()) << "the window system's news was taken after the request";
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    WindowProc_SetQuitHook(nullptr);
+    ProgramEnd_Reset();
 }
 
 TEST_F(RendererNullTest, ARemovedDeviceIsRebuiltByThePresent) {

@@ -88,9 +88,12 @@ TEST(ProgramEndTest, TheFirstCauseIsTheEndsAndItsLineIsLoggedOnce) {
 
 // ---- Who runs the end ----
 
-enum class EndCase { kEndThreadEndsIt, kMainThreadEndsItAfterItsWait, kMainThreadWorks };
+enum class EndCase { kEndThreadEndsIt, kMainThreadEndsItAfterItsWait, kMainThreadWorks, kMainThreadComesBack };
+EndCase gCase = EndCase::kEndThreadEndsIt;
 std::atomic<int> gEnded{0};       // 1: the end ran while the main thread waited, 2: while it worked
 std::atomic<int> gMainWaiting{0}; // the main thread is inside its wait
+std::atomic<int> gDecided{0};     // the end came to its last line
+std::FILE* gLog = nullptr;
 int gFinishHere = 0;
 
 size_t Threads() {
@@ -101,13 +104,27 @@ size_t Threads() {
 }
 
 // The case's body, run in a test program of its own (it starts a thread and ends the process):
-// its exit code tells who ran the end and who ended the process.
+// its exit code tells who ran the end, who ended the process, and whether the log says that the
+// main thread waits on the display (10 more when it does not).
 [[noreturn]] void RunEndCase(EndCase c) {
-    gFinishHere = c == EndCase::kEndThreadEndsIt ? 1 : 0;
+    gCase = c;
+    gFinishHere = c == EndCase::kEndThreadEndsIt || c == EndCase::kMainThreadComesBack ? 1 : 0;
+    gLog = std::tmpfile();
+    SetLogStream(gLog);
     ProgramEndWork work{};
-    work.end = [] { gEnded = gMainWaiting.load() ? 1 : 2; };
+    work.end = [] {
+        gEnded = gMainWaiting.load() ? 1 : 2;
+        // A wait that comes back: the main thread is back for the game before the end's last line.
+        if (gCase == EndCase::kMainThreadComesBack)
+            while (ProgramEnd_MainThreadAway()) usleep(1000);
+        ProgramEnd_EndsWithoutTheMainThread(); // as the end's last line is written
+        gDecided = 1;
+    };
     work.finishHere = [] { return gFinishHere; };
-    work.finish = [](int mainThread) { _exit(gEnded.load() != 1 ? 50 : mainThread ? 41 : 40); };
+    work.finish = [](int mainThread) {
+        const bool said = LogText(gLog).find("The main thread waits on the display") != std::string::npos;
+        _exit(gEnded.load() != 1 ? 50 : (mainThread ? 41 : 40) + (said ? 0 : 10));
+    };
     ProgramEnd_Reset();
     const size_t before = Threads();
     ProgramEnd_BeginEndThread(work);
@@ -120,14 +137,22 @@ size_t Threads() {
         while (Threads() > before) usleep(1000); // the end's thread has gone
         _exit(gEnded.load() == 0 ? 42 : 52);
     }
-    {
+    if (c == EndCase::kMainThreadComesBack) {
+        // Asked for while the main thread works; its next step takes the window system's news, a
+        // wait that comes back: the end's thread takes the game meanwhile and runs the end.
+        ProgramEnd_Request(kEndSigterm);
+        gMainWaiting = 1;
+        const HostOutsideWait waiting;
+        while (gEnded.load() == 0) usleep(1000);
+        gMainWaiting = 0;
+    } else {
         // A present that does not come back while the end runs.
         const HostOutsideWait waiting;
         gMainWaiting = 1;
         ProgramEnd_Request(kEndSigterm);
         if (c == EndCase::kEndThreadEndsIt)
             for (;;) pause();
-        while (gEnded.load() == 0) usleep(1000);
+        while (gDecided.load() == 0) usleep(1000);
         gMainWaiting = 0;
     }
     _exit(53); // the end's run ends the process as the wait is left
@@ -137,16 +162,24 @@ size_t Threads() {
 // an X server that has stopped) is run by the end's thread while the main thread still waits, and
 // ends the process there when the display needs nothing more; else the main thread ends it once it
 // is back. Asked for while the main thread works, the main thread runs it, and the end's thread
-// does not run it again. Before, the end waited for the main thread's wait to be over.
+// does not run it again. A wait that comes back (the window system's news every pass takes, here
+// after the request) is one like any other: the end's thread may run the end meanwhile, but the
+// log does not say that the main thread waits on the display, and the main thread ends the process.
+// Before, the end waited for the main thread's wait to be over; and later, a main thread that
+// stepped through the news after the request was said to wait on the display, and the end's thread
+// ended the process without it.
 TEST(ProgramEndTest, AnEndAskedForWhileTheMainThreadWaitsOnTheDisplayIsRunWithoutIt) {
     if (std::getenv("PB_END_CASE_0")) RunEndCase(EndCase::kEndThreadEndsIt);
     if (std::getenv("PB_END_CASE_1")) RunEndCase(EndCase::kMainThreadEndsItAfterItsWait);
     if (std::getenv("PB_END_CASE_2")) RunEndCase(EndCase::kMainThreadWorks);
+    if (std::getenv("PB_END_CASE_3")) RunEndCase(EndCase::kMainThreadComesBack);
     const std::string test = "ProgramEndTest.AnEndAskedForWhileTheMainThreadWaitsOnTheDisplayIsRunWithoutIt";
     EXPECT_EQ(child_wait::RunTestAfresh(test, "PB_END_CASE_0", 60), 40) << "the end's thread ends it";
     EXPECT_EQ(child_wait::RunTestAfresh(test, "PB_END_CASE_1", 60), 41)
         << "the main thread ends it after its wait";
     EXPECT_EQ(child_wait::RunTestAfresh(test, "PB_END_CASE_2", 60), 42) << "the main thread runs it";
+    EXPECT_EQ(child_wait::RunTestAfresh(test, "PB_END_CASE_3", 60), 51)
+        << "a wait that came back: the main thread ends it, and nothing says that it waits";
 }
 
 } // namespace program_end_test
