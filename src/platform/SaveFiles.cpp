@@ -147,9 +147,10 @@ int SaveDirectory_Claim() {
     switch (Host_LockFolder(mapped, kSaveFolderLockName, &owner)) {
     case HostFolderLock::kHeld:
         // The log is not ours yet (it is the running copy's): the line goes to the standard error,
-        // where it stands on a line of its own before the player's message (it ran into it).
-        DebugLog(GetLogStream() ? "Save folder |%s| is in use by process %d"
-                                : "Save folder |%s| is in use by process %d\n",
+        // where it stands on a line of its own before the player's message (it ran into it), and
+        // reads as the message does, the folder as it is.
+        DebugLog(GetLogStream() ? "The save folder %s is in use by process %d"
+                                : "The save folder %s is in use by process %d\n",
                  mapped, owner);
         // The working folder's log is the running copy's: a crash of this one leaves it alone.
         CrashHandlers_LeaveTheLogFile();

@@ -258,11 +258,13 @@ TEST_F(SaveFilesTest, AClaimRefusedLeavesTheRunningCopysLogToIt) {
     EXPECT_EQ(mDir.Read("Log.txt"), log);
     const std::string err = mDir.Read("stderr.txt");
     EXPECT_NE(err.find("Crash: SigsegvHandler()"), std::string::npos);
-    // The refusal's line stands on a line of its own (it ran into the next message).
-    const size_t refused = err.find("is in use by process ");
-    ASSERT_NE(refused, std::string::npos) << err;
-    const size_t end = err.find_first_not_of("0123456789", refused + std::strlen("is in use by process "));
-    EXPECT_TRUE(end != std::string::npos && err[end] == '\n') << err;
+    // The refusal's line reads as a sentence, the folder as it is (it stood between bars), and
+    // stands on a line of its own (it ran into the next message).
+    const std::string line = "The save folder " + SaveFolder() + " is in use by process " + std::to_string(running);
+    const size_t refused = err.find(line);
+    EXPECT_TRUE(refused != std::string::npos && refused + line.size() < err.size() &&
+                err[refused + line.size()] == '\n')
+        << err;
     kill(running, SIGKILL);
     child_wait::WaitForChild(running, 60);
 }
