@@ -49,7 +49,8 @@ test: setup-test
 
 # A long soak of the real program on each demo table and a table of each board family (MINUTES
 # per table, 5 by default) under a virtual X server, with random play and a watchdog on the drawn
-# frames and the sanitizers' reports; make test plays a short one. PROGRAM=build/pinball plays the
+# frames and the sanitizers' reports, the engine's heaps checking themselves (PB_HEAP_CHECK=1: a
+# use of a freed block is reported); make test plays a short one. PROGRAM=build/pinball plays the
 # release build's program in place of the sanitizer build's (build it first with make build);
 # MALLOC_CHECK=1 has glibc check that program's heap at each call.
 soak: setup-test

@@ -86,6 +86,8 @@ CPCHeapManager::CPCHeapManager() {
     if (!MemManager_InitHeap(&objectHeap, base, base + kObjectHeapSize, kLayout[kHeapIndexObject].descriptors,
                              kLayout[kHeapIndexObject].alignment))
         return;
+    // Under the heap check of the sanitizer builds every heap keeps its freed blocks a while.
+    MemManager_QuarantineHeap(&objectHeap);
     gRegionBase[kHeapIndexObject] = base;
     void* table = nullptr;
     if (!MemManager_AllocFromHeap(sizeof(MemHeap) * kHeapCount, &objectHeap, &table)) {
@@ -104,6 +106,7 @@ CPCHeapManager::CPCHeapManager() {
         if (!region) return;
         if (!MemManager_InitHeap(&mHeaps[index], region, region + l.regionSize, l.descriptors, l.alignment))
             return;
+        MemManager_QuarantineHeap(&mHeaps[index]);
         gRegionBase[index] = region;
     }
 }
@@ -147,8 +150,11 @@ int CPCHeapManager::ResetHeap(HeapType type) {
     }
     uint8_t* base = gRegionBase[index];
     if (!base) return 0;
-    if (index != kHeapIndexObject)
-        return MemManager_InitHeap(heap, base, base + l.regionSize, l.descriptors, l.resetAlignment);
+    if (index != kHeapIndexObject) {
+        if (!MemManager_InitHeap(heap, base, base + l.regionSize, l.descriptors, l.resetAlignment)) return 0;
+        MemManager_QuarantineHeap(heap);
+        return 1;
+    }
 
     // The heap table itself lives at the top of the OBJECT heap, where it was the first block ever
     // carved. Formatting the region makes the table free space (poisoned where the heaps keep gaps
@@ -158,6 +164,7 @@ int CPCHeapManager::ResetHeap(HeapType type) {
     MemHeap formatted;
     if (!MemManager_InitHeap(&formatted, base, base + l.regionSize, l.descriptors, l.resetAlignment))
         return 0;
+    MemManager_QuarantineHeap(&formatted);
     void* table = nullptr;
     const bool kept =
         MemManager_AllocFromHeap(sizeof(MemHeap) * kHeapCount, &formatted, &table) && table == mHeaps;

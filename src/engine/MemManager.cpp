@@ -3,9 +3,13 @@
 #include "engine/CPCHeapManager.h"
 #include "engine/Log.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
-#if defined(PB_HEAP_GAPS)
+#if defined(__SANITIZE_ADDRESS__) || defined(PB_HEAP_GAPS)
+#define PB_HEAP_CHECKABLE 1
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -13,24 +17,127 @@ int gHeapManagerDestroyed = 0;
 
 namespace mem_manager {
 
-#if defined(PB_HEAP_GAPS)
-// The fuzz build (PB_HEAP_GAPS, with AddressSanitizer): blocks sit next to each other, so a read
-// past one block would land unseen in the next. Every block is followed by a poisoned gap, and
-// free space is poisoned until it is handed out, so AddressSanitizer reports such reads.
+// MemHeap::check: the low byte says whether the heap keeps gaps, the high byte is the number of
+// its quarantine (0: none).
+constexpr uint16_t kCheckGaps = 1;
+constexpr int kRingShift = 8;
+
+#if defined(PB_HEAP_CHECKABLE)
+// Blocks sit next to each other, so a read past one block would land unseen in the next: in a
+// checked heap every block is followed by a poisoned gap, and free space is poisoned until it is
+// handed out.
 constexpr uint64_t kGapBytes = 32;
-void Poison(const void* p, uint64_t n) {
-    ASAN_POISON_MEMORY_REGION(p, n);
+
+bool gConfigured = false;
+#if defined(PB_HEAP_GAPS)
+bool gGaps = true; // the fuzz build keeps its gaps always
+#else
+bool gGaps = false;
+#endif
+bool gQuarantine = false;
+
+// The switch is read once, before the first heap is formatted.
+void Configure() {
+    if (gConfigured) return;
+    gConfigured = true;
+    const char* v = std::getenv("PB_HEAP_CHECK");
+    if (v && std::atoi(v) > 0) gGaps = gQuarantine = true;
 }
-void Unpoison(const void* p, uint64_t n) {
-    ASAN_UNPOISON_MEMORY_REGION(p, n);
+
+bool Gapped(const MemHeap* heap) {
+    return (heap->check & kCheckGaps) != 0;
+}
+void Poison(const MemHeap* heap, const void* p, uint64_t n) {
+    if (Gapped(heap)) ASAN_POISON_MEMORY_REGION(p, n);
+}
+void Unpoison(const MemHeap* heap, const void* p, uint64_t n) {
+    if (Gapped(heap)) ASAN_UNPOISON_MEMORY_REGION(p, n);
 }
 #else
 constexpr uint64_t kGapBytes = 0;
-void Poison(const void*, uint64_t) {}
-void Unpoison(const void*, uint64_t) {}
+bool Gapped(const MemHeap*) {
+    return false;
+}
+void Poison(const MemHeap*, const void*, uint64_t) {}
+void Unpoison(const MemHeap*, const void*, uint64_t) {}
 #endif
 
 } // namespace mem_manager
+
+#if defined(PB_HEAP_CHECKABLE)
+namespace {
+// The quarantines: a ring of freed ranges for each heap given one. A range leaves the ring, to
+// the heap's free list, once kMaxEntries later frees or the ring's byte limit have followed it;
+// the limits keep a ring to a quarter of its heap's descriptors and of its space, so that a
+// heap that serves now still serves with its quarantine full.
+namespace quarantine {
+
+struct Entry {
+    uint8_t* address;
+    uint64_t size;
+};
+constexpr int kRings = 8;
+constexpr uint32_t kMaxEntries = 4096;
+constexpr uint64_t kMaxBytes = uint64_t(16) << 20;
+
+struct Ring {
+    bool used = false;
+    uint32_t head = 0, count = 0, maxEntries = 0;
+    uint64_t bytes = 0, maxBytes = 0;
+    Entry entries[kMaxEntries];
+};
+Ring gRings[kRings];
+
+Ring* RingOf(const MemHeap* heap) {
+    const int n = heap->check >> mem_manager::kRingShift;
+    return n > 0 && n <= kRings ? &gRings[n - 1] : nullptr;
+}
+
+void ReleaseOldest(MemHeap* heap, Ring& r) {
+    const Entry e = r.entries[r.head];
+    r.head = (r.head + 1) % kMaxEntries;
+    --r.count;
+    r.bytes -= e.size;
+    // With no descriptor to spare the range stays poisoned and unused: a heap that short of
+    // descriptors refused such frees before it had a quarantine.
+    MemManager_AddFreeRange(heap, e.address, e.size);
+}
+
+// Keeps the freed range poisoned in the heap's quarantine, or frees it at once without one.
+int Free(MemHeap* heap, uint8_t* p, uint64_t n) {
+    Ring* r = RingOf(heap);
+    if (!r) return MemManager_AddFreeRange(heap, p, n);
+    mem_manager::Poison(heap, p, n);
+    r->entries[(r->head + r->count) % kMaxEntries] = {p, n};
+    ++r->count;
+    r->bytes += n;
+    while (r->count > 0 && (r->count > r->maxEntries || r->bytes > r->maxBytes)) ReleaseOldest(heap, *r);
+    return 1;
+}
+
+// Gives the heap its quarantined ranges back; whether there were any.
+bool Flush(MemHeap* heap) {
+    Ring* r = heap ? RingOf(heap) : nullptr;
+    if (!r || r->count == 0) return false;
+    while (r->count > 0) ReleaseOldest(heap, *r);
+    return true;
+}
+
+void Empty(Ring& r, bool used) {
+    r.used = used;
+    r.head = r.count = 0;
+    r.bytes = 0;
+}
+
+// The heap is formatted or cleared: its space is all free, or all its supplier's.
+void Drop(MemHeap* heap) {
+    if (Ring* r = RingOf(heap)) Empty(*r, false);
+    heap->check &= uint16_t((1u << mem_manager::kRingShift) - 1);
+}
+
+} // namespace quarantine
+} // namespace
+#endif
 
 namespace {
 
@@ -52,9 +159,9 @@ uint64_t RoundSize(const MemHeap* heap, uint64_t n) {
     return (n + a - 1) / a * a;
 }
 
-// The bytes a block of `size` takes: the size rounded, plus the gap of the fuzz build.
+// The bytes a block of `size` takes: the size rounded, plus the gap of a checked heap.
 uint64_t BlockSize(const MemHeap* heap, uint64_t size) {
-    if (mem_manager::kGapBytes == 0) return RoundSize(heap, size);
+    if (!mem_manager::Gapped(heap)) return RoundSize(heap, size);
     return RoundSize(heap, (size + 7) / 8 * 8 + mem_manager::kGapBytes);
 }
 
@@ -148,9 +255,27 @@ AllocResult AllocCore(MemHeap* heap, size_t size, void** out) {
     d->next = heap->allocHead;
     if (heap->allocHead) heap->allocHead->prev = d;
     heap->allocHead = d;
-    mem_manager::Unpoison(address, size);
+    mem_manager::Unpoison(heap, address, size);
     *out = address;
     return AllocResult::kOk;
+}
+
+// A freed range goes to the heap's quarantine where it has one, else to its free list.
+int FreeRange(MemHeap* heap, uint8_t* p, uint64_t n) {
+#if defined(PB_HEAP_CHECKABLE)
+    return quarantine::Free(heap, p, n);
+#else
+    return MemManager_AddFreeRange(heap, p, n);
+#endif
+}
+
+// A heap that runs out takes its quarantine back and tries once more.
+AllocResult Allocate(MemHeap* heap, size_t size, void** out) {
+    const AllocResult got = AllocCore(heap, size, out);
+#if defined(PB_HEAP_CHECKABLE)
+    if (got != AllocResult::kOk && quarantine::Flush(heap)) return AllocCore(heap, size, out);
+#endif
+    return got;
 }
 
 int FreeCore(MemHeap* heap, void* ptr, size_t size) {
@@ -163,12 +288,12 @@ int FreeCore(MemHeap* heap, void* ptr, size_t size) {
         const uint64_t n = c->size;
         UnlinkAllocated(heap, c);
         PutSpare(heap, c);
-        return MemManager_AddFreeRange(heap, p, n);
+        return FreeRange(heap, p, n);
     }
 
     if (uint64_t(size) > kMaxRequest) return 0;
     uint64_t n = RoundSize(heap, size);
-    if (mem_manager::kGapBytes != 0) {
+    if (mem_manager::Gapped(heap)) {
         // A whole block freed by its size takes its gap along.
         for (MemChunk* w = heap->allocHead; w; w = w->next)
             if (w->address == p && w->size == BlockSize(heap, size)) {
@@ -200,7 +325,7 @@ int FreeCore(MemHeap* heap, void* ptr, size_t size) {
         if (c->next) c->next->prev = tail;
         c->next = tail;
     }
-    return MemManager_AddFreeRange(heap, p, n);
+    return FreeRange(heap, p, n);
 }
 
 } // namespace
@@ -215,6 +340,10 @@ int MemManager_InitHeap(MemHeap* heap, void* start, void* end, uint32_t descript
 
     MemChunk* base = reinterpret_cast<MemChunk*>(e - area);
     std::memset(heap, 0, sizeof *heap);
+#if defined(PB_HEAP_CHECKABLE)
+    mem_manager::Configure();
+    if (mem_manager::gGaps) heap->check = mem_manager::kCheckGaps;
+#endif
     heap->descriptorBase = base;
     heap->regionStart = s;
     heap->regionSupplied = 1;
@@ -232,7 +361,7 @@ int MemManager_InitHeap(MemHeap* heap, void* start, void* end, uint32_t descript
         firstSpare = 1;
     }
     for (uint32_t i = descriptorCount; i > firstSpare; --i) PutSpare(heap, &base[i - 1]);
-    if (space > 0) mem_manager::Poison(s, space);
+    if (space > 0) mem_manager::Poison(heap, s, space);
 
     if (!gCurrentHeap) {
         gCurrentHeap = heap;
@@ -245,9 +374,12 @@ int MemManager_InitHeap(MemHeap* heap, void* start, void* end, uint32_t descript
 int MemManager_ClearHeap(MemHeap* heap) {
     if (!heap) return 0;
     if (!heap->regionStart && !heap->descriptorBase) return 1;
+#if defined(PB_HEAP_CHECKABLE)
+    quarantine::Drop(heap);
+#endif
     // The region goes back to its supplier as it was given.
     if (heap->regionStart && reinterpret_cast<uint8_t*>(heap->descriptorBase) > heap->regionStart)
-        mem_manager::Unpoison(heap->regionStart,
+        mem_manager::Unpoison(heap, heap->regionStart,
                               uint64_t(reinterpret_cast<uint8_t*>(heap->descriptorBase) - heap->regionStart));
     std::memset(heap, 0, sizeof *heap);
     return 1;
@@ -259,7 +391,7 @@ int MemManager_Alloc(void** out, size_t size) {
         *out = nullptr;
         return 1;
     }
-    switch (AllocCore(gCurrentHeap, size, out)) {
+    switch (Allocate(gCurrentHeap, size, out)) {
     case AllocResult::kOk:
         return 1;
     case AllocResult::kNoChunk:
@@ -279,7 +411,7 @@ int MemManager_AllocFromHeap(size_t size, MemHeap* heap, void** out) {
         *out = nullptr;
         return 1;
     }
-    switch (AllocCore(heap, size, out)) {
+    switch (Allocate(heap, size, out)) {
     case AllocResult::kOk:
         return 1;
     case AllocResult::kNoChunk:
@@ -313,7 +445,7 @@ int MemManager_AddFreeRange(MemHeap* heap, void* address, size_t size) {
     if (size == 0) return 1;
     uint8_t* a = static_cast<uint8_t*>(address);
     uint8_t* e = a + size;
-    mem_manager::Poison(a, size);
+    mem_manager::Poison(heap, a, size);
 
     // The successor is the first free block at or above a. Heaps grow from the top, so the walk
     // starts at the highest block; the block found is the same as from the head.
@@ -411,8 +543,44 @@ void ObjectHeap_Delete(void* ptr) {
     if (pushed) manager->PopHeap();
 }
 
+bool MemManager_QuarantineHeap(MemHeap* heap) {
+#if defined(PB_HEAP_CHECKABLE)
+    if (!heap || !heap->descriptorBase || !mem_manager::gQuarantine || !mem_manager::Gapped(heap))
+        return false;
+    if (quarantine::RingOf(heap)) return true;
+    for (int i = 0; i < quarantine::kRings; ++i) {
+        quarantine::Ring& r = quarantine::gRings[i];
+        if (r.used) continue;
+        quarantine::Empty(r, true);
+        uint64_t descriptors = 0;
+        for (const MemChunk* list : {heap->spareChunks, heap->freeHead, heap->allocHead})
+            for (const MemChunk* c = list; c; c = c->next) ++descriptors;
+        const uint8_t* end = reinterpret_cast<const uint8_t*>(heap->descriptorBase);
+        r.maxEntries = uint32_t(std::min<uint64_t>(quarantine::kMaxEntries - 1, descriptors / 4));
+        r.maxBytes = std::min<uint64_t>(quarantine::kMaxBytes, uint64_t(end - heap->regionStart) / 4);
+        heap->check = uint16_t(heap->check | ((i + 1) << mem_manager::kRingShift));
+        return true;
+    }
+#endif
+    (void)heap;
+    return false;
+}
+
+bool MemManager_SetHeapCheckForTests(bool on) {
+#if defined(PB_HEAP_CHECKABLE)
+    mem_manager::gConfigured = true;
+    mem_manager::gGaps = mem_manager::gQuarantine = on;
+    return true;
+#else
+    (void)on;
+    return false;
+#endif
+}
+
 void MemManager_ResetStackForTests() {
     gCurrentHeap = nullptr;
     for (MemHeap*& slot : gHeapStack) slot = nullptr;
     gHeapDepth = 0;
 }
+
+#undef PB_HEAP_CHECKABLE

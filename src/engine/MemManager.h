@@ -33,9 +33,9 @@ struct MemHeap {
     MemChunk* allocHead;     // allocated blocks, most recent first
     uint32_t regionSupplied; // set by formatting: the region belongs to whoever supplied it
     uint16_t alignment;      // every size is rounded up to a multiple of it
-    uint16_t reserved;
-    uint32_t mergeBoundary; // 0: free neighbours always merge
-    uint32_t allocMode;     // kMemAllocLow or kMemAllocHigh; formatting sets kMemAllocHigh
+    uint16_t check;          // the heap check of the sanitizer builds (0 elsewhere): see below
+    uint32_t mergeBoundary;  // 0: free neighbours always merge
+    uint32_t allocMode;      // kMemAllocLow or kMemAllocHigh; formatting sets kMemAllocHigh
     uint8_t* regionStart;
 };
 
@@ -92,5 +92,22 @@ inline void ObjectHeap_Free(void* ptr) {
     ObjectHeap_Delete(ptr);
 }
 
+// The heap check of the sanitizer builds. A heap formatted while it is on follows every block
+// with a poisoned gap and keeps its free space poisoned, so that AddressSanitizer reports a use
+// past a block or of free space; a heap also given a quarantine keeps each block it frees
+// poisoned and out of reuse until a number of later frees or bytes have followed it, so that a
+// use through a stale pointer is reported too instead of landing on the block's next owner. A
+// heap that runs out of room takes its quarantine back first. The sanitizer build checks its
+// heaps when the program starts with PB_HEAP_CHECK=1 in its environment (read when the first heap
+// is formatted); the fuzz build always keeps the gaps and quarantines with PB_HEAP_CHECK=1. In
+// other builds, and without the switch, heaps are as described above and these calls do nothing.
+//
+// Gives a heap formatted under the check a quarantine; whether it has one now. Clearing the heap
+// gives its quarantine up (a heap formatted again is cleared first).
+bool MemManager_QuarantineHeap(MemHeap* heap);
+
 // Only for tests: forgets the current heap and empties the stack, as at program start.
 void MemManager_ResetStackForTests();
+// Only for tests: whether heaps formatted from now on are checked, in place of PB_HEAP_CHECK;
+// false where the build cannot check its heaps.
+bool MemManager_SetHeapCheckForTests(bool on);

@@ -279,6 +279,40 @@ TEST_F(MemManagerTest, FreeFromHeapAfterManagerDestructionSucceedsAndTouchesNoth
     EXPECT_EQ(Stats().allocatedBlocks, 0u);
 }
 
+// The heap check of the sanitizer build: a freed block stays poisoned and out of reuse, so a
+// write through a stale pointer is reported rather than landing on the block's next owner; a heap
+// whose only room is in its quarantine takes it back and still serves.
+TEST_F(MemManagerTest, CheckedHeapReportsAStaleWriteAndServesFromItsQuarantineWhenFull) {
+    if (!MemManager_SetHeapCheckForTests(true)) GTEST_SKIP() << "this build cannot check its heaps";
+    struct Restored {
+        MemHeap* heap;
+        ~Restored() {
+            MemManager_SetHeapCheckForTests(false);
+            MemManager_ClearHeap(heap); // unpoisons the region for the buffer's owner
+        }
+    } restored{&mHeap};
+    Format(4096, 16, 16);
+    ASSERT_TRUE(MemManager_QuarantineHeap(&mHeap));
+    MemManager_SetHeapCheckForTests(false); // only this heap is checked
+
+    uint8_t* stale = Alloc(16);
+    ASSERT_EQ(MemManager_Free(stale, 0), 1);
+    uint8_t* next = Alloc(16);
+    EXPECT_NE(next, stale);
+    EXPECT_DEATH(*reinterpret_cast<volatile uint32_t*>(stale) = 0, "use-after-poison");
+    ASSERT_EQ(MemManager_Free(next, 0), 1);
+
+    // All the free space taken, the two freed blocks quarantined: a request finds room only there.
+    const MemHeapStats before = Stats();
+    ASSERT_EQ(before.freeBlocks, 1u);
+    uint8_t* rest = Alloc(before.largestFree - 32);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(Stats().freeTotal, 0u);
+    uint8_t* again = Alloc(16);
+    EXPECT_TRUE(again == stale || again == next);
+    EXPECT_EQ(mOutput, "");
+}
+
 TEST_F(MemManagerTest, ObjectHeapNewIsZeroFilledAndKeepsTheCurrentHeap) {
     Format(1024, 4);
     MemHeap* object = CPCHeapManager::GetInstance()->GetHeap(kHeapIndexObject);

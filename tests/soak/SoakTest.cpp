@@ -20,10 +20,14 @@
 // class and that definition (tools/romgamedata), as the class's board wants them. The demo tables'
 // packages are left out of that run, so the table select opens on it.
 //
+// The test build's program runs with PB_HEAP_CHECK=1: the engine's own heaps then check themselves
+// (engine/MemManager.h), so that a use of a freed block, such as a GUI control or a table object
+// through a pointer kept past its end, is reported by AddressSanitizer.
+//
 // PB_SOAK_MINUTES sets the time of play per table (`make soak MINUTES=N` plays every table; `make
 // test` plays the first demo table for PB_SOAK_SECONDS, 45 by default). PB_SOAK_PROGRAM plays another
-// build's program (`make soak PROGRAM=build/pinball`: the release build's); with PB_SOAK_MALLOC_CHECK=1
-// glibc checks that program's heap as it goes.
+// build's program (`make soak PROGRAM=build/pinball`: the release build's, without the heap check);
+// with PB_SOAK_MALLOC_CHECK=1 glibc checks that program's heap as it goes.
 
 #include "support/ChildWait.h"
 #include "support/ProgramRunner.h"
@@ -493,7 +497,12 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=" + reports,
         "TSAN_OPTIONS=second_deadlock_stack=1:suppressions=" + std::string(PB_SOURCE_DIR) +
             "/tests/soak/tsan.supp:log_path=" + reports};
-    if (program && *program) {
+    if (!program || !*program) {
+        // The test build's program checks its own heaps: poisoned gaps after blocks, free space
+        // poisoned, and freed blocks kept poisoned a while before reuse, so that AddressSanitizer
+        // reports a use of a freed GUI control or table object through a stale pointer.
+        env.push_back("PB_HEAP_CHECK=1");
+    } else {
         // A build without the sanitizers may have glibc check its heap at each call
         // (PB_SOAK_MALLOC_CHECK=1): a block written out of its bounds aborts at the next call near it.
         const char* check = std::getenv("PB_SOAK_MALLOC_CHECK");
