@@ -8,8 +8,9 @@
 // and display buttons, the goals and back, the quit questions answered No, the test mode over it
 // and a resize under it, and every way out of it (Backspace, Resume, Quit to Table Menu and a new
 // game, with the table's Options and back on the way now and then, Quit to Main Menu and back to
-// the table), each followed by the camera and display keys in the play after it. Esc in the pause
-// menu leaves it open. A watchdog fails the run when no frame is presented for 5 seconds (the
+// the table), each followed by the camera and display keys in the play after it. The first pause is
+// left by Quit to Table Menu and a new game, so that a short soak too plays on a heads-up display
+// made anew, beside the objects the first game's kept. Esc in the pause menu leaves it open. A watchdog fails the run when no frame is presented for 5 seconds (the
 // frames are counted by a small library loaded into the program; the time its threads waited for a
 // processor on a busy machine does not count), when the program ends, or when it wrote a
 // sanitizer's report. At the end SIGTERM must end the program in order.
@@ -377,7 +378,8 @@ private:
     }
 
     void LeavePause() {
-        const int way = int(random() % 16);
+        const int way = mLeftPause ? int(random() % 16) : 12;
+        mLeftPause = true;
         if (way < 6) {
             Key("BackSpace");
             ++c.leftByBackspace;
@@ -452,6 +454,7 @@ private:
     const bool& fullScreen;
     int mFocus = kResume;
     int mTableFocus = kPlayButton;
+    bool mLeftPause = false;
 };
 
 // ---- The run ----
