@@ -286,6 +286,9 @@ int CMenuManager::SwitchMenu() {
                     list->SelectPrevious();
                 }
             }
+            // Its update first (a grid sorts anew as it comes back), then the focus where the player
+            // left it, on the screen as it is drawn.
+            if (mCurrentUI) gui->UpdateBeforeDrawing(mCurrentUI);
             RestoreFocus(to);
             return 1;
         }
@@ -320,6 +323,8 @@ int CMenuManager::SwitchMenu() {
     }
     // 8.
     mCurrentState = to;
+    // The screen opened is drawn as its first update makes it, not as it was built.
+    if (mCurrentUI && mCurrentUI != mPreviousUI) gui->UpdateBeforeDrawing(mCurrentUI);
     // A way back that made the screen anew (a screen that closes as it is left, a menu that opens
     // afresh) finds the focus where the player left it too.
     if (back) RestoreFocus(to);
