@@ -370,7 +370,7 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
         for (int y = 18; y < 62; ++y) {
             const int reach = 22 - std::abs(y - 40); // the triangle's width on this row
             for (int x = 0; x < reach * 30 / 22; ++x)
-                c.Put(left ? 35 + x : 65 - x, y, 245, 245, 250, 255);
+                c.Put(left ? 65 - x : 35 + x, y, 245, 245, 250, 255);
         }
         ok = ok && WriteCanvas(folder + (left ? "gui_arrow_left.bmp" : "gui_arrow_right.bmp"), c);
     }
