@@ -160,6 +160,19 @@ int GUIManager::PopUIAndShowPrevious() {
     return r;
 }
 
+int GUIManager::UpdateBeforeDrawing(GUIUserInterface* ui) {
+    if (!IsOnStack(ui)) return 0;
+    // As in a pass: the UI's containers stop at a change of the stacks it makes. A change stays
+    // reported, so a pass that opened the UI stops as it did.
+    const uint32_t inUpdate = mInUpdate;
+    mInUpdate = 1;
+    mStacksChanged = 0;
+    ui->Update();
+    mInUpdate = inUpdate;
+    mStacksChanged = 1;
+    return 1;
+}
+
 GUIUserInterface* GUIManager::GetTopUI() {
     return mUICount > 0 ? mUIStack[mUICount - 1] : nullptr;
 }

@@ -58,6 +58,12 @@ public:
     int PopUI();
     int PopUIAndShowPrevious();
     GUIUserInterface* GetTopUI();
+    // The first update of a UI on the stack that was opened after the frame's update pass (the
+    // menus open their screens after it) or made current again: run before the frame is drawn, so
+    // that its first picture is the one its update makes (the table grid sorted into its
+    // categories, the facts and the highlight on one table), not the state it was built or left
+    // in. 0 when the UI is not on the stack.
+    int UpdateBeforeDrawing(GUIUserInterface* ui);
     int RemoveAllUIs();
     GUIControlBase* FindControl(int type, const char* name);
     GUIControlBase* FindControlByName(const char* name);

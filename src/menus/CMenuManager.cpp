@@ -286,6 +286,9 @@ int CMenuManager::SwitchMenu() {
                     list->SelectPrevious();
                 }
             }
+            // Its update first (a grid sorts anew as it comes back), then the focus where the player
+            // left it, on the screen as it is drawn.
+            if (mCurrentUI) gui->UpdateBeforeDrawing(mCurrentUI);
             RestoreFocus(to);
             return 1;
         }
@@ -320,6 +323,12 @@ int CMenuManager::SwitchMenu() {
     }
     // 8.
     mCurrentState = to;
+    // The table grid opened is drawn as its first update makes it (its tiles sorted into their
+    // categories, the facts and the highlight on one table), not as it was built: drawn first, it
+    // showed its tiles unsorted for as long as that update took on a cold start. (Other screens
+    // take their first update in the pass as before: a screen whose set-up finds its focus in it,
+    // as the challenges', would find another.)
+    if (to == MENU_TYPE_TABLE_SELECT && mCurrentUI && mCurrentUI != mPreviousUI) gui->UpdateBeforeDrawing(mCurrentUI);
     // A way back that made the screen anew (a screen that closes as it is left, a menu that opens
     // afresh) finds the focus where the player left it too.
     if (back) RestoreFocus(to);

@@ -142,9 +142,11 @@ int CMenuManager::ReturnToMenus() {
         SetNextState(MENU_TYPE_MAIN_MENU);
         break;
     }
-    // Back to the menu the screen left was opened from (the main menu under the login): the focus
-    // stands where the player left it there.
-    if (mNextState == LastHistoryEntry()) mComingBackTo = mNextState;
+    // Back to the menu the table or the screen left was chosen from (the main menu under the login,
+    // or the one the console menu was opened from): the focus stands where the player left it
+    // there. The history is gone by then (the table's menus closed it), so it is a way back
+    // whether or not the history still names that menu.
+    mComingBackTo = mNextState;
     mGoingBack = 0;
     ClearHistory();
     gGamePaused = 0;

@@ -26,8 +26,8 @@ struct Row {
 // Ids 0 to 117. "-" rows are placeholders without a machine; the limited editions (91 to 93,
 // 104, 105) share the class and the files of their base machine but have no package of their own.
 // Every table with a package of its own has a picture index and a title, so that when its package
-// is there the table select has its tile (Quenly, Brenfallow, Lowenbrae and Tolmere take free
-// indexes).
+// is there the table select has its tile (Quenly, Brenfallow, Lowenbrae and Tolmere take indexes
+// no other table has: a shared index showed the other table's title plate on the tile).
 const Row kRows[kCatalogueIds] = {
     /*   0 */ {nullptr, -1, 0, -1, -1, 0, nullptr},
     /*   1 */ {"CPBTableFenwarrick", 0, 1979, 3, 8, 3450, "Fenwarrick"},
@@ -64,7 +64,7 @@ const Row kRows[kCatalogueIds] = {
     /*  32 */ {"CPBTablePemberlow", 0, 1993, 9, 19, 3150, "Pemberlow"},
     /*  33 */ {"CPBTableBrackenfold", 3, 1987, 19, 38, 3175, "Brackenfold"},
     /*  34 */ {"CPBTableEasthollow", 0, 1993, 13, 26, 2750, "Easthollow"},
-    /*  35 */ {"CPBTableQuenly", 0, 0, -1, 93, 2950, "Quenly"},
+    /*  35 */ {"CPBTableQuenly", 0, 0, -1, 98, 2950, "Quenly"},
     /*  36 */ {"CPBTableMorvane", 1, 1981, 14, 29, 3700, "Morvane"},
     /*  37 */ {"CPBTableMondrasse", 3, 1984, 20, 40, 3850, "Mondrasse"},
     /*  38 */ {"CPBTableEmbervick", 3, 1983, 16, 33, 3350, "Embervick"},
@@ -92,7 +92,7 @@ const Row kRows[kCatalogueIds] = {
     /*  60 */ {"CPBTableQualmbury", 0, 1989, 33, 53, 4200, "Qualmbury"},
     /*  61 */ {"CPBTableBelvardine", 1, 1991, 32, 52, 4275, "Belvardine"},
     /*  62 */ {"CPBTableQuillmere", 2, 1997, 34, 54, 4300, "Quillmere"},
-    /*  63 */ {"CPBTableBrenfallow", 3, 2014, -1, 94, 4225, "Brenfallow"},
+    /*  63 */ {"CPBTableBrenfallow", 3, 2014, -1, 99, 4225, "Brenfallow"},
     /*  64 */ {"CPBTableOwlsmere", 2, 1995, 43, 64, 4325, "Owlsmere"},
     /*  65 */ {"CPBTableArkenfell", 0, 1988, 36, 56, 4350, "Arkenfell"},
     /*  66 */ {"CPBTableOskadale", 0, 1995, 37, 57, 4375, "Oskadale"},
@@ -100,7 +100,7 @@ const Row kRows[kCatalogueIds] = {
     /*  68 */ {"CPBTableInglevarre", 0, 1994, 39, 59, 4425, "Inglevarre"},
     /*  69 */ {"CPBTablePellaquin", 3, 1975, 46, 68, 4450, "Pellaquin"},
     /*  70 */ {"CPBTableYellowmere", 0, 1987, 42, 63, 4525, "Yellowmere"},
-    /*  71 */ {kFallbackTableClass, 3, 2015, 0, 96, 4550, "Lowenbrae"},
+    /*  71 */ {kFallbackTableClass, 3, 2015, 0, 100, 4550, "Lowenbrae"},
     /*  72 */ {"CPBTableYsolvane", 0, 1995, 44, 65, 4575, "Ysolvane"},
     /*  73 */ {"CPBTableQuarrendon", 1, 1993, 45, 66, 4600, "Quarrendon"},
     /*  74 */ {"CPBTableAshvenna", 3, 1988, 50, 73, 4625, "Ashvenna"},

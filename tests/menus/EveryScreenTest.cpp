@@ -35,12 +35,17 @@
 #include "gui/GUIGraphic.h"
 #include "gui/GUIHighlightButton.h"
 #include "gui/GUISlider.h"
+#include "gui/GUILeftRightScroll.h"
 #include "menus/MenuLayers.h"
 #include "menus/screens/Challenge.h"
+#include "menus/screens/ConsoleMainMenu.h"
 #include "online/LoginScreens.h"
 #include "online/TournamentSetupScreens.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "menus/components/GUISelectionComponent.h"
+#include "menus/components/GUIMyRatingButtonComponent.h"
+#include "menus/components/GUISortingComponent.h"
+#include "menus/components/GUITableInfoComponents.h"
 #include "menus/screens/GenericOverlay.h"
 #include "menus/screens/OptionScreens.h"
 #include "menus/screens/OptionsMenu.h"
@@ -74,6 +79,8 @@ using namespace timed_input;
 
 constexpr int kTable = 96;           // Estrovel, a demo table
 constexpr RSID kPanelPicture = 8412; // GUI_PANEL, the translucent panel of the screens
+// The grid's highlight frames: the focus's and the chosen table's (GRID_FRAME_HOVER and _PRESS).
+constexpr RSID kGridHoverPicture = 8417, kGridChosenPicture = 8421;
 constexpr int kQuitCode = -2;        // a click that ends the program
 
 // Where a walk starts: the main menu, a table's menu, the pause menu in play, the name entry at
@@ -120,7 +127,8 @@ bool Acts(const GUIButtonBase* b) {
 }
 
 // Where the keys' focus can stand on a screen: the entry a selection highlight stands on, the
-// selected entry of a controller menu or list.
+// selected entry of a controller menu or list (a pad's list, a row that shows one button at a
+// time, as the console menu's: while it takes the keys).
 void FocusHolders(GUIControlBase* c, std::vector<GUIControlBase*>* out) {
     if (!c || !c->mVisible || !c->mActive) return;
     if (auto* screen = dynamic_cast<GUIComponentScreen*>(c))
@@ -132,7 +140,8 @@ void FocusHolders(GUIControlBase* c, std::vector<GUIControlBase*>* out) {
                     out->push_back(highlight->mCurrent);
                 }
     auto* container = dynamic_cast<GUIContainer*>(c);
-    const bool menu = c->mType == kGUIControllerInterface || c->mType == kGUISelectableList;
+    const bool menu = c->mType == kGUIControllerInterface || c->mType == kGUISelectableList ||
+                      c->mType == kGUIControllerSelectList || c->mType == kGUILeftRightScroll;
     if (menu && container && container->mSelected && container->mSelected->mVisible &&
         container->mSelected->mActive)
         out->push_back(container->mSelected);
@@ -189,8 +198,9 @@ std::string ValueRead(GUIControlBase* b) {
     return "";
 }
 
-// A picture for every image resource the program loads: one stand-in of 64 x 64 texels per
-// resource as loaded, so that what is drawn tells which resource it shows. As the program's own
+// A picture for every image resource the program loads: one stand-in per resource as loaded, of
+// the picture's own size (a control drawn at its picture's size, as a menu's focus frame, is drawn
+// where it is on the screen), so that what is drawn tells which resource it shows. As the program's own
 // lookup, it loads a resource that is not loaded. A stand-in stays tied to the data it stood for:
 // once the resource is unloaded, or loaded afresh elsewhere, a control that still draws it draws a
 // picture that is gone.
@@ -208,8 +218,12 @@ BitmapHeader* StandInPicture(RSID rsid) {
     std::unique_ptr<BitmapHeader>& b = gStandIns[{rsid, record->data}];
     if (!b) {
         b = std::make_unique<BitmapHeader>();
-        b->width = b->height = b->imageWidth = b->imageHeight = 64;
-        b->texelFactorX = b->texelFactorY = 1.0f / 64.0f;
+        const auto* real = static_cast<const BitmapHeader*>(record->data);
+        const bool sized = record->data && real->width > 0 && real->height > 0;
+        b->width = b->imageWidth = sized ? real->imageWidth ? real->imageWidth : real->width : 64;
+        b->height = b->imageHeight = sized ? real->imageHeight ? real->imageHeight : real->height : 64;
+        b->texelFactorX = 1.0f / float(b->width);
+        b->texelFactorY = 1.0f / float(b->height);
         gStoodFor[b.get()] = {rsid, record->data};
     }
     return b.get();
@@ -245,12 +259,11 @@ bool IsButtonPicture(RSID rsid) {
 // rectangle, a few pixels around) and cover at least a third of it: its own picture and a focus
 // frame around it, not the panels behind; of those, what a button's picture drawn later over the
 // whole control leaves in sight. A picture that is gone shows nothing.
-std::multiset<const void*> DrawnOver(const GUIControlBase* c) {
-    gRec.quads.clear();
-    GUIManager::Instance()->Render();
-    std::multiset<const void*> drawn;
+using Look = std::multiset<const void*>;
+Look LookIn(const std::vector<RecordedQuad>& quads, const GUIControlBase* c) {
+    Look drawn;
     const float area = (c->mRight - c->mLeft) * (c->mBottom - c->mTop);
-    for (const RecordedQuad& q : gRec.quads) {
+    for (const RecordedQuad& q : quads) {
         const BitmapQuad& b = q.quad;
         if (!b.bitmap || GoneResource(b.bitmap) || b.dstX < c->mLeft - 16 || b.dstY < c->mTop - 16 ||
             b.dstX + b.dstW > c->mRight + 16 || b.dstY + b.dstH > c->mBottom + 16 ||
@@ -264,6 +277,57 @@ std::multiset<const void*> DrawnOver(const GUIControlBase* c) {
     }
     return drawn;
 }
+Look DrawnOver(const GUIControlBase* c) {
+    gRec.quads.clear();
+    GUIManager::Instance()->Render();
+    return LookIn(gRec.quads, c);
+}
+// The looks of several controls in one pass of drawing.
+template <class Control>
+std::vector<Look> DrawnOverEach(const std::vector<Control*>& controls) {
+    gRec.quads.clear();
+    GUIManager::Instance()->Render();
+    std::vector<Look> looks;
+    for (const Control* c : controls) looks.push_back(LookIn(gRec.quads, c));
+    return looks;
+}
+
+// The part of the screen on show that holds a control: the child of the screen it lies in (a
+// column of buttons, the grid of tables, the facts beside it, a controller menu).
+const GUIControlBase* PartOf(const GUIControlBase* ui, const GUIControlBase* c) {
+    while (c && c->mParent && c->mParent != ui) c = c->mParent;
+    return c;
+}
+
+// What the walks of the arrows saw of the focus: the looks of each button the focus stood on (in
+// the passes after it got there, and whether the button was then drawn unlike every other), and
+// of each button the focus had left, by where the focus stood then: in another part of the screen,
+// or in the same part. The focus shows where it stands when the button is drawn otherwise than it
+// is at rest; a button whose look at rest no walk saw is held to be drawn unlike the others.
+struct FocusLooks {
+    struct Visit {
+        std::string key, label;
+        std::vector<Look> looks;
+        bool unlikeOthers = false;
+    };
+    std::vector<Visit> visits;
+    std::map<std::string, std::set<Look>> restApart, restBeside;
+    // The labels of the buttons whose focus a visit did not show.
+    std::vector<std::string> Unshown() const {
+        std::vector<std::string> out;
+        std::set<std::string> told;
+        for (const Visit& v : visits) {
+            const auto apart = restApart.find(v.key), beside = restBeside.find(v.key);
+            const std::set<Look>* rest = apart != restApart.end()     ? &apart->second
+                                         : beside != restBeside.end() ? &beside->second
+                                                                      : nullptr;
+            bool shows = false;
+            for (const Look& look : v.looks) shows = shows || (rest ? !rest->count(look) : v.unlikeOthers);
+            if (!shows && told.insert(v.key).second) out.push_back(v.label + " (" + v.key + ")");
+        }
+        return out;
+    }
+};
 
 // The control the keys' focus stands on, the one Enter acts on: a controller menu's selected
 // button, the button a selection highlight stands on, else the one button the screen binds to the
@@ -582,13 +646,26 @@ protected:
     }
 
     // Passes until the menus rest (a button's release flash, a screen's change and its transition,
-    // a table menu's hold on play), 70 at most.
+    // a table menu's hold on play, a list's slide, the console menu's move between its rows), 70
+    // at most.
     void Settle() {
         CMenuManager* menus = Menus();
         for (int pass = 0; pass < 70; ++pass) {
             Step();
-            if (pass >= 8 && menus->mNextState == menus->mCurrentState && !menus->mTransitionActive) return;
+            if (pass >= 8 && menus->mNextState == menus->mCurrentState && !menus->mTransitionActive &&
+                !Moving(menus->mCurrentUI))
+                return;
         }
+    }
+    static bool Moving(GUIControlBase* c) {
+        if (!c || !c->mVisible) return false;
+        if (auto* console = dynamic_cast<GUIPinbalConsoleMainMenu*>(c); console && console->mMoveState != 0)
+            return true;
+        if (auto* list = dynamic_cast<GUILeftRightScroll*>(c); list && list->IsMoving()) return true;
+        auto* container = dynamic_cast<GUIContainer*>(c);
+        for (int i = 0; container && i < container->GetChildCount(); ++i)
+            if (Moving(container->GetChild(i))) return true;
+        return false;
     }
 
     // The mouse moved, a few passes, to a corner of the screen where no button is.
@@ -617,14 +694,8 @@ protected:
 
     // Whether the focus shows on the control: over several passes (a highlight may pulse), it is drawn
     // unlike every other button of the screen at least once (a control alone on its screen: in its
-    // focused state).
+    // focused state). A controller menu's frame counts where it is drawn: over the control.
     bool ShowsFocus(GUIButtonBase* f) {
-        // A controller menu that marks its focus with a frame of its own (the console menu's).
-        for (GUIControlBase* p = f->mParent; p; p = p->mParent)
-            if (auto* menu = dynamic_cast<GUIControllerInterface*>(p))
-                if (menu->mControllerGraphic && menu->mControllerGraphic->mVisible &&
-                    menu->mControllerGraphic->GetRSID())
-                    return true;
         std::vector<GUIButtonBase*> buttons;
         Buttons(Menus()->mCurrentUI, &buttons);
         buttons.erase(std::remove(buttons.begin(), buttons.end(), f), buttons.end());
@@ -635,12 +706,56 @@ protected:
         }
         for (int pass = 0; pass < 8; ++pass) {
             Step();
-            const std::multiset<const void*> look = DrawnOver(f);
-            bool unlike = !look.empty();
-            for (GUIButtonBase* b : buttons) unlike = unlike && DrawnOver(b) != look;
-            if (unlike) return true;
+            if (UnlikeOthers(f, buttons)) return true;
         }
         return false;
+    }
+    // Whether the control is drawn, in one pass, unlike each of the other buttons.
+    static bool UnlikeOthers(GUIButtonBase* f, std::vector<GUIButtonBase*> others) {
+        others.insert(others.begin(), f);
+        const std::vector<Look> looks = DrawnOverEach(others);
+        bool unlike = !looks.front().empty();
+        for (size_t i = 1; i < looks.size(); ++i) unlike = unlike && looks[i] != looks.front();
+        return unlike;
+    }
+
+    // A button's key among the looks the walk saw: its Identity, a grid's tile with its table.
+    static std::string LookKey(GUIControlBase* ui, GUIButtonBase* b) {
+        return Identity(ui, b) + (IsGridTile(b) ? "@" + std::to_string(b->mIntData) : "");
+    }
+    // Once the focus moved off the button of that key (by the arrow; 0: the screen opened on it):
+    // the look of the button it left, and the looks of the one it stands on now over the passes
+    // after it got there.
+    void SeeFocusMove(const std::string& leftKey, const GUIControlBase* leftPart, int arrow, FocusLooks* seen) {
+        GUIUserInterface* ui = Menus()->mCurrentUI;
+        GUIButtonBase* now = FocusOf(ui);
+        std::vector<GUIButtonBase*> buttons;
+        Buttons(ui, &buttons);
+        const std::string nowKey = now ? LookKey(ui, now) : "";
+        if (!leftKey.empty() && leftKey != nowKey)
+            for (GUIButtonBase* b : buttons)
+                if (LookKey(ui, b) == leftKey) {
+                    const bool apart = !now || PartOf(ui, now) != leftPart;
+                    (apart ? seen->restApart : seen->restBeside)[leftKey].insert(DrawnOver(b));
+                    break;
+                }
+        if (!now || nowKey == leftKey) return;
+        const std::string how = arrow ? std::string(", reached by ") + SDL_GetScancodeName(SDL_Scancode(arrow)) +
+                                            " from " + leftKey
+                                      : ", as the screen opened";
+        FocusLooks::Visit visit{nowKey, Label(now) + how, {}, false};
+        buttons.erase(std::remove(buttons.begin(), buttons.end(), now), buttons.end());
+        for (int pass = 0; pass < 8; ++pass) {
+            if (pass > 0) Step();
+            std::vector<GUIButtonBase*> all = buttons;
+            all.insert(all.begin(), now);
+            const std::vector<Look> looks = DrawnOverEach(all);
+            visit.looks.push_back(looks.front());
+            bool unlike = !looks.front().empty();
+            for (size_t i = 1; i < looks.size(); ++i) unlike = unlike && looks[i] != looks.front();
+            visit.unlikeOthers = visit.unlikeOthers || unlike || buttons.empty();
+        }
+        seen->visits.push_back(std::move(visit));
     }
 
     // The keys' focus on the screen on show, by Identity ("" without one).
@@ -656,8 +771,9 @@ protected:
 
     // The keys' focus walked with the arrows from where it stands until each arrow was pressed on
     // every button it reached (the nearest such button first); false when an arrow left the
-    // screen or the walk took too many steps.
-    bool MapFocus(int screen, FocusMap* map) {
+    // screen or the walk took too many steps. What the focus looked like on its way, in seen.
+    bool MapFocus(int screen, FocusMap* map, FocusLooks* seen) {
+        SeeFocusMove("", nullptr, 0, seen);
         std::string at = FocusId();
         auto note = [&] {
             if (at.empty() || map->moves.count(at)) return;
@@ -704,7 +820,12 @@ protected:
                 std::string to = from;
                 for (std::string before; pressed == 0 || (tile && to == from && before != FocusIdOfTile());) {
                     before = FocusIdOfTile();
+                    GUIUserInterface* ui = Menus()->mCurrentUI;
+                    GUIButtonBase* left = FocusOf(ui);
+                    const std::string leftKey = left ? LookKey(ui, left) : "";
+                    const GUIControlBase* leftPart = PartOf(ui, left);
                     Key(a);
+                    if (Where() == screen) SeeFocusMove(leftKey, leftPart, a, seen);
                     ++pressed, ++steps;
                     if (Where() != screen) return false;
                     to = FocusId();
@@ -790,6 +911,7 @@ protected:
             EXPECT_TRUE(ShowsFocusOnItself(focus))
                 << when << ": " << Label(focus) << " looks the same with the focus and without it";
         }
+        ExpectLabelsOnTheirButtons(when);
     }
 
     // The row of a slider: the button that carries it; null for one that stands alone (a list's
@@ -1006,6 +1128,19 @@ protected:
             }
         }
     }
+    // Every button's label stands on its button: one that moved (a menu's arrows sliding to the
+    // row with the focus) takes its label along, or has none.
+    void ExpectLabelsOnTheirButtons(const std::string& when) {
+        std::vector<GUIButtonBase*> buttons;
+        Buttons(Menus()->mCurrentUI, &buttons);
+        for (GUIButtonBase* b : buttons) {
+            GUITextLabel* l = b->mLabel;
+            const char* text = l ? l->GetText() : nullptr;
+            if (!l || !l->mVisible || !text || !*text) continue;
+            EXPECT_TRUE(l->mLeft < b->mRight && b->mLeft < l->mRight && l->mTop < b->mBottom && b->mTop < l->mBottom)
+                << when << ": the label \"" << text << "\" of " << b->mName << " lies off its button";
+        }
+    }
 
     LumenorRenderer* mRenderer = nullptr;
     static inline int sQuits = 0;
@@ -1063,9 +1198,6 @@ uint16_t ArrowBit(int scancode) {
            : scancode == SDL_SCANCODE_LEFT ? BUTTON_LEFT
                                            : BUTTON_RIGHT;
 }
-// The screens not held yet to being drawn as finished: the console menu, whose lower list is half
-// made (its entries show as buttons the keys do not reach).
-constexpr int kHalfMade[] = {MENU_TYPE_MAIN_MENU_SCROLL};
 // The screens whose arrows still take their buttons in the order of the screen's file, not as they
 // are drawn (a column of the file that runs on into the next one, left and right that find no
 // column beside): not yet mended, so the walk does not hold them to the drawn layout.
@@ -1192,8 +1324,14 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         // Every button that does something is reached by keys: the focus shows on the screen, and
         // the arrows take it to the button, or an arrow of its own presses it (a list's turn).
         FocusMap keys;
+        FocusLooks looks;
         ASSERT_TRUE(Reach(route));
-        EXPECT_TRUE(MapFocus(screen, &keys)) << "the arrows left the screen, or took too long to walk it";
+        EXPECT_TRUE(MapFocus(screen, &keys, &looks)) << "the arrows left the screen, or took too long to walk it";
+        // Wherever the arrows take the focus, it shows: the button it stands on is drawn otherwise
+        // than at rest (a focus frame drawn off the button, or a button without a look for the
+        // focus, shows none).
+        for (const std::string& unshown : looks.Unshown())
+            ADD_FAILURE() << "the focus on " << unshown << " does not show: the button is drawn as at rest";
         ASSERT_TRUE(Reach(route));
         {
             std::vector<GUIButtonBase*> buttons;
@@ -1306,14 +1444,30 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
             for (const int a : keys.PathTo(id)) Key(a);
             if (FocusId() != id) continue; // a walk that goes otherwise a second time (a list that scrolls)
             const std::string& label = keys.labels[id];
-            if (label == "Back" || label == "Cancel" || label == "No" || label == "No, go back")
-                continue;                                          // a way back
-            if (!FocusIdOfTile().empty()) Key(SDL_SCANCODE_RIGHT); // another tile than the one it opened on
+            const bool wayBack = label == "Back" || label == "Cancel" || label == "No" || label == "No, go back";
+            const bool onTile = !FocusIdOfTile().empty();
+            if (onTile) Key(SDL_SCANCODE_RIGHT); // another tile than the one it opened on
             const std::string tile = FocusIdOfTile();
+            const std::string pressed = FocusId() + "@" + tile; // what Enter acts on
             const int history = Menus()->mHistoryCount;
             Key(SDL_SCANCODE_RETURN);
             const int to = Where();
-            if (to == screen || to == kQuitCode || to == MENU_TYPE_PLAY_TABLE) continue;
+            if (to == screen) {
+                // Enter that keeps to the screen does what a click on the button does (the same
+                // button: a press may have changed the screen, as the star re-sorts the grid).
+                ASSERT_TRUE(Reach(route));
+                for (const int a : keys.PathTo(id)) Key(a);
+                if (onTile) Key(SDL_SCANCODE_RIGHT);
+                GUIButtonBase* focused = FocusOf(Menus()->mCurrentUI);
+                if (!focused || FocusId() + "@" + FocusIdOfTile() != pressed) continue;
+                focused->PressNow(); // pressed and let go, as a click does
+                focused->ReleaseNow();
+                Settle();
+                EXPECT_EQ(Where(), screen)
+                    << "Enter on " << label << " does nothing; a click on it leads to menu " << Where();
+                continue;
+            }
+            if (wayBack || to == kQuitCode || to == MENU_TYPE_PLAY_TABLE) continue;
             // A way on the history keeps; one it does not keep (a button that goes back, a screen
             // that starts the history anew, or one the main menu opens in its place, as the console
             // menu) counts where its Backspace comes back here.
@@ -1323,6 +1477,15 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
                 EXPECT_TRUE(!kept || BackLeadsElsewhere(to, Where()))
                     << "Enter on " << keys.labels[id] << " led to menu " << to
                     << ", whose Backspace led to menu " << Where();
+                // A table chosen here, and left: on the main menu the focus stands on the button
+                // that led here.
+                if (to == MENU_TYPE_TABLE_MENU && Where() == MENU_TYPE_MAIN_MENU && route.start == kMainMenu &&
+                    !route.clicks.empty()) {
+                    GUIButtonBase* back = FocusOf(Menus()->mCurrentUI);
+                    EXPECT_EQ(back ? std::string(back->mName) : "", route.clicks.front())
+                        << "Enter on " << label << " played a table; left, the main menu's focus stands on "
+                        << (back ? Label(back) : "nothing");
+                }
                 continue;
             }
             EXPECT_EQ(FocusId(), id) << "back from menu " << to << " (Enter on " << keys.labels[id]
@@ -1333,8 +1496,7 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
 
         ExpectSlidersStepForTheirRowsOnly(screen, route, keys);
         ExpectCheckBoxesAndLabelsShowTheirValues(screen, route, keys);
-        if (!std::count(std::begin(kHalfMade), std::end(kHalfMade), screen))
-            ExpectDrawnAsFinished(route, keys);
+        ExpectDrawnAsFinished(route, keys);
 
         // The arrows move the focus, on the screen; wherever it goes, it shows, and Enter there leads
         // to a screen of the walk (a screen only the keys reach, behind a list's other entries, is
@@ -1344,6 +1506,7 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
             ASSERT_TRUE(Reach(route));
             Tap(arrow);
             EXPECT_EQ(Where(), screen) << name << " left the screen";
+            ExpectLabelsOnTheirButtons(std::string("after ") + name);
             GUIButtonBase* moved = FocusOf(Menus()->mCurrentUI);
             if (!moved || moved->mName == focusName) continue;
             EXPECT_TRUE(ShowsFocus(moved))
@@ -1491,6 +1654,153 @@ TEST_F(EveryScreenTest, BackFromATilesPlayAndBackTheFocusStandsOnTheTileLeft) {
         GUIControlBase* name = GUIManager::Instance()->FindControlByName("TableName");
         ASSERT_NE(name, nullptr);
         EXPECT_STREQ(name->GetText(), GetTableTitle(std::stoi(tile))) << "the facts name another table";
+        // And the tile shows it, with the highlight of the chosen table or of the focus.
+        GUIButtonBase* focused = FocusOf(Menus()->mCurrentUI);
+        ASSERT_NE(focused, nullptr);
+        const Look look = DrawnOver(focused);
+        EXPECT_TRUE(look.count(GuiPlatform::LoadBitmap(kGridHoverPicture)) ||
+                    look.count(GuiPlatform::LoadBitmap(kGridChosenPicture)))
+            << "no tile shows the focus";
+    }
+}
+
+// A tile clicked while the keys' focus stands on another (the grid opened on its table, the
+// pointer resting over the clicked one): back from the clicked table's Play/Back box the focus
+// stands on the tile it stood on and shows there, though another table is now the chosen one.
+// (The tile, drawn chosen as the grid opened, was put back at rest once the click chose another
+// table, and the focus showed nowhere.)
+TEST_F(EveryScreenTest, BackFromAClickedTilesBoxTheKeysFocusShowsOnTheTileItStoodOn) {
+    // Another table among the favourites, so that its tile stands in another category of the grid.
+    ASSERT_TRUE(Reach(Route{kMainMenu, {"PlayTablesButton"}}));
+    std::vector<GUIButtonBase*> buttons;
+    Buttons(Menus()->mCurrentUI, &buttons);
+    int favourite = 0;
+    for (GUIButtonBase* b : buttons)
+        if (!favourite && IsGridTile(b) && b->mIntData != kTable) favourite = b->mIntData;
+    ASSERT_NE(favourite, 0);
+    const int rating = Save_GetRating(favourite);
+    Save_SetRating(favourite, 1);
+    ASSERT_TRUE(Reach(Route{kMainMenu, {"PlayTablesButton"}}));
+    ASSERT_EQ(FocusIdOfTile(), std::to_string(kTable)) << "the grid opens on the current table";
+    GUIButtonBase* focus = FocusOf(Menus()->mCurrentUI);
+    buttons.clear();
+    Buttons(Menus()->mCurrentUI, &buttons);
+    GUIButtonBase* other = nullptr;
+    for (GUIButtonBase* b : buttons)
+        if (b->mIntData == favourite && IsGridTile(b)) other = b;
+    ASSERT_TRUE(focus && other && other->mParent != focus->mParent) << "the favourite stands beside the focus";
+    other->PressNow(); // pressed and let go, as a click does
+    other->ReleaseNow();
+    Settle();
+    ASSERT_EQ(Where(), MENU_TYPE_TABLE_OVERLAY);
+    ASSERT_EQ(gCurrentTableId, favourite);
+    Key(SDL_SCANCODE_BACKSPACE);
+    ASSERT_EQ(Where(), MENU_TYPE_TABLE_SELECT);
+    EXPECT_EQ(FocusIdOfTile(), std::to_string(kTable)) << "the focus stands on another tile";
+    focus = FocusOf(Menus()->mCurrentUI);
+    ASSERT_NE(focus, nullptr);
+    Step(4);
+    const Look look = DrawnOver(focus);
+    EXPECT_TRUE(look.count(GuiPlatform::LoadBitmap(kGridHoverPicture)) ||
+                look.count(GuiPlatform::LoadBitmap(kGridChosenPicture)))
+        << "the tile of " << GetTableTitle(focus->mIntData) << " under the focus is drawn at rest";
+    Save_SetRating(favourite, rating);
+}
+
+// The grid's first picture, as it opens from the main menu with no table chosen before or with
+// one: sorted into its categories, the facts naming the table of the tile the highlight stands
+// on, and that tile drawn with the highlight. (Drawn before its first update, it showed the tiles
+// as they were made, unsorted, for as long as that update took on a cold start.)
+TEST_F(EveryScreenTest, TheGridsFirstPictureIsSortedAndNamesTheTableOfTheHighlightedTile) {
+    for (const int current : {0, kTable}) {
+        SCOPED_TRACE("current table " + std::to_string(current));
+        ASSERT_TRUE(Reach(Route{kMainMenu, {}}));
+        gCurrentTableId = current;
+        GUIButtonBase* play = Find("PlayTablesButton");
+        ASSERT_NE(play, nullptr);
+        play->PressNow();
+        play->ReleaseNow();
+        // The passes until the grid is the menu on show: the next picture is its first.
+        for (int pass = 0; pass < 70 && Current() != MENU_TYPE_TABLE_SELECT; ++pass) Step();
+        ASSERT_EQ(Current(), MENU_TYPE_TABLE_SELECT);
+        auto* screen = dynamic_cast<GUIComponentScreen*>(Menus()->mCurrentUI);
+        ASSERT_NE(screen, nullptr);
+        auto* sorting = dynamic_cast<GUISortingComponent*>(screen->FindComponent("TableSelect_Sorting"));
+        ASSERT_NE(sorting, nullptr);
+        EXPECT_EQ(sorting->mApplied, sorting->mRequested) << "the grid is drawn before its sort";
+        const std::string tile = FocusIdOfTile();
+        ASSERT_FALSE(tile.empty()) << "the highlight stands on no tile";
+        GUIControlBase* name = GUIManager::Instance()->FindControlByName("TableName");
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(name->GetText(), GetTableTitle(std::stoi(tile))) << "the facts name another table";
+        const Look look = DrawnOver(FocusOf(Menus()->mCurrentUI));
+        EXPECT_TRUE(look.count(GuiPlatform::LoadBitmap(kGridHoverPicture)) ||
+                    look.count(GuiPlatform::LoadBitmap(kGridChosenPicture)))
+            << "the tile of " << GetTableTitle(std::stoi(tile)) << " is drawn without the highlight";
+    }
+}
+
+// The console menu by the keys: its focus frame stands on Play; Down takes it to the row below,
+// drawn over the button the row shows (Tables), whose Enter opens the table select as its click
+// does; Right and Left turn the row between Tables and Back, each framed in its turn; Enter on
+// Back goes back to the main menu, the focus on Console Menu; Up takes the frame back to Play.
+TEST_F(EveryScreenTest, TheConsoleMenusRowsAreReachedAndPressedByTheKeys) {
+    const Route route{kMainMenu, {"ConsoleMenuButton"}};
+    ASSERT_TRUE(Reach(route));
+    ASSERT_EQ(Where(), MENU_TYPE_MAIN_MENU_SCROLL);
+    auto* menu =
+        dynamic_cast<GUIPinbalConsoleMainMenu*>(GUIManager::Instance()->FindControlByName("PBConsoleMainMenu"));
+    ASSERT_TRUE(menu && menu->mControllerGraphic);
+    const void* frame = GuiPlatform::LoadBitmap(menu->mControllerGraphic->GetRSID());
+    auto framed = [&](const char* name) {
+        GUIControlBase* b = GUIManager::Instance()->FindControlByName(name);
+        return b && b->mVisible && DrawnOver(b).count(frame) > 0;
+    };
+    EXPECT_TRUE(framed("TableButton")) << "as the menu opens, Play is not framed";
+    const struct {
+        int key;
+        const char* framed;
+    } kSteps[] = {{SDL_SCANCODE_DOWN, "ConsolePlayButton"},
+                  {SDL_SCANCODE_RIGHT, "ConsoleBackButton"},
+                  {SDL_SCANCODE_LEFT, "ConsolePlayButton"},
+                  {SDL_SCANCODE_UP, "TableButton"}};
+    for (const auto& step : kSteps) {
+        Key(step.key);
+        EXPECT_TRUE(framed(step.framed)) << SDL_GetScancodeName(SDL_Scancode(step.key)) << ": " << step.framed
+                                         << " is not framed";
+        for (const char* other : {"TableButton", "ConsolePlayButton", "ConsoleBackButton"})
+            if (std::strcmp(other, step.framed) != 0)
+                EXPECT_FALSE(framed(other)) << SDL_GetScancodeName(SDL_Scancode(step.key)) << ": " << other
+                                            << " is framed too";
+    }
+    // Enter on Tables, on Back.
+    ASSERT_TRUE(Reach(route));
+    Key(SDL_SCANCODE_DOWN);
+    Key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(Where(), MENU_TYPE_TABLE_SELECT) << "Enter on Tables";
+    ASSERT_TRUE(Reach(route));
+    Key(SDL_SCANCODE_DOWN);
+    Key(SDL_SCANCODE_RIGHT);
+    Key(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(Where(), MENU_TYPE_MAIN_MENU) << "Enter on Back";
+    GUIButtonBase* focus = FocusOf(Menus()->mCurrentUI);
+    EXPECT_EQ(focus ? std::string(focus->mName) : "", "ConsoleMenuButton") << "back on the main menu";
+}
+
+// The rating star beside the grid, reached by the keys, shows the focus (a ring over it), and each Enter on it
+// (held as a player holds a key, over several frames) rates or unrates the table the facts show
+// once.
+TEST_F(EveryScreenTest, EachEnterOnTheRatingStarTogglesTheRatingOnce) {
+    ASSERT_TRUE(Reach(Route{kMainMenu, {"PlayTablesButton"}}));
+    for (int i = 0; i < 8 && Label(FocusOf(Menus()->mCurrentUI)) != "StarButton"; ++i) Key(SDL_SCANCODE_RIGHT);
+    ASSERT_EQ(Label(FocusOf(Menus()->mCurrentUI)), "StarButton") << "Right along the grid's row does not reach the star";
+    EXPECT_EQ(DrawnOver(FocusOf(Menus()->mCurrentUI)).count(GuiPlatform::LoadBitmap(kRatingStarFocus)), 1u)
+        << "the focus on the star does not show";
+    const int table = table_info::TableToShow();
+    const int rating = Save_GetRating(table);
+    for (const int expected : {rating ? 0 : 1, rating}) {
+        Key(SDL_SCANCODE_RETURN);
+        EXPECT_EQ(Save_GetRating(table), expected) << "Enter on the star of " << GetTableTitle(table);
     }
 }
 

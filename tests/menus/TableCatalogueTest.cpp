@@ -8,6 +8,7 @@
 #include "table/CPBTable.h"
 #include "table/CPBTableWPC.h"
 
+#include <map>
 #include <set>
 
 namespace table_catalogue_test {
@@ -43,6 +44,20 @@ TEST(TableCatalogueTest, TheSpecialVariantsChangeTheirLogos) {
     SetTableSpecialLogo(73, 1);
     EXPECT_EQ(GetTableLogoRSID(73), RSID(0x219c0000 + 67));
     SetTableSpecialLogo(73, 0);
+}
+
+// A picture index names one table's pictures (its tile, title plate, render and background): a
+// table that took another's index showed that table's title plate on its tile. The special
+// variants' logos (61 and 67) are no other table's either.
+TEST(TableCatalogueTest, NoTwoTablesShareAPicture) {
+    std::map<int, int> owner{{61, 42}, {67, 73}};
+    for (int id = 0; id < kCatalogueIds; ++id) {
+        const int index = GetTablePictureIndex(id);
+        if (index < 0) continue;
+        const auto [at, fresh] = owner.emplace(index, id);
+        EXPECT_TRUE(fresh) << GetTableTitle(id) << " (" << id << ") has picture " << index << " of "
+                           << GetTableTitle(at->second) << " (" << at->second << ")";
+    }
 }
 
 TEST(TableCatalogueTest, EveryIdAnswersAndUnknownIdsAnswerNone) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -359,6 +360,27 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
         Canvas c(400, 80);
         c.Frame(5, 255, 236, 150, 255);
         ok = ok && WriteCanvas(folder + "gui_focus.bmp", c);
+    }
+    // The console menu's arrows: a button with its arrow drawn in, one picture that moves whole
+    // when the arrows slide between the menu's rows.
+    for (const bool left : {true, false}) {
+        Canvas c(100, 80);
+        c.Gradient(kButtons[0].top, kButtons[0].bottom, 255);
+        c.Frame(3, kGold[0], kGold[1], kGold[2], 255);
+        for (int y = 18; y < 62; ++y) {
+            const int reach = 22 - std::abs(y - 40); // the triangle's width on this row
+            for (int x = 0; x < reach * 30 / 22; ++x)
+                c.Put(left ? 65 - x : 35 + x, y, 245, 245, 250, 255);
+        }
+        ok = ok && WriteCanvas(folder + (left ? "gui_arrow_left.bmp" : "gui_arrow_right.bmp"), c);
+    }
+    // The focus on the rating star: a pale ring drawn over the star, full or empty, at the
+    // star's own size on the screen.
+    {
+        Canvas c(72, 72);
+        static const uint8_t kPale[3] = {255, 236, 150};
+        c.Ring(36.0f, 36.0f, 32.0f, 36.0f, kPale, 255);
+        ok = ok && WriteCanvas(folder + "star_focus.bmp", c);
     }
     // A slider's knob: a gold disc with a light rim, standing out from the dark bar it moves on.
     {

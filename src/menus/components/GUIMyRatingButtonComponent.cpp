@@ -31,6 +31,9 @@ int GUIMyRatingButtonComponent::Init(GUIComponentScreen* screen) {
     if (!mStar) return 1;
     mStar->SetPressedCallbackWithPtr(GUICallback(this, ToggleRating));
     mStar->LoadResources();
+    // The keys' focus on the star shows as a ring drawn over it, full or empty: the star has no
+    // look of its own for the focus, and the highlight beside the grid lends it none.
+    mStar->SetHoverRSID(kRatingStarFocus, 1);
     if (screen && !mStar->mParent) screen->AddChild(mStar);
     return 1;
 }

@@ -12,6 +12,8 @@ class GUIControlBase;
 constexpr RSID kRatingStarFull = 0x20EE0009;
 constexpr RSID kRatingStarEmpty = 0x20EE0015;
 constexpr RSID kRatingStarExtra = 0x20EE0012; // loaded with the two stars
+// The ring over the star while the keys' focus stands on it (the picture loaded with the stars).
+constexpr RSID kRatingStarFocus = kRatingStarExtra;
 
 // The player's own rating of the table the facts show: a star button (a copy of the element's
 // "StarButton", "mStarSpacing" from the screen's left edge) drawn full when the table is rated

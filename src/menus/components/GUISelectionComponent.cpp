@@ -55,6 +55,13 @@ bool IsOurs(const GUICallback& callback, const GUISelectionComponent* self) {
                                                                  &GUISelectionComponent::OnButtonClicked);
 }
 
+// A button with an action of its own (a press or release callback), which Press runs as its
+// click does.
+bool HasOwnAction(GUIControlBase* control) {
+    const GUIButtonGeneric* own = Component_AsButton(control);
+    return own && (own->mReleaseCallback.IsSet() || own->mPressCallback.IsSet() || own->mPressedCallbackWithPtr.IsSet());
+}
+
 } // namespace selection_component
 
 GUISelectionComponent::~GUISelectionComponent() {
@@ -82,6 +89,17 @@ void GUISelectionComponent::ShowSelected(GUIControlBase* control) {
     if (!control) return;
     selection_component::SetPicture(control, mPressRSID);
     control->SetHighlighted(1);
+}
+
+void GUISelectionComponent::ShowKeysFocus(GUIControlBase* control) {
+    if (!control) return;
+    if (control != mSelected)
+        ShowHover(control);
+    else if (!mHoverOnly)
+        // The chosen table shows the choice's look: it lost it when the focus left the grid, and
+        // the keys that brought the focus back to it (an arrow, the way back from its Play and
+        // Back) showed no focus anywhere.
+        ShowSelected(control);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -218,7 +236,7 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
                 mPendingEdge = m.edge;
             break;
         }
-        if (mCurrent != mSelected) ShowHover(mCurrent);
+        ShowKeysFocus(mCurrent);
     }
     if (d != 0 || mPointerMoved) mOpenedOnTable = 0;
     const bool select = (event->mButtonsHeld & kListSelectBit) != 0;
@@ -241,7 +259,10 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
     }
     if (select && (InControllerMode() || mOpenedOnTable)) {
         if (mHoverOnly) {
-            Press(mCurrent);
+            // A button's own action once for each press of select: held, it ran at every event of
+            // the hold, and the rating star beside the grid toggled as many times, its rating left
+            // to chance.
+            if (newPress || !mSelectHeld || !selection_component::HasOwnAction(mCurrent)) Press(mCurrent);
         } else if (mCurrent != mSelected) {
             ShowNormal(mSelected);
             mSelected = mCurrent;
@@ -349,7 +370,7 @@ void GUISelectionComponent::SetCurrentFromNavigation(int direction, GUIControlBa
         // The keys brought the focus here: it shows, and select acts on it.
         mControllerMode = 1;
         mPointerMoved = 0;
-        if (control != mSelected) ShowHover(control);
+        ShowKeysFocus(control);
     }
 }
 
@@ -509,6 +530,10 @@ int GUISelectionComponent::Update(GUIComponentScreen* screen) {
     const bool inGroup = IsScreenGroup(screen->mParent);
     if (inGroup && mSelected && mSelected->mIntData != gCurrentTableId) {
         ShowNormal(mSelected);
+        // The keys' focus that stood on the table no longer chosen (another tile was clicked, the
+        // focus brought back to this one) stays there and shows as the focus: drawn at rest, it
+        // showed nowhere.
+        if (mSelected == mCurrent && mActive && InControllerMode()) ShowHover(mCurrent);
         mSelected = nullptr;
     }
     if (!mActive) return 1;

@@ -53,6 +53,8 @@ public:
     void ShowNormal(GUIControlBase* control);
     void ShowHover(GUIControlBase* control);
     void ShowSelected(GUIControlBase* control);
+    // Where the keys take the focus: the hover look, or the selected look on the chosen control.
+    void ShowKeysFocus(GUIControlBase* control);
 
     GUICallback mTakenOver;
     GUIControlBase* mSelected = nullptr;
