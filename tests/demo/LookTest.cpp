@@ -1006,7 +1006,8 @@ std::string gFolder;
 
 void ExitWithTheResult() {
     std::error_code ignored;
-    const bool failed = testing::UnitTest::GetInstance()->Failed();
+    // This test's failures only: a test that failed before it in the same run is not this walk's.
+    const bool failed = testing::Test::HasFailure();
     if (!gFolder.empty() && !failed) std::filesystem::remove_all(gFolder, ignored);
     if (failed) std::printf("Look: the program's folder and log: %s\n", gFolder.c_str());
     std::fflush(stdout);
