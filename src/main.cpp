@@ -82,6 +82,7 @@ public:
         ScreenRestTrace_GuiDrawn();
         return drawn;
     }
+    int GuiRenderTestMode() override { return GUIManager::Instance()->RenderTestMode(); }
     int TestCollisionPanel(CollisionDebug* out) override { return TestDebugViews_FlipperReadout(out); }
     void GuiRegisterEnumFileNames() override { GUIEnums_SetFileNames(); }
 

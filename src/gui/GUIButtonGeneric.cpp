@@ -574,14 +574,20 @@ int GUIButtonGeneric::Render() {
         answer = b->Render();
         if (answer != 1) return finish(answer);
     }
-    if (mLabel) {
-        answer = mLabel->Render();
-        if (answer != 1) return finish(answer);
-    }
-    for (GUITextLabel* l : mAttachedLabels) {
-        if (!l) continue;
-        answer = l->Render();
-        if (answer != 1) return finish(answer);
+    {
+        struct OwnText {
+            OwnText() { ++GUITextLabel::sDrawnByItsButton; }
+            ~OwnText() { --GUITextLabel::sDrawnByItsButton; }
+        } own;
+        if (mLabel) {
+            answer = mLabel->Render();
+            if (answer != 1) return finish(answer);
+        }
+        for (GUITextLabel* l : mAttachedLabels) {
+            if (!l) continue;
+            answer = l->Render();
+            if (answer != 1) return finish(answer);
+        }
     }
     if (mSlider) {
         answer = mSlider->Render();

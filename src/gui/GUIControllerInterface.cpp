@@ -4,9 +4,12 @@
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIGraphic.h"
 #include "gui/GUIHighlightButton.h"
+#include "gui/GUISlider.h"
 #include "gui/GUITextLabel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -187,16 +190,19 @@ int GUIControllerInterface::StepAxis() const {
 }
 
 std::vector<bool> GUIControllerInterface::SelectedColumn() const {
+    return ColumnOf(IndexOfSelected());
+}
+
+std::vector<bool> GUIControllerInterface::ColumnOf(int i) const {
     const size_t n = mChildren.size();
     const int axis = StepAxis();
-    const int i = IndexOfSelected();
     // Steps on other buttons than the directions walk all the children.
     std::vector<bool> in(n, axis == 0);
-    if (i < 0 || axis == 0) return in;
+    if (i < 0 || size_t(i) >= n || axis == 0) return in;
     const bool vertical = axis == kStepsVertical;
     auto low = [&](const GUIControlBase* c) { return vertical ? c->mLeft : c->mTop; };
     auto high = [&](const GUIControlBase* c) { return vertical ? c->mRight : c->mBottom; };
-    // Grown from the selected child through every child whose extent overlaps one already in.
+    // Grown from the child through every child whose extent overlaps one already in.
     in[size_t(i)] = true;
     for (bool grown = true; grown;) {
         grown = false;
@@ -256,6 +262,60 @@ int GUIControllerInterface::SelectAcross(int side) {
     if (best) SetSelection(best);
     PlaceGraphics();
     return 1;
+}
+
+bool GUIControllerInterface::SelectBeyondColumn(int side) {
+    const int i = IndexOfSelected();
+    const int axis = StepAxis();
+    if (i < 0 || axis == 0) return false;
+    const std::vector<bool> column = SelectedColumn();
+    const bool vertical = axis == kStepsVertical;
+    auto along = [&](const GUIControlBase* c) {
+        return (vertical ? c->mTop + c->mBottom : c->mLeft + c->mRight) * 0.5f;
+    };
+    auto across = [&](const GUIControlBase* c) {
+        return (vertical ? c->mLeft + c->mRight : c->mTop + c->mBottom) * 0.5f;
+    };
+    // The near and far edges of a child along the steps, on the side.
+    auto nearEdge = [&](const GUIControlBase* c) {
+        return side > 0 ? (vertical ? c->mTop : c->mLeft) : -(vertical ? c->mBottom : c->mRight);
+    };
+    auto farEdge = [&](const GUIControlBase* c) {
+        return side > 0 ? (vertical ? c->mBottom : c->mRight) : -(vertical ? c->mTop : c->mLeft);
+    };
+    const GUIControlBase* from = mChildren[size_t(i)];
+    float columnEnd = farEdge(from);
+    for (size_t c = 0; c < mChildren.size(); ++c) {
+        GUIControlBase* child = mChildren[c];
+        if (!column[c] || !child->mActive || !AsButton(child)) continue;
+        if ((along(child) - along(from)) * float(side) >= 1.0f) return false; // the column goes on
+        columnEnd = std::max(columnEnd, farEdge(child));
+    }
+    // The nearest active button drawn further that way whose whole column lies past this one's
+    // end: a row below the columns, not a column beside this one that runs on further.
+    GUIControlBase* best = nullptr;
+    float bestAlong = 0.0f, bestAcross = 0.0f;
+    for (size_t c = 0; c < mChildren.size(); ++c) {
+        GUIControlBase* child = mChildren[c];
+        if (column[c] || !child->mActive || !AsButton(child)) continue;
+        const float offset = (along(child) - along(from)) * float(side);
+        if (offset < 1.0f) continue;
+        const std::vector<bool> theirs = ColumnOf(int(c));
+        bool past = true;
+        for (size_t o = 0; o < mChildren.size() && past; ++o)
+            past = !theirs[o] || !mChildren[o]->mActive || nearEdge(mChildren[o]) >= columnEnd;
+        if (!past) continue;
+        const float level = std::fabs(across(child) - across(from));
+        if (best && !(offset < bestAlong - 0.5f || (offset < bestAlong + 0.5f && level < bestAcross)))
+            continue;
+        best = child;
+        bestAlong = offset;
+        bestAcross = level;
+    }
+    if (!best) return false;
+    SetSelection(best);
+    PlaceGraphics();
+    return true;
 }
 
 int GUIControllerInterface::SelectNext() {
@@ -350,12 +410,13 @@ int GUIControllerInterface::Update() {
 }
 
 void GUIControllerInterface::Move(uint32_t keys, uint32_t steps, uint32_t across) {
-    if (keys & uint32_t(uint16_t(mDecButton)))
-        SelectPrevious();
-    else if (keys & uint32_t(uint16_t(mIncButton)))
-        SelectNext();
-    else if (keys & across & ~steps)
+    if (keys & uint32_t(uint16_t(mDecButton))) {
+        if (!SelectBeyondColumn(-1)) SelectPrevious();
+    } else if (keys & uint32_t(uint16_t(mIncButton))) {
+        if (!SelectBeyondColumn(1)) SelectNext();
+    } else if (keys & across & ~steps) {
         SelectAcross(keys & (BUTTON_LEFT | BUTTON_UP) ? -1 : 1);
+    }
 }
 
 int GUIControllerInterface::HandleInput(SGUIEvent* event) {
@@ -372,13 +433,26 @@ int GUIControllerInterface::HandleInput(SGUIEvent* event) {
     // by the events' times): one press is one step however the program's passes fall. A press that a
     // control before it took (a table list beside the buttons that scrolls on left and right) never
     // reaches the menu.
-    Move(event->mButtonsPressed & (steps | across), steps, across);
+    // The arrows along a slider that the focused button carries (a volume's row) are the slider's:
+    // they step it, and the focus stays on its row.
+    GUIButtonBase* focused = AsButton(mSelected);
+    uint32_t moves = event->mButtonsPressed & (steps | across);
+    if (focused && focused->mSlider && focused->mSlider->mVisible && focused->mSlider->mActive)
+        moves &= ~(focused->mSlider->mHorizontal ? kHorizontalBits : kVerticalBits);
+    Move(moves, steps, across);
     GUIButtonBase* button = AsButton(mSelected);
     if (!mSelected) return 3;
     if (button && (event->mButtonsReleased & uint32_t(uint16_t(button->mControllerButtons)))) {
         if (mControllerGraphicHltRSID != 0 && mControllerGraphic)
             mControllerGraphic->SetRSID(mControllerGraphicHltRSID);
         SetSelection(mSelected);
+    }
+    // A press that moved the focus is spent: the button it moved to does not take it as well (the
+    // slider of the row it came to stepped at once).
+    if (mSelected != focused && moves) {
+        SGUIEvent rest = *event;
+        rest.mButtonsPressed &= ~moves;
+        return GUIContainer::HandleInput(&rest);
     }
     return GUIContainer::HandleInput(event);
 }
@@ -390,6 +464,66 @@ int GUIControllerInterface::Render() {
     if (r == 1 && mControllerGraphic) r = mControllerGraphic->Render();
     if (mTextHltOnTop && mTextHighlightGraphic) r = mTextHighlightGraphic->Render();
     return r;
+}
+
+void GUIControllerInterface::CloseUpColumns() {
+    const int axis = StepAxis();
+    if (axis == 0) return;
+    const bool vertical = axis == kStepsVertical;
+    auto nearEdge = [&](const GUIControlBase* c) { return vertical ? c->mTop : c->mLeft; };
+    if (mPlaces.empty())
+        for (GUIControlBase* child : mChildren)
+            if (AsButton(child)) mPlaces.push_back({child, nearEdge(child) - nearEdge(this)});
+    // By column (the buttons whose edge across the steps is one, of whatever size): the children
+    // still here, in the order of their places.
+    std::map<long, std::vector<std::pair<float, GUIControlBase*>>> columns;
+    for (const auto& [child, place] : mPlaces) {
+        if (std::find(mChildren.begin(), mChildren.end(), child) == mChildren.end()) continue;
+        columns[std::lround(vertical ? child->mLeft : child->mTop)].push_back({place, child});
+    }
+    auto moveBy = [&](GUIControlBase* c, float d) {
+        if (vertical)
+            c->SetY(c->mTop + d);
+        else
+            c->SetX(c->mLeft + d);
+    };
+    for (auto& [at, column] : columns) {
+        std::stable_sort(column.begin(), column.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Each hidden button after the first shown one takes its pitch (the way to the next place)
+        // out of the places of the buttons after it; a button shown at the hidden one's place (one
+        // of two that share it) keeps the pitch.
+        auto shownAt = [&](float place) {
+            for (const auto& [other, child] : column)
+                if (child->mVisible && std::fabs(other - place) < 0.5f) return true;
+            return false;
+        };
+        float shift = 0.0f, taken = -1.0e9f; // the pitch taken out, and the place it was taken at
+        bool seenShown = false;
+        for (size_t k = 0; k < column.size(); ++k) {
+            const auto& [place, child] = column[k];
+            float want = place;
+            if (child->mVisible) {
+                want = place - shift;
+                seenShown = true;
+            } else if (seenShown && !shownAt(place) && std::fabs(place - taken) >= 0.5f) {
+                taken = place;
+                for (size_t n = k + 1; n < column.size(); ++n)
+                    if (column[n].first > place + 0.5f) {
+                        shift += column[n].first - place;
+                        break;
+                    }
+            }
+            const float d = nearEdge(this) + want - nearEdge(child);
+            if (std::fabs(d) < 0.5f) continue;
+            moveBy(child, d);
+            if (GUIButtonBase* b = AsButton(child); b && b->mSlider) {
+                moveBy(b->mSlider, d);
+                if (b->mSlider->mLabel) moveBy(b->mSlider->mLabel, d);
+            }
+        }
+    }
+    PlaceGraphics();
 }
 
 void GUIControllerInterface::DisableHighlights() {

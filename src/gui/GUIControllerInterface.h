@@ -51,6 +51,12 @@ public:
     // one in line with the selected button first; the selection stays when there is none.
     int SelectAcross(int side);
     void DisableHighlights();
+    // Lays each column of buttons (children whose edge across the steps is one) out again from
+    // the places they had when this was first called: a button hidden after the first shown one
+    // takes its pitch (the way to the next place) out of the places after it, so that it leaves no
+    // hole between shown ones; a hidden button keeps its own place. A slider a button carries moves
+    // with it. Called again after buttons were shown or hidden, it lays the columns out anew.
+    void CloseUpColumns();
     // The child the keys' focus stands on: the selected one, or the one it was on when a release
     // cleared the selection (KeepFocus puts it back); null when there is none.
     GUIControlBase* FocusedChild() const;
@@ -71,6 +77,9 @@ private:
     // working and the player sees where they act.
     void KeepFocus();
     GUIControlBase* mLastSelected = nullptr;
+    // The places of the buttons along the steps, from the interface's near edge, as the first
+    // CloseUpColumns found them.
+    std::vector<std::pair<GUIControlBase*, float>> mPlaces;
     // Moves the selection by a step or across key: the previous or next step, or across.
     void Move(uint32_t keys, uint32_t steps, uint32_t across);
     int IndexOfSelected() const;
@@ -80,6 +89,13 @@ private:
     // Whether the child stands in the selected child's column: their extents across the steps
     // overlap, directly or through other children.
     std::vector<bool> SelectedColumn() const;
+    // The same for the child at the index.
+    std::vector<bool> ColumnOf(int index) const;
+    // A step past the end of the selected column (no active button of the column drawn further
+    // that way, side -1 toward the smaller coordinate) goes on to the nearest active button drawn
+    // further that way whose whole column lies past the end of this one (a Back set apart below
+    // the columns), before any wrap; false when the column goes on or there is no such button.
+    bool SelectBeyondColumn(int side);
     // The graphics follow the selected button.
     void PlaceGraphics();
     // The selected child's label position plus the offsets; false without a label.

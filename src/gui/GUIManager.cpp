@@ -1,6 +1,7 @@
 #include "gui/GUIManager.h"
 
 #include "engine/LocalisedStrings.h"
+#include "gui/GUITextLabel.h"
 #include "gui/GUIUserInterface.h"
 #include "gui/GuiPlatformServices.h"
 #include "platform/ControllerButtonMask.h"
@@ -293,7 +294,9 @@ int GUIManager::Render() {
 
     // One UI that fails to draw does not keep the others from drawing or leave the depth test off.
     int answer = 1;
-    for (int i = 0; i < mUICount; ++i)
+    const int testMode = TestModeIndex();
+    const int end = testMode >= 0 ? testMode : mUICount;
+    for (int i = 0; i < end; ++i)
         if (mUIStack[i]->Render() == 0) answer = 0;
 
     if (GuiPlatform::DebugTextOption()) {
@@ -308,6 +311,20 @@ int GUIManager::Render() {
         }
     }
 
+    if (!GuiPlatform::DepthTestEnabled()) GuiPlatform::ApplyDepthState(1);
+    return answer;
+}
+
+int GUIManager::RenderTestMode() {
+    const int at = TestModeIndex();
+    if (at < 0) return 1;
+    if (GuiPlatform::DepthTestEnabled()) GuiPlatform::ApplyDepthState(0);
+    const int backing = GUITextLabel::sBackingOverScene;
+    GUITextLabel::sBackingOverScene = 1;
+    int answer = 1;
+    for (int i = at; i < mUICount; ++i)
+        if (mUIStack[i]->Render() == 0) answer = 0;
+    GUITextLabel::sBackingOverScene = backing;
     if (!GuiPlatform::DepthTestEnabled()) GuiPlatform::ApplyDepthState(1);
     return answer;
 }

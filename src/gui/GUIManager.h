@@ -66,7 +66,12 @@ public:
     bool TestModeOpen() const { return TestModeIndex() >= 0; }
 
     int Update() override;
+    // Draws the UIs from the bottom up; the test mode, while open, is not among them: the frame
+    // draws it last (RenderTestMode), over everything else it shows.
     int Render();
+    // Draws the test mode (its overlay and the test menus over it), its texts on their shaded
+    // panels so that they read over whatever lies under them; 1 when it is not open.
+    int RenderTestMode();
     void QueueEvent(const SGUIEvent* event);
     // Offers a message to the test menus (flag bit 0) or to the UIs from the top down.
     int SendGUIEvent(GUIMessage message, const void* extra = nullptr);

@@ -25,6 +25,10 @@ public:
     // own draws a shaded panel behind each of its lines (dark behind light text, light behind dark
     // text), so that its text stands out whatever the playfield shows behind it.
     static int sBackingOverScene;
+    // Set while a button draws its own label and attached labels: they stand on the button's
+    // picture and take no panel, whether the button made the label from its text or took it from
+    // a label element of its own (which keeps no parent).
+    static int sDrawnByItsButton;
     // Draws that panel behind a line of text in the current style whose text spans left to left +
     // width (the panel reaches a little beyond both ends); the style stays current.
     static void DrawBacking(float left, float top, float width, float height);

@@ -284,6 +284,7 @@ void GUITextLabel::GrowOnSetText() {
 }
 
 int GUITextLabel::sBackingOverScene = 0;
+int GUITextLabel::sDrawnByItsButton = 0;
 
 namespace {
 constexpr int kBackingAlpha = 230;   // of 255: the playfield barely shows through
@@ -433,7 +434,8 @@ int GUITextLabel::Render() {
     const float step = mLineSpacing != 0.0f ? mLineSpacing : lineHeight;
     int ox = 0, oy = 0;
     GuiPlatform::GetTextOrigin(&ox, &oy);
-    const bool backing = sBackingOverScene && !mBoxed && !(mParent && mParent->mType == kGUIButton);
+    const bool backing =
+        sBackingOverScene && !mBoxed && !sDrawnByItsButton && !(mParent && mParent->mType == kGUIButton);
     if (mBoxed) {
         DrawBacking(mLeft + kBackingPad + float(ox), mTop + float(oy), w - 2.0f * kBackingPad, h);
         if (mBoxed == kBoxMarked) DrawFocusFrame(mLeft + float(ox), mTop + float(oy), w, h);

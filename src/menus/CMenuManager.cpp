@@ -174,7 +174,8 @@ int CMenuManager::Update() {
         if (GUIControlBase* entry = GUIManager::Instance()->FindControl(11, ""))
             entry->SetActiveAndVisible(EmuHW.MachineEnterInitials ? 1 : 0);
     }
-    if (menu == MENU_TYPE_PLAY_TABLE) PauseMenu_StepResume(gFrameTimeMs);
+    // The resume countdown waits while the test mode holds the play: it goes on once it closes.
+    if (menu == MENU_TYPE_PLAY_TABLE && !held) PauseMenu_StepResume(gFrameTimeMs);
     // 6. The guard against starting play at once.
     if (mPlayEntryGuard > 0) {
         mPlayEntryGuard -= gFrameTimeMs;

@@ -96,7 +96,8 @@ public:
     int SetupFlyer(GUIControlBase* graphic);
     int SetupTableHistory();
     int SetupPlayerTurn();
-    int SetupScoreList();
+    // The final scores; previous is the menu the screen was opened from.
+    int SetupScoreList(int previous);
     int SetupTableRender();
     int SetupTableBackground();
     int SetupMenuBackground(GUIControlBase* graphic);

@@ -200,25 +200,38 @@ int CMenuManager::ShowHUDButtons() {
 
 namespace menu_hud {
 
-// Where the cursor was at the last look (the main window's client coordinates).
-int32_t gLastCursor[2] = {};
-bool gCursorKnown = false;
+// Where the pointer was at the last look: on the desktop, and in the main window's client area.
+struct PointerPlace {
+    int32_t at[2] = {};
+    bool known = false;
+};
+PointerPlace gOnDesktop, gInWindow;
 
-// The pointer was used since the last look: the cursor moved on the desktop (more than a tremble)
-// or a mouse button went down. Neither its place in the window nor its mapped place on the render
-// target is looked at: both move when the window moves or changes size (Alt+Enter under a resting
-// pointer took the keys' heads-up display away, the score reels and the plunger gauge with it,
-// until the next key). A press that the A button (a key or a pad) stands in for is no pointer.
-bool PointerUsed() {
+// How the pointer's place that the reading gives moved since the last look: -1 when it cannot be
+// read (or was not known before), 0 when it stayed put (a tremble of 2 pixels or less), 1 when it
+// moved.
+int Moved(int32_t (*read)(int32_t*, int32_t*), PointerPlace* place) {
     int32_t x = 0, y = 0;
+    if (!read || !read(&x, &y)) return -1;
+    const bool away = std::abs(x - place->at[0]) > 2 || std::abs(y - place->at[1]) > 2;
+    const int answer = !place->known ? -1 : away ? 1 : 0;
+    place->at[0] = x, place->at[1] = y;
+    place->known = true;
+    return answer;
+}
+
+// The pointer was used since the last look: it moved (more than a tremble) on the desktop and in
+// the window alike, or a mouse button went down. The hand moves it in both; a window that moves or
+// changes size under a resting pointer moves it in the window only, and one that carries the
+// pointer along moves it on the desktop only (without a window manager, full screen keeps the
+// pointer's place in the window): neither is the player's hand (each took the keys' heads-up
+// display away, the score reels and the plunger gauge with it, until the next key). A press that
+// the A button (a key or a pad) stands in for is no pointer.
+bool PointerUsed() {
     const InputHooks& hooks = Input_GetHooks();
-    const bool cursor = hooks.desktopPointer && hooks.desktopPointer(&x, &y);
-    const bool moved =
-        cursor && gCursorKnown && (std::abs(x - gLastCursor[0]) > 2 || std::abs(y - gLastCursor[1]) > 2);
-    if (cursor) {
-        gLastCursor[0] = x, gLastCursor[1] = y;
-        gCursorKnown = true;
-    }
+    const int onDesktop = Moved(hooks.desktopPointer, &gOnDesktop);
+    const int inWindow = Moved(hooks.cursorPos, &gInWindow);
+    const bool moved = onDesktop == 1 && inWindow != 0;
     const bool clicked = gPointerDown && !gPointerWasDown && !CInputInterface::GetInstance()->mPointerFromA;
     return moved || clicked;
 }

@@ -85,7 +85,11 @@ int CMenuManager::OpenMenu(int id, int rebuilding, int restoring) {
     }
     if (!IsMenuId(id)) return answer;
     if (!OpenScreen(MenuScreenRsid(id, landscape))) return 0;
-    return SetupMenuScreen(id, rebuilding, restoring);
+    const int setUp = SetupMenuScreen(id, rebuilding, restoring);
+    // The buttons the set-up left out (a table without a legal notice, the manual no table has)
+    // leave no hole in their columns.
+    CloseUpMenuColumns(mCurrentUI);
+    return setUp;
 }
 
 int CMenuManager::OpenScreen(RSID rsid) {
@@ -412,7 +416,7 @@ int CMenuManager::SetupMenuScreen(int id, int rebuilding, int restoring) {
     case MENU_TYPE_GAME_OVER_SCORES:
     case MENU_TYPE_HOF_SUMMARY:
         SetupTableLogo();
-        SetupScoreList();
+        SetupScoreList(previous);
         return 1;
     case MENU_TYPE_POST_SCORE:
         SetupTableLogo();

@@ -239,10 +239,17 @@ int CMenuManager::SetupPlayerTurn() {
     return 1;
 }
 
-int CMenuManager::SetupScoreList() {
+int CMenuManager::SetupScoreList(int previous) {
     using namespace menu_screen_setups;
     GUIUserInterface* ui = mCurrentUI;
     if (!ui || !gCurrentTable) return 1;
+    // Backspace goes back to the high scores the list was opened from; at the end of a game, where
+    // the way back would lead into the play that ended, it goes on as Continue does.
+    if (GUIControlBase* onward = Find(ui, kGUIButton, "ContinueButton_Key")) {
+        const bool back = previous == MENU_TYPE_HIGH_SCORES;
+        Show(Find(ui, kGUIButton, "BackButton_Key"), back ? 1 : 0);
+        Show(onward, back ? 0 : 1);
+    }
     Show(Find(ui, kGUIGraphic, "QRVLogo"), 0);
     SetLabelText(Find(ui, kGUITextLabel, "ScoreTitle"), "Final Score");
     GUIControlBase* texts[5];

@@ -15,8 +15,10 @@ int Table_HudDisplayFlag(CPBTable* table) {
     return Table_HudDisplayKind(table) != kPBDisplayNone ? 1 : 0;
 }
 
+// A table without a display control draws its own panels (a reel table's score reels) while it is
+// enabled, which the HUD switch of the pause menu sets and clears.
 int Table_OtherDisplayFlag(CPBTable* table) {
-    return table->mScoreHud.mVisible ? 1 : 0;
+    return table->mEnabled ? 1 : 0;
 }
 
 int Table_TakesInitialsOnOwnDisplay(CPBTable* table) {

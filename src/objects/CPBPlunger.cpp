@@ -59,10 +59,8 @@ void PBTable_PulseSwitch(int switchNumber, int ms) {
     Emu_PulseSwitch(switchNumber, ms);
 }
 
-GUIButtonBase* PBFindLaunchControl(int32_t* lookups, GUIButtonBase* current) {
-    if (*lookups <= 0) return current;
+GUIButtonBase* PBFindLaunchControl() {
     const PBObjectHooks& hooks = PBObjects_Hooks();
-    --*lookups;
     return hooks.findScreenButton ? hooks.findScreenButton("LaunchButton") : nullptr;
 }
 
@@ -73,8 +71,6 @@ GUIButtonBase* PBFindLaunchControl(int32_t* lookups, GUIButtonBase* current) {
 CPBPlunger::CPBPlunger() {
     mHeldBall = nullptr;
     mReleaseTimer = 0;
-    mControlLookups = 3;
-    mLaunchControl = nullptr;
 }
 
 int CPBPlunger::Create(void* m0, PBPlacement placement, CVector3, CVector3 minimum, CVector3 maximum,
@@ -193,10 +189,10 @@ int CPBPlunger::Update() {
     else
         mPullInput = amount == 0.0f ? 0.0f : (mPullInput + amount < 1.0f ? mPullInput + amount : 1.0f);
 
-    mLaunchControl = PBFindLaunchControl(&mControlLookups, mLaunchControl);
+    GUIButtonBase* launch = PBFindLaunchControl();
     const bool launchKey = LaunchKeyHeld();
 
-    if (mLaunchControl && mLaunchControl->CheckPressed()) {
+    if (launch && launch->CheckPressed()) {
         if (mHeldBall) mTargetPull = mMaxPull;
     } else if (launchKey) {
         mTargetPull = mMaxPull;
@@ -244,8 +240,6 @@ int CPBPlunger::OnSolenoid(int state, int solenoid) {
 
 CPBPlungerButton::CPBPlungerButton() {
     mWaitingBall = nullptr;
-    mControlLookups = 3;
-    mLaunchControl = nullptr;
     mControlPressed = 0;
     mLaunchCooldown = 0;
     mLaunchScale = 1.0f;
@@ -277,8 +271,8 @@ int CPBPlungerButton::Update() {
     const PBObjectHooks& hooks = PBObjects_Hooks();
     if (LaunchKeyHeld() && !(hooks.autoCreditRunning && hooks.autoCreditRunning()) && HasSwitch())
         PBTable_PulseSwitch(mSwitch, 100);
-    mLaunchControl = PBFindLaunchControl(&mControlLookups, mLaunchControl);
-    if (mLaunchControl && !mControlPressed && mLaunchControl->CheckPressed() && HasSwitch())
+    GUIButtonBase* launch = PBFindLaunchControl();
+    if (launch && !mControlPressed && launch->CheckPressed() && HasSwitch())
         PBTable_PulseSwitch(mSwitch, 100);
     if (!mIgnorePlunger) {
         float amount = 0.0f;
@@ -294,7 +288,7 @@ int CPBPlungerButton::Update() {
         }
     }
     mContact = 0;
-    if (mLaunchControl) mControlPressed = mLaunchControl->CheckPressed() ? 1 : 0;
+    if (launch) mControlPressed = launch->CheckPressed() ? 1 : 0;
     return 1;
 }
 

@@ -50,8 +50,6 @@ public:
     int32_t mReleaseTimer = 0;
     float mPull = 0.0f;
     float mLastLaunchFraction = 0.0f;
-    int32_t mControlLookups = 3;
-    GUIButtonBase* mLaunchControl = nullptr;
     float mDebugPercent = 0.0f; // "Plunger Percent: %.3f" of the last release
 
 private:
@@ -89,8 +87,6 @@ public:
     float mPlungerInput = 0.0f;
     float mLaunchScale = 1.0f;
     int32_t mIgnorePlunger = 0;
-    int32_t mControlLookups = 3;
-    GUIButtonBase* mLaunchControl = nullptr;
     int32_t mControlPressed = 0;
     int32_t mLaunchCooldown = 0;
 };
@@ -121,5 +117,7 @@ void PBBall_MakeInPlay(CPBBall* ball);
 // Closes an emulated matrix switch now and opens it after ms (nothing on tables without
 // emulation or for numbers of 1000 and more; switch 0 warns while warnings are on).
 void PBTable_PulseSwitch(int switchNumber, int ms);
-// Looks up the touch "LaunchButton" while lookups remain.
-GUIButtonBase* PBFindLaunchControl(int32_t* lookups, GUIButtonBase* current);
+// The touch "LaunchButton" of the screen on show, looked up at each step: the heads-up display
+// it stands on is made anew for each game and each return to the table menu, while the table and
+// its plungers stay.
+GUIButtonBase* PBFindLaunchControl();

@@ -51,6 +51,8 @@ public:
     virtual int GuiUpdate() { return 1; }
     // 0 when a UI failed to draw (the frame then ends early).
     virtual int GuiRender() { return 1; }
+    // The test mode while it is open, drawn last in the frame over all the rest; 0 as GuiRender.
+    virtual int GuiRenderTestMode() { return 1; }
     // Registers the names of the GUI and font enum files.
     virtual void GuiRegisterEnumFileNames() {}
 

@@ -336,6 +336,12 @@ int CPCApp::Render() {
     DrawCollisionPanel(state);
     if (state) state->SetWorldMatrix(nullptr);
     layers->EmuDrawDebugMatrices();
+    // The test mode, open over what shows, over all of it: the table's heads-up display too.
+    if (state) {
+        state->SetAlphaFloat(1.0f);
+        state->SetColour(128.0f, 128.0f, 128.0f);
+    }
+    if (!layers->GuiRenderTestMode()) return 0;
     // 25. The version text, on the title and the main menu (not over the test mode opened there).
     const int menu = layers->MenusCurrentState();
     if ((menu == 3 || menu == 74) && !layers->GuiTestModeOpen() && Font_SetStyle(79)) {

@@ -14,6 +14,7 @@
 #include "table/HudPictures.h"
 #include "table/TableGlobals.h"
 #include "table/TableHudLink.h"
+#include "table/TableLinks.h"
 
 #include <algorithm>
 
@@ -273,7 +274,9 @@ void CPBScoreHud::DrawStuckBallMessages() {
     GuiPlatform::Font_SetStyle(kMessageStyle);
     GuiPlatform::SetTextAlign(GuiPlatform::kTextAlignCentre);
     if (gStuckBallMessageTimer > 0) {
-        gStuckBallMessageTimer -= gFrameTimeMs;
+        // The message's time, whose end lets the game go on, waits while the test mode (the GUI
+        // manager's state 2) holds the play.
+        if (TableMenu_GuiState() != 2) gStuckBallMessageTimer -= gFrameTimeMs;
         if (gStuckBallMessageTimer <= 0) {
             gStuckBallMessageTimer = 0;
             if (PBHudLink().menuState() == kInGameMenu) gGamePaused = 0;

@@ -704,6 +704,14 @@ public:
     // the machine's time: 1 when the game's end ran, 0 when there was no entry, -1 when the machine
     // still asked at that bound (logged).
     int FinishInitialsAtEnd();
+    // The player skips the emulated machine's own initials entry (the front end's Skip or
+    // Backspace): before the table's next frame, outside the screens' callbacks, the machine runs on
+    // as at the program's end until its entry ends by itself, and the game's end follows with the
+    // score in the machine's table (RunSkippedInitials, which the table layer calls before each
+    // Update). When the machine still asks at the bound, its entry is marked finished as it stands.
+    // SkipMachineInitials: 1 when the run is set, 0 when the machine asks for nothing.
+    int SkipMachineInitials();
+    void RunSkippedInitials();
     static constexpr int kEndInitialsMachineSeconds = 120;
     uint64_t GetPlayerScore(int player);
     int CountHeldBalls();
@@ -749,9 +757,12 @@ public:
     int32_t mMachineScoresSaved = 0;  // the scores were read when the machine first asked for initials
     int32_t mExtraBallsOption = 0;    // the table menu's "Extra Balls: " entry (cleared by Init)
     int32_t mGameEndPending = 0;      // a game began whose end has not run yet (FollowMachineGameOver)
+    int32_t mInitialsSkipped = 0;     // the player skipped the machine's entry (SkipMachineInitials)
     RSID mLaunchSoundRsid = 0;        // the sound of a ball launch; 0: the table sounds' first
 
 private:
+    // FinishInitialsAtEnd's run of the machine through its entry (at the program's end, or skipped).
+    int RunMachineThroughInitials(bool programEnds);
     bool ReadSubKeyWord(CSettingsFile* file, char* word, int size);
     void RegisterObject(CPBTableObject* object, int ownCollision);
     void CheckLampSets();

@@ -545,6 +545,28 @@ int CPBTable::FinishInitialsAtEnd() {
     if (!mEmulated || !mGameEndPending || !EmuHW.MachineEnterInitials) return 0;
     DebugLog("Table %d: the program ends while the machine asks for initials: it takes them as they stand",
              mTableId);
+    return RunMachineThroughInitials(true);
+}
+
+int CPBTable::SkipMachineInitials() {
+    if (!mEmulated || !mGameEndPending || !EmuHW.MachineEnterInitials) return 0;
+    mInitialsSkipped = 1;
+    return 1;
+}
+
+void CPBTable::RunSkippedInitials() {
+    if (!mInitialsSkipped) return;
+    mInitialsSkipped = 0;
+    if (!mGameEndPending || !EmuHW.MachineEnterInitials) return;
+    DebugLog("Table %d: the player skips the machine's initials entry: it takes them as they stand",
+             mTableId);
+    if (RunMachineThroughInitials(false) < 0) {
+        EmuHW.MachineGameOver = 1;
+        EmuHW.MachineEnterInitials = 0;
+    }
+}
+
+int CPBTable::RunMachineThroughInitials(bool programEnds) {
     // A pause over the entry does not hold the machine; nothing it plays is heard.
     gGamePaused = 0;
     Audio_StopAllVoices();
@@ -554,7 +576,7 @@ int CPBTable::FinishInitialsAtEnd() {
     int frame = 0;
     for (; frame < kEndInitialsMachineSeconds * kFramesPerSecond && mGameEndPending; ++frame) {
         Update();
-        if (frame % kFramesPerSecond == 0) ProgramEnd_Progress();
+        if (programEnds && frame % kFramesPerSecond == 0) ProgramEnd_Progress();
     }
     Audio_HoldStarts(0);
     if (mGameEndPending) {

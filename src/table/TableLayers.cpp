@@ -6,7 +6,9 @@
 #include "table/TableGlobals.h"
 
 void TableLayer_Update() {
-    if (gCurrentTable) gCurrentTable->Update();
+    if (!gCurrentTable) return;
+    gCurrentTable->RunSkippedInitials();
+    gCurrentTable->Update();
 }
 
 int TableLayer_BallsMayMove() {

@@ -33,6 +33,7 @@
 #include "gui/GUIButtonBase.h"
 #include "gui/GUIContainer.h"
 #include "gui/GUIManager.h"
+#include "gui/GUISlider.h"
 #include "gui/GUITextLabel.h"
 #include "gui/GUIUserInterface.h"
 #include "gui/GuiPlatformServices.h"
@@ -391,6 +392,8 @@ std::vector<GUIControlBase*> EveryControl(GUIControlBase* from = nullptr) {
         stack.pop_back();
         if (!c) continue;
         all.push_back(c);
+        // A slider a button carries (a row's own) shows with its button.
+        if (auto* b = dynamic_cast<GUIButtonBase*>(c); b && b->mSlider && Shown(b)) all.push_back(b->mSlider);
         if (auto* container = dynamic_cast<GUIContainer*>(c))
             for (int i = 0; i < container->GetChildCount(); ++i) stack.push_back(container->GetChild(i));
     }

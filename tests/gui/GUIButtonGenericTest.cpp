@@ -616,6 +616,41 @@ TEST_F(GUIButtonFileTest, ChildrenCallbacksAndKeys) {
     EXPECT_TRUE(b->mDoubleClickCallback.IsSet());
 }
 
+// Over a table's playfield a free label draws a shaded panel behind its text; a button's own texts
+// stand on the button's picture and take none: the label it made from its text, the label element
+// it took (which keeps no parent) and its attached labels.
+TEST_F(GUIButtonFileTest, AButtonsOwnTextsTakeNoPanelOverTheScene) {
+    struct OverTheScene {
+        OverTheScene() { GUITextLabel::sBackingOverScene = 1; }
+        ~OverTheScene() { GUITextLabel::sBackingOverScene = 0; }
+    } over;
+    auto panels = [](GUIControlBase* c) {
+        gText.rects.clear();
+        c->Render();
+        return gText.rects.size() / 4; // flat rectangles drawn
+    };
+    GUITextLabel free("Room Brightness", 400, 44, 0, nullptr, 100, 100);
+    EXPECT_GT(panels(&free), 0) << "a free label over the scene takes its panel";
+    const struct {
+        const char* what;
+        const char* body;
+    } kButtons[] = {
+        {"a label made from its text", "<mText>Room Brightness</mText>"},
+        {"a label element of its own",
+         "<GUITextLabel><mText>Room "
+         "Brightness</mText><mWidth>400</mWidth><mHeight>44</mHeight></GUITextLabel>"},
+        {"an attached label", "<GUITextLabel><mText>Room</mText></GUITextLabel>"
+                              "<GUITextLabel><mText>Brightness</mText></GUITextLabel>"},
+    };
+    for (const auto& k : kButtons) {
+        GUIButtonGeneric* b = Load("<GUIButtonGeneric><mWidth>420</mWidth><mHeight>64</mHeight>"
+                                   "<mRSID>BTN_BIG</mRSID>" +
+                                   std::string(k.body) + "</GUIButtonGeneric>");
+        ASSERT_NE(b, nullptr) << k.what;
+        EXPECT_EQ(panels(b), 0) << k.what << " stands in a panel of its own";
+    }
+}
+
 TEST_F(GUIButtonFileTest, ACopyNeverDrawsAnImageItsSourceReleased) {
     CResourceManager* rm = CResourceManager::Instance();
     auto source = std::make_unique<GUIButtonGeneric>(100, 100, 100, -1, "", 0, nullptr);

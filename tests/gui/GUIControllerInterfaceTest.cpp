@@ -1,6 +1,8 @@
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIControllerInterface.h"
 #include "gui/GUIGraphic.h"
+#include "gui/GUIHighlightButton.h"
+#include "gui/GUISlider.h"
 #include "gui/GUITextLabel.h"
 
 #include "GuiTestSupport.h"
@@ -153,6 +155,124 @@ TEST_F(GUIControllerInterfaceTest, TheStepsKeepToAColumnAndTheDirectionsAcrossCh
                 << (rows ? "rows" : "columns") << ", start " << c.start << " key " << std::hex << c.key;
         }
     }
+}
+
+// A sound screen's rows: two buttons each carrying its volume's slider, Back under them and a
+// column beside them. The arrows along the focused row's slider step that slider alone and leave
+// the focus on its row (they do not take it across); on a button without a slider they step no
+// slider and move the focus as ever.
+TEST_F(GUIControllerInterfaceTest, TheArrowsAlongAFocusedRowsSliderStepItAndNoOther) {
+    struct Case {
+        int focus;
+        uint32_t key;
+        float first, second; // the sliders' values after the key
+        int focusAfter;
+    } cases[] = {
+        {0, BUTTON_RIGHT, 53.5f, 50.0f, 0}, {0, BUTTON_LEFT, 46.5f, 50.0f, 0},
+        {1, BUTTON_RIGHT, 50.0f, 53.5f, 1}, {1, BUTTON_DOWN, 50.0f, 50.0f, 2},
+        {2, BUTTON_RIGHT, 50.0f, 50.0f, 3}, {3, BUTTON_LEFT, 50.0f, 50.0f, 0},
+    };
+    for (const Case& c : cases) {
+        GUIControllerInterface::ControlList list;
+        GUISlider* sliders[2];
+        for (int i = 0; i < 2; ++i) {
+            auto* row = new GUIHighlightButton(0, float(100 * i), 200, 50, 0, 0, -1, "", 0, nullptr);
+            row->mSlider = sliders[i] = new GUISlider(kBig, kSmall, 300, 900, 1, float(100 * i), nullptr);
+            list.push_back(row);
+        }
+        list.push_back(new GUIHighlightButton(0, 200, 100, 50, 0, 0, -1, "", 0, nullptr));  // Back
+        list.push_back(new GUIHighlightButton(1000, 0, 200, 50, 0, 0, -1, "", 0, nullptr)); // beside
+        GUIControllerInterface ui(0, 0, 0, 0, list, 0, nullptr);
+        ui.SetSelection(ui.GetChild(c.focus));
+        SGUIEvent e = Released(c.key);
+        ui.HandleInput(&e);
+        SCOPED_TRACE("focus on " + std::to_string(c.focus) + ", key " + std::to_string(c.key));
+        EXPECT_FLOAT_EQ(sliders[0]->mValue, c.first);
+        EXPECT_FLOAT_EQ(sliders[1]->mValue, c.second);
+        EXPECT_EQ(ui.mSelected, ui.GetChild(c.focusAfter));
+    }
+}
+
+// A column of three buttons with a narrow one beside each of the first two (a value's arrows),
+// and a Back set apart under them all, at the left: a step past the end of a column goes on to
+// the Back, and a step from the Back to the nearest button over it; a column beside another that
+// runs on further still wraps in itself (the two-column case above), and so does a step with
+// nothing past the column's end.
+TEST_F(GUIControllerInterfaceTest, AStepPastTheEndOfAColumnGoesOnToAButtonSetApartBeyondIt) {
+    const float places[6][4] = {{200, 0, 400, 50}, {200, 100, 400, 50}, {200, 200, 400, 50},
+                                {620, 0, 60, 50},  {620, 100, 60, 50},  {0, 400, 150, 50}};
+    struct Case {
+        int start;
+        uint32_t key;
+        int expected;
+        int inactive; // -1: none
+    } cases[] = {
+        {2, BUTTON_DOWN, 5, -1}, // the column's end: on to the Back
+        {4, BUTTON_DOWN, 5, -1}, // from the narrow column too
+        {5, BUTTON_UP, 2, -1},   // the nearest over it
+        {5, BUTTON_DOWN, 5, -1}, // nothing under the Back: it stays
+        {0, BUTTON_UP, 2, -1},   // nothing over the column: it wraps
+        {1, BUTTON_DOWN, 2, -1}, // the column goes on
+        {2, BUTTON_DOWN, 0, 5},  // an inactive Back: the column wraps
+    };
+    for (const Case& c : cases) {
+        GUIControllerInterface::ControlList list;
+        for (const auto& p : places)
+            list.push_back(new GUIButtonGeneric(p[0], p[1], p[2], p[3], 0, -1, "", 1, nullptr));
+        GUIControllerInterface ui(0, 0, 0, 0, list, 0, nullptr);
+        if (c.inactive >= 0) ui.GetChild(c.inactive)->SetActive(0);
+        ui.SetSelection(ui.GetChild(c.start));
+        SGUIEvent e = Released(c.key);
+        ui.HandleInput(&e);
+        EXPECT_EQ(ui.mSelected, ui.GetChild(c.expected))
+            << "start " << c.start << " key " << std::hex << c.key;
+    }
+}
+
+// A column of five buttons 100 apart whose second and fourth are hidden: the buttons after each
+// hidden one move up by its pitch, and a slider a button carries moves with it; a hidden button
+// keeps its place. Shown again, the buttons go back to their places.
+TEST_F(GUIControllerInterfaceTest, AColumnClosesUpOverItsHiddenButtons) {
+    GUIControllerInterface::ControlList list;
+    for (int i = 0; i < 5; ++i)
+        list.push_back(new GUIButtonGeneric(200, float(100 * i), 100, 50, 0, -1, "", 1, nullptr));
+    list.push_back(new GUIButtonGeneric(0, 600, 100, 50, 0, -1, "", 1, nullptr)); // a column of its own
+    auto* last = static_cast<GUIButtonBase*>(list[4]);
+    last->mSlider = new GUISlider(kBig, kSmall, 400, 700, 1, 400, nullptr);
+    GUIControllerInterface ui(0, 0, 0, 0, list, 0, nullptr);
+    auto tops = [&] {
+        std::vector<float> t;
+        for (int i = 0; i < ui.GetChildCount(); ++i) t.push_back(ui.GetChild(i)->mTop);
+        return t;
+    };
+    ui.CloseUpColumns();
+    EXPECT_EQ(tops(), (std::vector<float>{0, 100, 200, 300, 400, 600})) << "nothing hidden, nothing moves";
+    ui.GetChild(1)->SetActiveAndVisible(0);
+    ui.GetChild(3)->SetActiveAndVisible(0);
+    ui.CloseUpColumns();
+    EXPECT_EQ(tops(), (std::vector<float>{0, 100, 100, 300, 200, 600}));
+    EXPECT_FLOAT_EQ(last->mSlider->mTop, 200.0f) << "the slider stays with its row";
+    ui.GetChild(1)->SetActiveAndVisible(1);
+    ui.GetChild(3)->SetActiveAndVisible(1);
+    ui.CloseUpColumns();
+    EXPECT_EQ(tops(), (std::vector<float>{0, 100, 200, 300, 400, 600}));
+    EXPECT_FLOAT_EQ(last->mSlider->mTop, 400.0f);
+    ui.GetChild(0)->SetActiveAndVisible(0); // a hole at the top is no hole between shown buttons
+    ui.CloseUpColumns();
+    EXPECT_EQ(tops(), (std::vector<float>{0, 100, 200, 300, 400, 600}));
+
+    // Rows of two pitches (two sizes of button): the ones after the hidden one keep theirs.
+    GUIControllerInterface::ControlList rows;
+    for (const float top : {0.0f, 90.0f, 180.0f, 290.0f, 370.0f})
+        rows.push_back(new GUIButtonGeneric(200, top, top < 250 ? 400.0f : 200.0f, top < 250 ? 70.0f : 60.0f,
+                                            0, -1, "", 1, nullptr));
+    GUIControllerInterface options(0, 0, 0, 0, rows, 0, nullptr);
+    options.CloseUpColumns();
+    options.GetChild(1)->SetActiveAndVisible(0);
+    options.CloseUpColumns();
+    std::vector<float> at;
+    for (int i = 0; i < options.GetChildCount(); ++i) at.push_back(options.GetChild(i)->mTop);
+    EXPECT_EQ(at, (std::vector<float>{0, 90, 90, 200, 280}));
 }
 
 TEST_F(GUIControllerInterfaceTest, FromAFileWithItsGraphics) {

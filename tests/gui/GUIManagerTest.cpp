@@ -1,6 +1,7 @@
 #include "engine/LocalisedStrings.h"
 #include "gui/GUIGraphic.h"
 #include "gui/GUIManager.h"
+#include "gui/GUITextLabel.h"
 
 #include "GuiTestSupport.h"
 
@@ -259,6 +260,42 @@ TEST_F(GUIManagerTest, StartUpStates) {
     M()->Update();
     EXPECT_EQ(M()->mCurrentState, 1);
     EXPECT_EQ(gMode.requested, std::vector<int>{3});
+}
+
+// The test mode is drawn apart from the screens under it, so that the frame draws it last (over
+// the table's own panels, which it draws after the screens), its texts on their shaded panels to
+// read over whatever lies under them.
+TEST_F(GUIManagerTest, TheTestModeIsDrawnApartFromTheScreensUnderItWithItsTextsOnPanels) {
+    struct LineProbe : ProbeControl {
+        int Render() override {
+            backed = GUITextLabel::sBackingOverScene;
+            return ProbeControl::Render();
+        }
+        int backed = -1;
+    };
+    InstallModeHooks();
+    M()->Update(); // a table is played
+    ProbeControl* screen = nullptr;
+    PushProbeUI(3, &screen);
+    M()->SetNextState(2);
+    M()->Update();
+    ASSERT_NE(M()->mTestModeOverlay, nullptr);
+    auto* line = static_cast<LineProbe*>(M()->mTestModeOverlay->AddChild(new LineProbe()));
+    GUITextLabel::sBackingOverScene = 0;
+
+    EXPECT_EQ(M()->Render(), 1);
+    EXPECT_EQ(screen->mRenders, 1);
+    EXPECT_EQ(line->mRenders, 0) << "the test mode was drawn with the screens";
+    EXPECT_EQ(M()->RenderTestMode(), 1);
+    EXPECT_EQ(screen->mRenders, 1);
+    EXPECT_EQ(line->mRenders, 1);
+    EXPECT_EQ(line->backed, 1) << "the test mode's texts were drawn without their panels";
+    EXPECT_EQ(GUITextLabel::sBackingOverScene, 0);
+
+    EXPECT_TRUE(M()->SendGUIEvent({0, 4, 1})); // closes the test mode
+    EXPECT_EQ(M()->RenderTestMode(), 1);
+    EXPECT_EQ(M()->Render(), 1);
+    EXPECT_EQ(screen->mRenders, 2);
 }
 
 TEST_F(GUIManagerTest, TestModeOpenedFromATableClosesBackToIt) {

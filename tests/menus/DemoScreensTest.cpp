@@ -120,6 +120,39 @@ TEST_F(DemoScreensTest, FromTheTableMenuIntoPlayAndBackAfterGameOver) {
     EXPECT_EQ(gCurrentTable, nullptr);
 }
 
+// The final scores' back key: opened from the high scores it goes back to them; at the end of a
+// game without a high score, where the way back would lead into the play that ended (no ball, no
+// menu), it goes on to the table menu as Continue does.
+TEST_F(DemoScreensTest, TheFinalScoresBackKeyGoesBackToTheHighScoresButNeverIntoTheEndedPlay) {
+    OpenTableMenu(kTable);
+    MenuLayers_InstallTableLinks();
+    auto play = [this] {
+        Click("TableMenuPlayBtn");
+        Step(70);
+        ASSERT_EQ(Current(), MENU_TYPE_PLAY_TABLE);
+    };
+    play();
+    TableMenu_SetNextState(kMenuGameOver);
+    Step();
+    ASSERT_EQ(Current(), MENU_TYPE_GAME_OVER_SCORES);
+    PressKey(BUTTON_B);
+    Step(3);
+    EXPECT_EQ(Current(), MENU_TYPE_TABLE_MENU);
+
+    play();
+    TableMenu_InsertHighScore(0, 0, 9999999);
+    TableMenu_SetNextState(kMenuEnterInitials);
+    Step();
+    ASSERT_EQ(Current(), MENU_TYPE_ENTER_NAME);
+    for (int letter = 0; letter < 3; ++letter) Click("ENMSelectButton");
+    ASSERT_EQ(Current(), MENU_TYPE_HIGH_SCORES);
+    Click("HighScoreContinue");
+    ASSERT_EQ(Current(), MENU_TYPE_GAME_OVER_SCORES);
+    PressKey(BUTTON_B);
+    Step(3);
+    EXPECT_EQ(Current(), MENU_TYPE_HIGH_SCORES);
+}
+
 // The first launch button of the grid on show that a player can reach (active), or null.
 GUIControlBase* GridButton(GUIControlBase* c) {
     if (!c) return nullptr;

@@ -14,7 +14,14 @@
 // - Backspace goes back to the screen before, which shows its pictures and its focus again;
 // - Alt+Enter only switches between full screen and a window (taken whole: no Enter reaches the
 //   screen), and the window comes back at its place and size exactly;
-// - Alt+F4 (no window manager here), Esc and the flipper keys change nothing of the menus.
+// - Alt+F4 (no window manager here), Esc and the flipper keys change nothing of the menus;
+// - a slider steps by the arrows along it only from its row, and keeps the focus there;
+// - a check box shows its row's value, a label that reads On or Off reads the other after Enter,
+//   and the box changes with it;
+// - it is drawn as finished: what looks like a button is one the keys reach, a column shows no
+//   hole where a button is hidden, a button's own text takes no panel of its own; the focus shows
+//   on the button itself (unlike the button without it), and a step past the end of a column goes
+//   on to a button set apart below it.
 // Buttons whose labels the README names do what it says: Exit asks first, its Yes ends the
 // program and its No goes back; Back goes back. A question answered yes or no opens on the answer
 // that keeps playing, so that Enter, Enter ends nothing.
@@ -27,6 +34,7 @@
 #include "gui/GUITextLabel.h"
 #include "gui/GUIGraphic.h"
 #include "gui/GUIHighlightButton.h"
+#include "gui/GUISlider.h"
 #include "menus/MenuLayers.h"
 #include "menus/screens/Challenge.h"
 #include "online/LoginScreens.h"
@@ -34,6 +42,7 @@
 #include "menus/components/GUIComponentScreen.h"
 #include "menus/components/GUISelectionComponent.h"
 #include "menus/screens/GenericOverlay.h"
+#include "menus/screens/OptionScreens.h"
 #include "menus/screens/OptionsMenu.h"
 #include "platform/LumenorRenderer.h"
 #include "platform/ProgramEnd.h"
@@ -42,10 +51,13 @@
 #include "platform/TextureLoader.h"
 #include "support/TestModeHooks.h"
 #include "testmode/TestMenu.h"
+#include "table/CPBPlayerInfo.h"
 #include "table/CPBSaveData.h"
 #include "table/TableLinks.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <tuple>
@@ -133,6 +145,50 @@ std::string Label(GUIControlBase* c) {
     return text && *text ? text : (c ? c->mName : "");
 }
 
+// Every slider on show: a container's, and one a button carries (a row's own, drawn with it).
+void Sliders(GUIControlBase* c, std::vector<GUISlider*>* out) {
+    if (!c || !c->mVisible) return;
+    if (auto* slider = dynamic_cast<GUISlider*>(c)) out->push_back(slider);
+    if (auto* b = dynamic_cast<GUIButtonBase*>(c); b && b->mSlider && b->mSlider->mVisible)
+        out->push_back(b->mSlider);
+    auto* container = dynamic_cast<GUIContainer*>(c);
+    for (int i = 0; container && i < container->GetChildCount(); ++i) Sliders(container->GetChild(i), out);
+}
+
+// Every check box on show: a graphic that shows the option screens' empty or ticked box (a
+// button's own among them, drawn beside it).
+void CheckBoxes(GUIControlBase* c, std::vector<GUIControlBase*>* out) {
+    if (!c || !c->mVisible) return;
+    const RSID rsid = c->mType == kGUIGraphic ? c->GetRSID() : 0;
+    if ((rsid == kCheckImageOn || rsid == kCheckImageOff) && c->mRight > c->mLeft) out->push_back(c);
+    if (auto* b = dynamic_cast<GUIButtonGeneric*>(c))
+        for (int i = 0; i < b->mNumGraphics && i < GUIButtonGeneric::kMaxGraphics; ++i)
+            CheckBoxes(b->mGraphics[i], out);
+    auto* container = dynamic_cast<GUIContainer*>(c);
+    for (int i = 0; container && i < container->GetChildCount(); ++i) CheckBoxes(container->GetChild(i), out);
+}
+
+// Every button on show, whether it takes a press or not.
+void ShownButtons(GUIControlBase* c, std::vector<GUIButtonBase*>* out) {
+    if (!c || !c->mVisible) return;
+    if (auto* b = dynamic_cast<GUIButtonBase*>(c);
+        b && c->mType == kGUIButton && c->mRight > c->mLeft && c->mBottom > c->mTop)
+        out->push_back(b);
+    auto* container = dynamic_cast<GUIContainer*>(c);
+    for (int i = 0; container && i < container->GetChildCount(); ++i)
+        ShownButtons(container->GetChild(i), out);
+}
+
+// The value a button's label reads at its end ("Sound: On"): "On", "Off", or "" for none.
+std::string ValueRead(GUIControlBase* b) {
+    std::string label = Label(b);
+    std::transform(label.begin(), label.end(), label.begin(),
+                   [](unsigned char ch) { return std::tolower(ch); });
+    if (label.size() > 4 && label.compare(label.size() - 4, 4, ": on") == 0) return "On";
+    if (label.size() > 5 && label.compare(label.size() - 5, 5, ": off") == 0) return "Off";
+    return "";
+}
+
 // A picture for every image resource the program loads: one stand-in of 64 x 64 texels per
 // resource as loaded, so that what is drawn tells which resource it shows. As the program's own
 // lookup, it loads a resource that is not loaded. A stand-in stays tied to the data it stood for:
@@ -179,9 +235,16 @@ std::set<RSID> GonePicturesDrawn() {
     return gone;
 }
 
-// The bitmaps drawn over a control in one pass of drawing: the quads that lie on it (its rectangle,
-// a few pixels around) and cover at least a third of it: its own picture and a focus frame around
-// it, not the panels behind. A picture that is gone shows nothing.
+// The menu buttons' pictures (at rest, focused, pressed): opaque, they hide what is drawn under
+// them.
+bool IsButtonPicture(RSID rsid) {
+    return rsid >= 8409 && rsid <= 8411;
+}
+
+// The bitmaps that show over a control after one pass of drawing: the quads that lie on it (its
+// rectangle, a few pixels around) and cover at least a third of it: its own picture and a focus
+// frame around it, not the panels behind; of those, what a button's picture drawn later over the
+// whole control leaves in sight. A picture that is gone shows nothing.
 std::multiset<const void*> DrawnOver(const GUIControlBase* c) {
     gRec.quads.clear();
     GUIManager::Instance()->Render();
@@ -193,6 +256,10 @@ std::multiset<const void*> DrawnOver(const GUIControlBase* c) {
             b.dstX + b.dstW > c->mRight + 16 || b.dstY + b.dstH > c->mBottom + 16 ||
             b.dstW * b.dstH * 3 < area)
             continue;
+        const auto it = gStoodFor.find(b.bitmap);
+        if (it != gStoodFor.end() && IsButtonPicture(it->second.rsid) && b.dstX <= c->mLeft + 1 &&
+            b.dstY <= c->mTop + 1 && b.dstX + b.dstW >= c->mRight - 1 && b.dstY + b.dstH >= c->mBottom - 1)
+            drawn.clear(); // covers all drawn over the control before it
         drawn.insert(b.bitmap);
     }
     return drawn;
@@ -685,13 +752,259 @@ protected:
         EXPECT_EQ(FocusId(), focused) << "the focus moved under the test mode";
     }
 
-    // The screen on show draws every picture it shows and, with a focus, shows it.
+    // The looks of a control over several passes (a highlight may pulse).
+    std::set<std::multiset<const void*>> LooksOf(const GUIControlBase* c) {
+        std::set<std::multiset<const void*>> looks;
+        for (int pass = 0; pass < 8; ++pass) {
+            Step();
+            looks.insert(DrawnOver(c));
+        }
+        return looks;
+    }
+    // Whether the focused control is drawn unlike itself once an arrow took the focus to another
+    // button (a control drawn unlike the others for another reason, as the window chosen of a row
+    // of tabs, can still hide its focus); true when no arrow moves the focus. The arrows leave the
+    // focus elsewhere.
+    bool ShowsFocusOnItself(GUIButtonBase* f) {
+        const std::set<std::multiset<const void*>> focused = LooksOf(f);
+        for (const int arrow : kArrows) {
+            Key(arrow);
+            GUIButtonBase* now = FocusOf(Menus()->mCurrentUI);
+            if (!now || now == f) continue;
+            const std::set<std::multiset<const void*>> rest = LooksOf(f);
+            for (const auto& look : focused)
+                if (!look.empty() && !rest.count(look)) return true;
+            return false;
+        }
+        return true;
+    }
+
+    // The screen on show draws every picture it shows and, with a focus, shows it (the arrows may
+    // move the focus).
     void ExpectShowsItself(const std::string& when) {
         for (const RSID rsid : GonePicturesDrawn())
             ADD_FAILURE() << when << ": a control draws picture " << rsid
                           << ", which is no longer loaded as it took it";
-        if (GUIButtonBase* focus = FocusOf(Menus()->mCurrentUI))
+        if (GUIButtonBase* focus = FocusOf(Menus()->mCurrentUI)) {
             EXPECT_TRUE(ShowsFocus(focus)) << when << ": the focus on " << Label(focus) << " does not show";
+            EXPECT_TRUE(ShowsFocusOnItself(focus))
+                << when << ": " << Label(focus) << " looks the same with the focus and without it";
+        }
+    }
+
+    // The row of a slider: the button that carries it; null for one that stands alone (a list's
+    // scroll bar, for the pointer).
+    static GUIButtonBase* RowOfSlider(const GUISlider* slider) {
+        std::vector<GUIButtonBase*> buttons;
+        Buttons(Menus()->mCurrentUI, &buttons);
+        for (GUIButtonBase* b : buttons)
+            if (b->mSlider == slider) return b;
+        return nullptr;
+    }
+    // The row of a check box: the nearest button the keys reach drawn in line before it (to its
+    // left); null when there is none.
+    static GUIButtonBase* RowOfBox(const GUIControlBase* box, const FocusMap& keys) {
+        GUIUserInterface* ui = Menus()->mCurrentUI;
+        std::vector<GUIButtonBase*> buttons;
+        Buttons(ui, &buttons);
+        GUIButtonBase* row = nullptr;
+        for (GUIButtonBase* b : buttons) {
+            if (!keys.moves.count(Identity(ui, b)) || b->mRight > box->mLeft + 1 ||
+                !(b->mTop < box->mBottom) || !(box->mTop < b->mBottom))
+                continue;
+            if (!row || b->mRight > row->mRight) row = b;
+        }
+        return row;
+    }
+
+    // A slider steps by the arrows along it while the keys' focus stands on its row, and the focus
+    // stays there; the arrows on any other button step no slider.
+    void ExpectSlidersStepForTheirRowsOnly(int screen, const Route& route, const FocusMap& keys) {
+        ASSERT_TRUE(Reach(route));
+        std::vector<GUISlider*> sliders;
+        Sliders(Menus()->mCurrentUI, &sliders);
+        if (sliders.empty()) return;
+        std::map<std::string, std::string> rowOf; // by slider: its row's Identity
+        std::map<std::string, bool> horizontal;
+        for (GUISlider* slider : sliders) {
+            horizontal[slider->mName] = slider->mHorizontal != 0;
+            if (GUIButtonBase* row = RowOfSlider(slider))
+                rowOf[slider->mName] = Identity(Menus()->mCurrentUI, row);
+        }
+        auto values = [] {
+            std::vector<GUISlider*> now;
+            Sliders(Menus()->mCurrentUI, &now);
+            std::map<std::string, float> v;
+            for (GUISlider* slider : now) v[slider->mName] = slider->mValue;
+            return v;
+        };
+        for (const std::string& id : keys.reached) {
+            std::string own;
+            for (const auto& [name, row] : rowOf)
+                if (row == id) own = name;
+            for (const int arrow : kArrows) {
+                const bool across = arrow == SDL_SCANCODE_LEFT || arrow == SDL_SCANCODE_RIGHT;
+                bool along = false;
+                for (const auto& [name, h] : horizontal) along = along || h == across;
+                if (!along) continue;
+                ASSERT_TRUE(Reach(route));
+                for (const int a : keys.PathTo(id)) Key(a);
+                if (FocusId() != id) continue;
+                const std::map<std::string, float> before = values();
+                Key(arrow);
+                ASSERT_EQ(Where(), screen);
+                const std::map<std::string, float> after = values();
+                const char* key = SDL_GetScancodeName(SDL_Scancode(arrow));
+                for (const auto& [name, value] : after) {
+                    const auto was = before.find(name);
+                    if (was == before.end()) continue;
+                    if (name != own || horizontal[name] != across) {
+                        EXPECT_EQ(value, was->second)
+                            << key << " on " << keys.labels.at(id) << " moved " << name;
+                        continue;
+                    }
+                    const bool up = arrow == SDL_SCANCODE_RIGHT || arrow == SDL_SCANCODE_DOWN;
+                    if (up ? was->second < 100.0f : was->second > 0.0f)
+                        EXPECT_NE(value, was->second) << key << " on " << keys.labels.at(id)
+                                                      << " did not move its row's slider " << name;
+                    EXPECT_EQ(FocusId(), id) << key << " along " << name << " took the focus off its row";
+                }
+            }
+        }
+    }
+
+    // A check box shows the value of its row: where the row's label reads On or Off, ticked for On;
+    // Enter on the row changes the box (back on the screen from a notice it opens, the box agrees
+    // with the label again), and a label that reads On or Off reads the other. A second Enter puts
+    // the option back.
+    void ExpectCheckBoxesAndLabelsShowTheirValues(int screen, const Route& route, const FocusMap& keys) {
+        ASSERT_TRUE(Reach(route));
+        std::vector<GUIControlBase*> boxes;
+        CheckBoxes(Menus()->mCurrentUI, &boxes);
+        std::map<std::string, std::string> boxOf; // by row: the box's name
+        for (GUIControlBase* box : boxes)
+            if (GUIButtonBase* row = RowOfBox(box, keys))
+                boxOf[Identity(Menus()->mCurrentUI, row)] = box->mName;
+        auto find = [](const std::string& id) -> GUIButtonBase* {
+            GUIUserInterface* ui = Menus()->mCurrentUI;
+            std::vector<GUIButtonBase*> buttons;
+            Buttons(ui, &buttons);
+            for (GUIButtonBase* b : buttons)
+                if (Identity(ui, b) == id) return b;
+            return nullptr;
+        };
+        auto ticked = [](const std::string& name) {
+            GUIControlBase* box = Menus()->mCurrentUI->FindControl(kGUIGraphic, name.c_str());
+            return box && box->GetRSID() == kCheckImageOn;
+        };
+        auto agree = [&](const std::string& when) {
+            for (const auto& [id, name] : boxOf) {
+                GUIButtonBase* row = find(id);
+                const std::string value = row ? ValueRead(row) : "";
+                if (!value.empty())
+                    EXPECT_EQ(ticked(name), value == "On")
+                        << when << ": \"" << Label(row) << "\" beside "
+                        << (ticked(name) ? "a ticked" : "an empty") << " box " << name;
+            }
+        };
+        agree("on opening");
+        for (const std::string& id : keys.reached) {
+            const bool hasBox = boxOf.count(id) > 0;
+            if (!hasBox && ValueRead(find(id)).empty()) continue;
+            std::vector<int> path = keys.PathTo(id);
+            ASSERT_TRUE(Reach(route));
+            for (const int a : path) Key(a);
+            GUIButtonBase* row = find(id);
+            if (FocusId() != id || !row) continue;
+            const std::string label = Label(row), value = ValueRead(row);
+            const bool wasTicked = hasBox && ticked(boxOf[id]);
+            auto press = [&] {
+                Key(SDL_SCANCODE_RETURN);
+                const bool away = Where() != screen;
+                if (away) Key(SDL_SCANCODE_BACKSPACE);
+                return away;
+            };
+            const bool away = press();
+            if (Where() != screen) continue;
+            row = find(id);
+            if (!row) continue;
+            if (hasBox && !away)
+                EXPECT_NE(ticked(boxOf[id]), wasTicked)
+                    << "Enter on \"" << label << "\" left its box as it was";
+            if (!value.empty())
+                EXPECT_NE(ValueRead(row), value)
+                    << "after Enter on \"" << label << "\" the label reads \"" << Label(row) << "\"";
+            agree("after Enter on \"" + label + "\"");
+            if (FocusId() == id) press(); // the option back as it was
+        }
+    }
+
+    // The screen is drawn as a finished screen: whatever is drawn as a button is a button the keys
+    // reach; a column of a menu's buttons (one left edge) shows no hole where a button between two
+    // shown ones is hidden; a button's own texts stand on its picture without a panel of their own.
+    void ExpectDrawnAsFinished(const Route& route, const FocusMap& keys) {
+        ASSERT_TRUE(Reach(route));
+        Step(4);
+        GUIUserInterface* ui = Menus()->mCurrentUI;
+        std::vector<GUIButtonBase*> shown;
+        ShownButtons(ui, &shown);
+        constexpr uint16_t kArrowKeys = BUTTON_LEFT | BUTTON_RIGHT | BUTTON_UP | BUTTON_DOWN;
+        for (GUIButtonBase* b : shown) {
+            auto* g = dynamic_cast<GUIButtonGeneric*>(b);
+            if (!g || !IsButtonPicture(g->GetRSID()) || g->mAlpha < 1.0f || IsGridTile(b)) continue;
+            if (!b->mActive)
+                ADD_FAILURE() << "\"" << Label(b)
+                              << "\" is drawn as a button at full strength, but no key reaches it";
+            else if (!keys.moves.count(Identity(ui, b)) &&
+                     !(uint16_t(b->mControllerButtons) & (kMenuKeys | kArrowKeys)))
+                ADD_FAILURE() << "\"" << Label(b) << "\" is drawn as a button, but no key reaches it";
+        }
+        std::function<void(GUIControlBase*)> columns = [&](GUIControlBase* c) {
+            auto* container = dynamic_cast<GUIContainer*>(c);
+            if (!c || !c->mVisible || !container) return;
+            if (c->mType == kGUIControllerInterface) {
+                std::map<long, std::vector<GUIControlBase*>> byColumn; // by left edge
+                for (int i = 0; i < container->GetChildCount(); ++i) {
+                    GUIControlBase* b = container->GetChild(i);
+                    if (b->mType == kGUIButton) byColumn[std::lround(b->mLeft)].push_back(b);
+                }
+                for (auto& [at, column] : byColumn) {
+                    std::sort(column.begin(), column.end(),
+                              [](GUIControlBase* a, GUIControlBase* b) { return a->mTop < b->mTop; });
+                    for (size_t i = 1; i + 1 < column.size(); ++i) {
+                        if (column[i]->mVisible) continue;
+                        bool above = false, below = false, filled = false;
+                        for (size_t j = 0; j < column.size(); ++j) {
+                            const GUIControlBase* o = column[j];
+                            if (!o->mVisible) continue;
+                            above = above || o->mBottom <= column[i]->mTop;
+                            below = below || o->mTop >= column[i]->mBottom;
+                            filled = filled || (o->mTop < column[i]->mBottom && column[i]->mTop < o->mBottom);
+                        }
+                        if (above && below && !filled)
+                            ADD_FAILURE() << "a hole in the column of " << c->mName << " where "
+                                          << column[i]->mName << " is hidden";
+                    }
+                }
+            }
+            for (int i = 0; i < container->GetChildCount(); ++i) columns(container->GetChild(i));
+        };
+        columns(ui);
+        gRec.quads.clear();
+        GUIManager::Instance()->Render();
+        for (GUIButtonBase* b : shown) {
+            auto* g = dynamic_cast<GUIButtonGeneric*>(b);
+            if (!g || !IsButtonPicture(g->GetRSID())) continue;
+            for (const RecordedQuad& r : gRec.quads) {
+                const BitmapQuad& q = r.quad;
+                if (!q.bitmap && q.dstW > 0 && q.dstX >= b->mLeft && q.dstY >= b->mTop &&
+                    q.dstX + q.dstW <= b->mRight && q.dstY + q.dstH <= b->mBottom) {
+                    ADD_FAILURE() << "a panel is drawn inside \"" << Label(b)
+                                  << "\": its text stands in a box";
+                    break;
+                }
+            }
+        }
     }
 
     LumenorRenderer* mRenderer = nullptr;
@@ -750,6 +1063,9 @@ uint16_t ArrowBit(int scancode) {
            : scancode == SDL_SCANCODE_LEFT ? BUTTON_LEFT
                                            : BUTTON_RIGHT;
 }
+// The screens not held yet to being drawn as finished: the console menu, whose lower list is half
+// made (its entries show as buttons the keys do not reach).
+constexpr int kHalfMade[] = {MENU_TYPE_MAIN_MENU_SCROLL};
 // The screens whose arrows still take their buttons in the order of the screen's file, not as they
 // are drawn (a column of the file that runs on into the next one, left and right that find no
 // column beside): not yet mended, so the walk does not hold them to the drawn layout.
@@ -937,6 +1253,49 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
                                       << " took the focus to "
                                       << (to.empty() ? std::string("no button") : keys.labels[to])
                                       << ", not to the button drawn next that way (" << next.front() << ")";
+                    // At the end of its column (the buttons linked to it through extents across
+                    // the arrow that overlap), where a button is drawn further that way in a
+                    // column of its own that lies wholly past this one (a Back below the columns),
+                    // the arrow takes the focus on to a button drawn that way: the arrows reach
+                    // it, not Left alone.
+                    if (!next.empty() || !vertical) continue;
+                    auto columnOf = [&](GUIButtonBase* start) {
+                        std::set<GUIButtonBase*> column{start};
+                        for (bool grown = true; grown;) {
+                            grown = false;
+                            for (GUIButtonBase* a : buttons)
+                                for (GUIButtonBase* b : column)
+                                    if (!column.count(a) && a->mLeft < b->mRight && b->mLeft < a->mRight) {
+                                        column.insert(a);
+                                        grown = true;
+                                        break;
+                                    }
+                        }
+                        return column;
+                    };
+                    const std::set<GUIButtonBase*> own = columnOf(f);
+                    float end = side > 0 ? f->mBottom : f->mTop;
+                    for (GUIButtonBase* b : own)
+                        end = side > 0 ? std::max(end, b->mBottom) : std::min(end, b->mTop);
+                    std::string apart;
+                    for (GUIButtonBase* b : buttons) {
+                        // (A place the focus stands on: not a button only its own key presses.)
+                        if (own.count(b) || (along(b) - along(f)) * side < 1.0f ||
+                            !keys.moves.count(Identity(ui, b)))
+                            continue;
+                        bool past = true;
+                        for (GUIButtonBase* o : columnOf(b))
+                            past = past && (side > 0 ? o->mTop >= end : o->mBottom <= end);
+                        if (past) apart = Identity(ui, b);
+                    }
+                    bool further = false;
+                    for (GUIButtonBase* b : buttons)
+                        further = further || (Identity(ui, b) == to && (along(b) - along(f)) * side >= 1.0f);
+                    if (!apart.empty() && !further)
+                        ADD_FAILURE() << SDL_GetScancodeName(SDL_Scancode(arrow)) << " on " << Label(f)
+                                      << ", the end of its column, took the focus to "
+                                      << (to.empty() ? std::string("no button") : keys.labels[to])
+                                      << ", not on to a button drawn further that way (" << apart << ")";
                 }
             }
         }
@@ -971,6 +1330,11 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
             EXPECT_EQ(FocusIdOfTile(), tile)
                 << "back from menu " << to << ", the focus stands on another tile";
         }
+
+        ExpectSlidersStepForTheirRowsOnly(screen, route, keys);
+        ExpectCheckBoxesAndLabelsShowTheirValues(screen, route, keys);
+        if (!std::count(std::begin(kHalfMade), std::end(kHalfMade), screen))
+            ExpectDrawnAsFinished(route, keys);
 
         // The arrows move the focus, on the screen; wherever it goes, it shows, and Enter there leads
         // to a screen of the walk (a screen only the keys reach, behind a list's other entries, is
@@ -1159,6 +1523,28 @@ TEST_F(EveryScreenTest, TheOptionsShowTheWindowsDisplayModeAfterAltEnter) {
     ASSERT_NE(mode, nullptr);
     ClickOn(mode);
     EXPECT_EQ(modeText(), "Display Mode: FullScreen") << "the button changes the choice";
+}
+
+// The high scores opened from the table menu: Final Scores opens the final scores, whose Continue
+// (Enter on it) and Backspace both come back to the high scores, the focus on Final Scores again.
+TEST_F(EveryScreenTest, BackFromTheFinalScoresOfTheHighScoresTheFocusStandsOnFinalScores) {
+    for (const bool byContinue : {true, false}) {
+        SCOPED_TRACE(byContinue ? "by Continue" : "by Backspace");
+        ASSERT_TRUE(Reach(Route{kTableMenu, {"TableMenuHighScoresBtn"}}));
+        ASSERT_EQ(Where(), MENU_TYPE_HIGH_SCORES);
+        for (int i = 0; i < 6 && Label(FocusOf(Menus()->mCurrentUI)) != "Final Scores"; ++i)
+            Key(SDL_SCANCODE_UP);
+        ASSERT_EQ(Label(FocusOf(Menus()->mCurrentUI)), "Final Scores");
+        const std::string left = FocusId();
+        Key(SDL_SCANCODE_RETURN);
+        ASSERT_EQ(Where(), MENU_TYPE_GAME_OVER_SCORES);
+        if (byContinue) {
+            ASSERT_EQ(Label(FocusOf(Menus()->mCurrentUI)), "Continue");
+        }
+        Key(byContinue ? SDL_SCANCODE_RETURN : SDL_SCANCODE_BACKSPACE);
+        ASSERT_EQ(Where(), MENU_TYPE_HIGH_SCORES) << "the final scores went on to menu " << Where();
+        EXPECT_EQ(FocusId(), left) << "the focus stands on " << Label(FocusOf(Menus()->mCurrentUI));
+    }
 }
 
 // Alt+Enter held through the window switch on a busy desktop: the switch takes the keyboard from
@@ -1397,6 +1783,74 @@ TEST_F(EveryScreenTest, TheLetterBeingSetStandsOutAndTheMarkFollowsTheEntry) {
             EXPECT_FALSE(GUIManager::Instance()->FindControlByName(name)->mHighlighted)
                 << name << " still shows as taken for the next player";
     }
+}
+
+// A game's score that reaches the list, left at its entry by Skip (Enter on it) or by Backspace
+// with one letter typed, on each table whose front end takes the initials: the high scores shown
+// hold it at its rank with that letter, and the next game's entry asks only for that game's score,
+// which goes in at its own rank: the list stays in order. Before, the skipped score stayed waiting:
+// missing from the list, asked for again after the next game, and the new score put at its rank
+// above a higher one.
+TEST_F(EveryScreenTest, AScoreWhoseEntryIsSkippedStaysInTheListInOrderAndTheNextGameAsksOnlyForItsOwn) {
+    // A game on the table menu shown, ended with the score: the table core's game over.
+    auto playAndEnd = [this](uint64_t score) {
+        if (GUIButtonBase* play = Find("TableMenuPlayBtn")) play->ReleaseNow();
+        Step(70);
+        EXPECT_EQ(Where(), MENU_TYPE_PLAY_TABLE);
+        CPBPlayerInfo::Instance()->mPlayers[0].score = score;
+        gCurrentTable->GameOver(1);
+        Settle();
+    };
+    auto rows = [](int table) {
+        std::vector<std::pair<uint64_t, std::string>> list;
+        for (int i = 0; i < kHighScoreEntries; ++i) {
+            const PBHighScoreEntry& e = Save_HighScores(table)[i];
+            list.emplace_back(e.score, std::string(e.initials, 3));
+        }
+        return list;
+    };
+    using Rows = std::vector<std::pair<uint64_t, std::string>>;
+    for (const int table : {95, 96}) // Penhallow, Estrovel
+        for (const bool bySkip : {true, false}) {
+            SCOPED_TRACE(std::string(GetTableTitle(table)) + (bySkip ? ", by Skip" : ", by Backspace"));
+            Offer(table);
+            mTable = table;
+            ASSERT_TRUE(Reach(Route{kTableMenu, {}}));
+            gGameMode = 1; // a game of the table, as its load from the table select sets it
+            for (int i = 0; i < kHighScoreEntries; ++i) {
+                PBHighScoreEntry& e = Save_HighScores(table)[i];
+                e.score = uint64_t(50000 - 10000 * i);
+                std::memcpy(e.initials, "OLD", 3);
+            }
+            playAndEnd(35000);
+            ASSERT_EQ(Where(), MENU_TYPE_ENTER_NAME);
+            Key(SDL_SCANCODE_RIGHT);
+            Key(SDL_SCANCODE_RIGHT); // "C"
+            if (bySkip) {
+                Key(SDL_SCANCODE_DOWN);
+                ASSERT_EQ(Label(FocusOf(Menus()->mCurrentUI)), "Skip");
+                Key(SDL_SCANCODE_RETURN);
+            } else {
+                Key(SDL_SCANCODE_BACKSPACE);
+            }
+            ASSERT_EQ(Where(), MENU_TYPE_HIGH_SCORES);
+            EXPECT_EQ(rows(table),
+                      (Rows{{50000, "OLD"}, {40000, "OLD"}, {35000, "C  "}, {30000, "OLD"}, {20000, "OLD"}}));
+            EXPECT_EQ(TextOf("HighScore3"), "35,000") << "the high scores shown";
+            EXPECT_EQ(TextOf("HighScoreName3"), "C  ");
+
+            // On to the table menu (the high scores' Continue), and the next game.
+            Key(SDL_SCANCODE_BACKSPACE);
+            ASSERT_EQ(Where(), MENU_TYPE_TABLE_MENU);
+            playAndEnd(25000);
+            ASSERT_EQ(Where(), MENU_TYPE_ENTER_NAME);
+            EXPECT_EQ(TextOf("playerNum"), "Player 1: 25,000") << "the entry asks for another game's score";
+            for (int i = 0; i < 3; ++i) Key(SDL_SCANCODE_RETURN); // "AAA"
+            ASSERT_EQ(Where(), MENU_TYPE_HIGH_SCORES) << "the entry asks for more than the game's one score";
+            EXPECT_EQ(rows(table),
+                      (Rows{{50000, "OLD"}, {40000, "OLD"}, {35000, "C  "}, {30000, "OLD"}, {25000, "AAA"}}));
+            EXPECT_EQ(gNameEntry.queued, 0);
+        }
 }
 
 } // namespace every_screen_test

@@ -136,11 +136,15 @@ TEST_F(HudTest, DuringPlayThePauseButtonShowsForThePointerAndHidesForKeysAndPads
     menus->ShowHUDButtons();
     EXPECT_TRUE(Shown("CameraButton"));
     EXPECT_FALSE(Shown("PauseButton"));
-    // The pointer on the desktop, as the window system reports it.
-    static int32_t cursor[2] = {300, 200};
+    // The pointer on the desktop, as the window system reports it, and in the window's client area.
+    static int32_t cursor[2] = {300, 200}, window[2] = {96, 54};
     InputHooks hooks{};
     hooks.desktopPointer = [](int32_t* x, int32_t* y) {
         *x = cursor[0], *y = cursor[1];
+        return int32_t(1);
+    };
+    hooks.cursorPos = [](int32_t* x, int32_t* y) {
+        *x = cursor[0] - window[0], *y = cursor[1] - window[1];
         return int32_t(1);
     };
     Input_SetHooks(&hooks);
@@ -151,22 +155,27 @@ TEST_F(HudTest, DuringPlayThePauseButtonShowsForThePointerAndHidesForKeysAndPads
     menus->FollowInputDevice();
     EXPECT_EQ(gControllerHighlightMode, 1) << "a cursor that stays put is no pointer play";
     // A key or a pad button that stands for A also holds the pointer down, as the input poll does.
+    // A window that moves or changes size (Alt+Enter) moves the pointer in it, or carries the
+    // pointer along on the desktop (full screen without a window manager): no pointer play.
     struct Step {
         const char* what;
-        int move;
+        int move, windowMove;
         bool click, key, pad, fromA;
         int mode;
-    } const kSteps[] = {{"the pointer moves", 25, false, false, false, false, 0},
-                        {"a key goes down", 0, false, true, false, false, 1},
-                        {"nothing happens", 0, false, false, false, false, 1},
-                        {"the pointer trembles", 1, false, false, false, false, 1},
-                        {"a mouse button goes down", 0, true, false, false, false, 0},
-                        {"a key that stands for A goes down", 0, false, true, false, true, 1},
-                        {"the pointer moves again", -25, false, false, false, false, 0},
-                        {"a pad's A button goes down", 0, false, false, true, true, 1}};
+    } const kSteps[] = {{"the pointer moves", 25, 0, false, false, false, false, 0},
+                        {"a key goes down", 0, 0, false, true, false, false, 1},
+                        {"nothing happens", 0, 0, false, false, false, false, 1},
+                        {"the pointer trembles", 1, 0, false, false, false, false, 1},
+                        {"the window moves under the pointer", 0, -96, false, false, false, false, 1},
+                        {"the window carries the pointer along", 96, 96, false, false, false, false, 1},
+                        {"a mouse button goes down", 0, 0, true, false, false, false, 0},
+                        {"a key that stands for A goes down", 0, 0, false, true, false, true, 1},
+                        {"the pointer moves again", -25, 0, false, false, false, false, 0},
+                        {"a pad's A button goes down", 0, 0, false, false, true, true, 1}};
     CInputInterface* input = CInputInterface::GetInstance();
     for (const Step& step : kSteps) {
         cursor[0] += step.move;
+        window[0] += step.windowMove;
         gPointerWasDown = 0;
         gPointerDown = step.click || step.fromA ? 1 : 0;
         input->mPointerFromA = step.fromA ? 1 : 0;

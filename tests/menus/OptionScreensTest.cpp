@@ -325,6 +325,24 @@ TEST_F(OptionScreensTest, UnlockableOptionsStepClampToggleAndLockUntilAllGoalsAr
     EXPECT_EQ(Text("MirrorButton"), "Mirror Mode: On");
 }
 
+// The unlockables open over the control settings (and the camera settings and the in-table
+// options), whose mirror button they share: back from them, the mirror of the screen under them
+// labels that screen's own button (the sanitizer sees a call on a freed button of the unlockables).
+TEST_F(OptionScreensTest, BackFromTheUnlockablesTheMirrorLabelsTheButtonOfTheScreenUnderThem) {
+    gCurrentTableId = 5;
+    *CPBSaveData::Goals(5) = 0x3FF;
+    OpenFromOptions(MENU_TYPE_SETTINGS);
+    EXPECT_EQ(Text("MirrorButton"), "Mirror Mode: Off");
+    Go(MENU_TYPE_UNLOCKABLES);
+    ASSERT_EQ(CMenuManager::Instance()->mCurrentState, MENU_TYPE_UNLOCKABLES);
+    CMenuManager::Instance()->BackToPrevMenu();
+    Step();
+    ASSERT_EQ(CMenuManager::Instance()->mCurrentState, MENU_TYPE_SETTINGS);
+    Press("UMMirrorCB");
+    EXPECT_EQ(CPBSaveData::TableOptions(5)->mirror, 1);
+    EXPECT_EQ(Text("MirrorButton"), "Mirror Mode: On");
+}
+
 TEST_F(OptionScreensTest, DisplayOptionsCycleAndOnlyRestartChangesAskForTheNotice) {
     GameSettings.displayMode = 2; // from an older settings file
     OpenFromOptions(MENU_TYPE_SETTINGS);

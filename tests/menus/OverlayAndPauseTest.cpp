@@ -7,7 +7,11 @@
 #include "menus/screens/PauseMenu.h"
 #include "platform/KeyValueFile.h"
 #include "scene/HeadTrack.h"
+#include "support/TestModeHooks.h"
 #include "table/CPBPlayerInfo.h"
+#include "table/TableLinks.h"
+
+#include <functional>
 
 namespace overlay_and_pause_test {
 
@@ -307,6 +311,140 @@ TEST_F(PauseTest, TheCameraAndHudKeysAfterThePauseMenuClosedOtherwiseTouchNoButt
     PauseMenu_NextCameraAngle();
     PauseMenu_ToggleCameraLock();
     PauseMenu_UpdateCameraButton(0);
+}
+
+// A table without a display control of its own draws its own panels (a reel table's score reels and
+// gauge) while the menus say its display shows: the pause menu's HUD switch says that they show,
+// and switches them off and on again.
+TEST_F(PauseTest, TheHudSwitchOfATableWithoutADisplayTellsAndSwitchesItsOwnPanels) {
+    Start();
+    ToMainMenu();
+    MenuLayers_InstallTableLinks();
+    gCurrentTable = new PausedTable();
+    gCurrentTableId = 5;
+    CMenuManager* menus = CMenuManager::Instance();
+    menus->mCurrentState = menus->mNextState = MENU_TYPE_PLAY_TABLE;
+    GUIManager::Instance()->mCurrentState = GUIManager::Instance()->mNextState = 0;
+    ASSERT_EQ(menus->BuildHUD(), 1);
+    EXPECT_EQ(TableMenu_HudDisplayVisible(), 1) << "the panels show from the game's start";
+    Go(MENU_TYPE_PAUSE);
+    EXPECT_STREQ(Text("HUDButton"), "HUD: On");
+    Press("PM_HUD_OnOffCB");
+    EXPECT_STREQ(Text("HUDButton"), "HUD: Off");
+    EXPECT_EQ(TableMenu_HudDisplayVisible(), 0);
+    Press("PM_HUD_OnOffCB");
+    EXPECT_STREQ(Text("HUDButton"), "HUD: On");
+    EXPECT_EQ(TableMenu_HudDisplayVisible(), 1);
+    MenuLayers_RemoveTableLinks();
+}
+
+// The test mode (F10) halts the play while it shows and gives back what it was opened over, in
+// each state of the play: a running game runs, a pause stays, the resume countdown and the stuck
+// ball's notice go on from where they were, a screen at the game's end stays, and a screen the
+// play asked for as the test mode opened comes once it closes. Seconds pass meanwhile.
+TEST_F(PauseTest, TheTestModeHaltsThePlayAndGivesBackTheStateItWasOpenedOver) {
+    struct Case {
+        const char* name;
+        std::function<void()> reach; // from the pause menu of a game at play
+        int menuAfter;               // the menu on show once the test mode closed
+    };
+    CMenuManager* menus = CMenuManager::Instance();
+    const auto runOutTheCountdown = [this] {
+        Press("PMResumeCB");
+        Step();
+        PauseMenu_StepResume(PauseMenu_ResumeCountdown());
+    };
+    const Case cases[] = {
+        {"the pause menu", [] {}, MENU_TYPE_PAUSE},
+        {"a running game", runOutTheCountdown, MENU_TYPE_PLAY_TABLE},
+        {"the resume countdown",
+         [this] {
+             Press("PMResumeCB");
+             Step();
+         },
+         MENU_TYPE_PLAY_TABLE},
+        {"the stuck ball's notice",
+         [&] {
+             runOutTheCountdown();
+             CPBTable::CancelStuckBallRequest(nullptr);
+         },
+         MENU_TYPE_PLAY_TABLE},
+        {"the next player's turn",
+         [&] {
+             runOutTheCountdown();
+             gGamePaused = 1;
+             Go(MENU_TYPE_PLAYER_TURN);
+         },
+         MENU_TYPE_PLAYER_TURN},
+        {"the initials",
+         [&] {
+             runOutTheCountdown();
+             Go(MENU_TYPE_ENTER_NAME);
+         },
+         MENU_TYPE_ENTER_NAME},
+        {"the final score",
+         [&] {
+             runOutTheCountdown();
+             Go(MENU_TYPE_GAME_OVER_SCORES);
+         },
+         MENU_TYPE_GAME_OVER_SCORES},
+        {"a game over asked for as the test mode opens",
+         [&] {
+             runOutTheCountdown();
+             menus->SetNextState(MENU_TYPE_GAME_OVER_SCORES);
+         },
+         MENU_TYPE_GAME_OVER_SCORES},
+    };
+    PausedTable* table = PauseATable();
+    TestModeHooks_Install();
+    MenuLayers_InstallTableLinks(); // the table at play asks the menus where they stand
+    GUIManager* gui = GUIManager::Instance();
+    gui->mCurrentState = gui->mNextState = 0; // a table is loaded
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        menus->CloseAllMenus();
+        menus->mCurrentState = menus->mNextState = MENU_TYPE_PLAY_TABLE;
+        gGamePaused = 0;
+        gStuckBallMessageTimer = 0;
+        gFrameTimeMs = 16;
+        Go(MENU_TYPE_PAUSE);
+        ASSERT_EQ(menus->mCurrentState, MENU_TYPE_PAUSE);
+        c.reach();
+        const int menu = menus->mCurrentState, paused = gGamePaused;
+        const int countdown = PauseMenu_ResumeCountdown(), notice = gStuckBallMessageTimer;
+        // F10, ten seconds of frames (the heads-up display drawn in each), Backspace.
+        gui->SetNextState(2);
+        gFrameTimeMs = 1000;
+        bool halted = true, kept = true;
+        for (int second = 0; second < 10; ++second) {
+            Step();
+            table->DrawHud();
+            ASSERT_NE(gui->mTestModeOverlay, nullptr);
+            halted = halted && gGamePaused == 1;
+            kept = kept && menus->mCurrentState == menu;
+        }
+        EXPECT_TRUE(halted) << "the play ran under the test mode";
+        EXPECT_TRUE(kept) << "the screen changed under the test mode";
+        gui->SendGUIEvent(GUIMessage{0, 4, 1}, nullptr);
+        EXPECT_EQ(gui->mTestModeOverlay, nullptr);
+        EXPECT_EQ(gGamePaused, paused);
+        EXPECT_EQ(PauseMenu_ResumeCountdown(), countdown);
+        EXPECT_EQ(gStuckBallMessageTimer, notice);
+        gFrameTimeMs = 16;
+        Step();
+        EXPECT_EQ(menus->mCurrentState, c.menuAfter);
+        // What was counting down goes on, and the game with it.
+        if (countdown > 0 || notice > 0) {
+            gFrameTimeMs = 1000;
+            for (int second = 0; second < 4; ++second) {
+                Step();
+                table->DrawHud();
+            }
+            EXPECT_EQ(gGamePaused, 0) << "the game did not go on";
+        }
+    }
+    MenuLayers_RemoveTableLinks();
+    TestModeHooks_Remove();
 }
 
 TEST_F(PauseTest, ExitConfirmationQuitsToTheTableMenuOrCountsAHeadToHeadLoss) {

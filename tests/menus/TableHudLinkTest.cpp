@@ -92,6 +92,7 @@ TEST_F(TableHudLinkTest, TheCameraNoticeFollowsThePlayersCameraAndNotTheInputDev
         *x = cursor[0], *y = cursor[1];
         return int32_t(1);
     };
+    hooks.cursorPos = hooks.desktopPointer; // the window at the desktop's corner
     Input_SetHooks(&hooks);
     menus->FollowInputDevice();
     for (int round = 0; round < 2; ++round) {

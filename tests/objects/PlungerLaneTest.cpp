@@ -3,6 +3,7 @@
 #include "ObjectsFixture.h"
 
 #include "emu/core/EmuSwitches.h"
+#include "gui/GUIButtonGeneric.h"
 #include "objects/CPBPlunger.h"
 #include "objects/PBContact.h"
 
@@ -197,6 +198,42 @@ TEST_F(PlungerLaneTest, TheLaunchButtonPulsesItsSwitchAndLaunchesOnTheSolenoid) 
     EXPECT_EQ(b->mWaitingBall, nullptr);
     CPBPlungerButton::OnBallContact(static_cast<CPBTableObject*>(b), &contact);
     EXPECT_EQ(b->mWaitingBall, nullptr) << "no capture during the cooldown";
+}
+
+// The touch launch button stands on the heads-up display, which is made anew for each game and
+// each return to the table menu while the table and its plungers stay: after the first display
+// has gone, the new one's button pulls the plunger and pulses the launch button's switch (the
+// sanitizer sees a call on the first display's freed button).
+GUIButtonBase* gLaunchButton = nullptr;
+
+TEST_F(PlungerLaneTest, TheLaunchButtonOfTheHeadsUpDisplayMadeAnewWorksTheGoneOneIsNotRead) {
+    PBObjectHooks hooks = PBObjects_Hooks();
+    hooks.findScreenButton = [](const char*) { return gLaunchButton; };
+    PBObjects_SetHooks(hooks);
+    table->mEmulated = 1;
+    CPBPlunger* p = MakePlunger();
+    CPBPlungerButton* b = MakeButton(23);
+    gLaunchButton = new GUIButtonGeneric(nullptr);
+    for (int frame = 0; frame < 5; ++frame) {
+        p->Update();
+        b->Update();
+    }
+    GUIButtonBase* gone = gLaunchButton;
+    gLaunchButton = new GUIButtonGeneric(nullptr);
+    delete gone;
+
+    CPBBall* ball = field->AddBall({1000.0f, -1900.0f, 72.0f});
+    ContactRecord contact = Touch(ball, p);
+    p->CaptureBall(&contact);
+    gLaunchButton->PressNow();
+    p->Update();
+    EXPECT_FLOAT_EQ(p->mTargetPull, 100.0f);
+    Emu_SetSwitch(23, 0);
+    gLaunchButton->PressNow();
+    b->Update();
+    EXPECT_EQ(Emu_GetSwitch(23), 1);
+    delete gLaunchButton;
+    gLaunchButton = nullptr;
 }
 
 TEST_F(PlungerLaneTest, TheLaneTriggersLookAtTheBallsDirection) {

@@ -271,8 +271,10 @@ TEST_F(TournamentDemoScreensTest, EveryScreenAnswersTheArrowsEnterAndTheBackKey)
          {BUTTON_LEFT}, "BackButton"},
         {MENU_TYPE_MAIN_MENU, {"ScreenSetupButton"}, MENU_TYPE_SCREEN_SETUP, "ScreenSetupButtons", "VantorPFButton",
          {BUTTON_DOWN, BUTTON_UP, BUTTON_UP}, "BackButton"},
+        // The challenges of absent tables are passed over; a step past the end of a column goes on
+        // to the Back under it.
         {MENU_TYPE_MAIN_MENU, {"ChallengesButton"}, MENU_TYPE_CHALLENGE_LOAD, "ChallengeButtons", "Season1_Williams",
-         {BUTTON_RIGHT, BUTTON_LEFT, BUTTON_UP}, "BackButton"}, // a challenge of absent tables is passed over
+         {BUTTON_RIGHT, BUTTON_DOWN}, "BackButton"},
         {MENU_TYPE_TABLE_MENU, {"TableMenuMoreBtn"}, MENU_TYPE_TABLE_SUB_MENU, "ButtonList", "TableGoalsButton",
          {BUTTON_DOWN, BUTTON_LEFT}, "BackButton"},
         {MENU_TYPE_TABLE_MENU, {"TableMenuExtrasBtn"}, MENU_TYPE_EXTRAS, "ExtrasButtons", "FlyerButton",

@@ -1,13 +1,18 @@
 // A soak of the real program: every demo table, and a table of each board family playing our game
 // program of that family (tests/fixtures/roms/) on its emulated board. On a virtual X server of
 // the test's own, with the software OpenGL driver, the table is chosen through the menus by keys
-// and played for a while at random: flips, nudges, launches, the display shown and hidden (H),
-// the window switched to the full screen and back (Alt+Enter) and resized, the frame-rate text on
-// (the `fps` argument), and the frames held now and then to the rate of a busy machine. A
-// watchdog fails the run when no frame is presented for 5 seconds (the frames are counted by a
-// small library loaded into the program; the time its threads waited for a processor on a busy
-// machine does not count), when the program ends, or when it wrote a sanitizer's
-// report. At the end SIGTERM must end the program in order.
+// and played for a while at random: flips, nudges, launches, the camera keys (C, V), the display
+// shown and hidden (H), the window switched to the full screen and back (Alt+Enter) and resized,
+// the frame-rate text on (the `fps` argument), the frames held now and then to the rate of a busy
+// machine, the test mode (F10) opened and closed over play, and the pause menu (Esc): its camera
+// and display buttons, the goals and back, the quit questions answered No, the test mode over it
+// and a resize under it, and every way out of it (Backspace, Resume, Quit to Table Menu and a new
+// game, with the table's Options and back on the way now and then, Quit to Main Menu and back to
+// the table), each followed by the camera and display keys in the play after it. Esc in the pause
+// menu leaves it open. A watchdog fails the run when no frame is presented for 5 seconds (the
+// frames are counted by a small library loaded into the program; the time its threads waited for a
+// processor on a busy machine does not count), when the program ends, or when it wrote a
+// sanitizer's report. At the end SIGTERM must end the program in order.
 //
 // A board family's table is made for the run as a user makes one (README, "Adding a table"): the
 // first class of the family whose package tools/tablebuilder can make from a playfield of ours
@@ -48,7 +53,8 @@ namespace soak_test {
 using namespace x_session;
 
 constexpr int kMainMenu = 74, kTableSelect = 76, kTableOverlay = 115, kTableMenu = 18, kTableHistory = 28;
-constexpr int kPlay = 129;
+constexpr int kPlay = 129, kPause = 40, kQuitQuestion = 33, kPauseGoals = 26, kTableMore = 19,
+              kTableOptions = 24;
 // How long the program may go without presenting a frame: 5 seconds, or PB_SOAK_WATCHDOG_SECONDS
 // for a program that runs slower by design (one under valgrind).
 int WatchdogSeconds() {
@@ -202,6 +208,248 @@ std::string FamilyTable(EmuFamily family, const std::string& folder, std::string
     return "";
 }
 
+// ---- The menus over the table ----
+
+// The program's window resized at random (its corner stays where the pointer rests); false when
+// xdotool found no window of it to resize. The search's pattern is given ("" matches every name),
+// or xdotool takes the command after it for one.
+bool ResizeWindow(Player& p, std::mt19937& random) {
+    return p.Tool({"search", "--onlyvisible", "--pid", std::to_string(p.Pid()), "--name", "", "windowsize",
+                   "%@", std::to_string(800 + random() % 1121), std::to_string(600 + random() % 481)}) == 0;
+}
+
+// What the random play did, by kind.
+struct Counts {
+    int presses = 0, newGames = 0, switches = 0, resizes = 0, holds = 0;
+    int displayKeys = 0, cameraKeys = 0, testModesInPlay = 0;
+    int pauses = 0, escInPause = 0, pauseButtons = 0, keysInPause = 0, goals = 0, questionsNo = 0,
+        testModesInPause = 0, resizesInPause = 0;
+    int leftByBackspace = 0, leftByResume = 0, quitsToTableMenu = 0, tableOptions = 0, quitsToMainMenu = 0;
+    int keysAfterPause = 0;
+    int pressesAtPause = 0; // the presses when the last pause was asked for
+
+    std::string Text() const {
+        char text[1024];
+        std::snprintf(text, sizeof text,
+                      "%d presses, %d new games, %d window switches, %d resizes, %d frame-rate holds, "
+                      "%d display keys (H), %d camera keys (C, V), %d test modes over play; %d pauses: "
+                      "%d Esc in it, %d camera and display buttons, %d camera keys, %d goals and back, "
+                      "%d quit questions answered No, %d test modes over it, %d resizes under it; left by %d "
+                      "Backspace, "
+                      "%d Resume, %d Quit to Table Menu (%d with the table's Options and back), "
+                      "%d Quit to Main Menu and back to the table; %d camera and display keys after",
+                      presses, newGames, switches, resizes, holds, displayKeys, cameraKeys, testModesInPlay,
+                      pauses, escInPause, pauseButtons, keysInPause, goals, questionsNo, testModesInPause,
+                      resizesInPause, leftByBackspace, leftByResume, quitsToTableMenu, tableOptions,
+                      quitsToMainMenu, keysAfterPause);
+        return text;
+    }
+};
+
+// The player's hand in the menus over the table, by keys: each key once the program has drawn
+// the last one, so that the focus stands where the soak counts it. Every question opens on No,
+// and nothing it presses leaves the table for good: from any screen it wanders into it comes back
+// to play (Recover).
+class MenuHand {
+public:
+    MenuHand(Player& p, std::mt19937& random, Counts& counts, const bool& fullScreen)
+        : p(p), random(random), c(counts), fullScreen(fullScreen) {}
+
+    // F10 over what shows, held until frames have seen it (the program reads it once a frame),
+    // and Backspace on the test mode's first list, which closes it alone.
+    void TestMode() {
+        p.KeyDown("F10");
+        p.WaitFrames(2, 20);
+        p.KeyUp("F10");
+        p.WaitFrames(2, 20);
+        Key("BackSpace");
+    }
+
+    // Esc in play, a while in the pause menu, out of it by one of its ways, and the camera and
+    // display keys in the play after it.
+    void PauseVisit() {
+        c.pressesAtPause = c.presses;
+        p.Key("Escape");
+        if (!p.WaitForMenuDrawn(kPause, 20)) return; // between balls or at the game's end: no pause
+        ++c.pauses;
+        mFocus = kResume; // it opens on Resume
+        for (int n = int(random() % 4); n > 0 && p.Menu() == kPause; --n) InPause();
+        if (p.Menu() == kPause) LeavePause();
+        if (p.Menu() != kPlay) return;
+        // The game stands still for the resume countdown (3 s) and takes no camera key meanwhile.
+        p.WaitGameTime(3200);
+        for (int n = 1 + int(random() % 3); n > 0 && p.Menu() == kPlay; --n) {
+            p.Key(kAfterKeys[random() % 3]);
+            ++c.keysAfterPause;
+        }
+    }
+
+    // Back towards play from a screen the play left to (one step at a time: the caller comes back
+    // while the program is not in play).
+    void Recover(int menu) {
+        switch (menu) {
+        case kPause:
+        case kQuitQuestion:
+        case kPauseGoals:
+        case kTableMore:
+        case kTableOptions:
+            Key("BackSpace");
+            break;
+        case kTableMenu:
+            PlayFromTableMenu(false);
+            break;
+        case kMainMenu:
+            BackToTable();
+            break;
+        default: // the screens of a game's end, a notice: their Continue or OK
+            p.Key("Return");
+            break;
+        }
+    }
+
+private:
+    // The pause menu's buttons from the top (PauseMenu.xml); its focus goes round.
+    enum { kResume, kCamType, kCamAngle, kHud, kGoals, kQuitToTable, kQuitToMain, kPauseButtons };
+    static constexpr const char* kAfterKeys[3] = {"c", "v", "h"};
+
+    bool Key(const char* name) {
+        p.Key(name);
+        return p.WaitForInputDrawn(20);
+    }
+    bool At(int menu) { return p.WaitForMenuDrawn(menu, 30); }
+
+    // The focus of the pause menu to a button by the shorter way round.
+    void FocusOn(int button) {
+        const int down = (button - mFocus + kPauseButtons) % kPauseButtons;
+        for (int i = 0; i < std::min(down, kPauseButtons - down); ++i)
+            Key(down <= kPauseButtons / 2 ? "Down" : "Up");
+        mFocus = button;
+    }
+
+    void InPause() {
+        switch (random() % 7) {
+        case 0: // Esc again: the menu stays
+            Key("Escape");
+            ++c.escInPause;
+            break;
+        case 6: // the window resized under it (every screen is built anew)
+            if (!fullScreen && ResizeWindow(p, random)) {
+                ++c.resizesInPause;
+                p.WaitForMenuDrawn(kPause, 30);
+            }
+            break;
+        case 1: // Cam Type, Cam Angle or HUD
+            FocusOn(kCamType + int(random() % 3));
+            Key("Return");
+            ++c.pauseButtons;
+            break;
+        case 2: // the camera keys do nothing while the game is paused
+            Key(random() % 2 ? "c" : "v");
+            ++c.keysInPause;
+            break;
+        case 3: // the goals, and Backspace back
+            FocusOn(kGoals);
+            Key("Return");
+            if (At(kPauseGoals)) {
+                ++c.goals;
+                Key("BackSpace");
+                At(kPause);
+            }
+            break;
+        case 4: // a quit question, answered No (Enter on the No it opens on) or left by Backspace
+            FocusOn(random() % 2 ? kQuitToTable : kQuitToMain);
+            Key("Return");
+            if (At(kQuitQuestion)) {
+                ++c.questionsNo;
+                Key(random() % 2 ? "Return" : "BackSpace");
+                At(kPause);
+            }
+            break;
+        default: // the test mode over it
+            TestMode();
+            ++c.testModesInPause;
+            break;
+        }
+    }
+
+    void LeavePause() {
+        const int way = int(random() % 16);
+        if (way < 6) {
+            Key("BackSpace");
+            ++c.leftByBackspace;
+        } else if (way < 12) {
+            FocusOn(kResume);
+            Key("Return");
+            ++c.leftByResume;
+        } else {
+            // Quit to Table Menu (or now and then to the main menu), and Yes above the No.
+            const bool toMain = way == 15;
+            FocusOn(toMain ? kQuitToMain : kQuitToTable);
+            Key("Return");
+            if (!At(kQuitQuestion)) return;
+            Key("Up");
+            Key("Return");
+            const auto by = Clock::now() + std::chrono::seconds(60);
+            while (Clock::now() < by && p.Running() && p.Menu() != kTableMenu && p.Menu() != kMainMenu)
+                Sleep(100);
+            if (p.Menu() == kTableMenu && At(kTableMenu)) {
+                ++c.quitsToTableMenu;
+                PlayFromTableMenu(true);
+            } else if (p.Menu() == kMainMenu) {
+                ++c.quitsToMainMenu;
+                BackToTable();
+            }
+        }
+    }
+
+    // On the table menu: now and then More, its Options and back first, then Play.
+    void PlayFromTableMenu(bool mayLookAround) {
+        if (mayLookAround && random() % 2 == 0) {
+            for (; mTableFocus < kMore; ++mTableFocus) Key("Down");
+            Key("Return");
+            if (At(kTableMore)) {
+                // Standard Goals, Legal Notice, High Scores, Options (the manual's place is hidden).
+                for (int i = 0; i < 3; ++i) Key("Down");
+                Key("Return");
+                if (p.WaitForMenu(kTableOptions, 30)) ++c.tableOptions;
+                if (p.Menu() != kTableMore && At(p.Menu())) Key("BackSpace");
+                if (At(kTableMore)) Key("BackSpace");
+            }
+            if (!At(kTableMenu)) return; // Recover goes on from where it is
+        }
+        for (; mTableFocus > kPlayButton; --mTableFocus) Key("Up");
+        Key("Return");
+        ++c.newGames;
+        p.WaitForMenu(kPlay, 120);
+    }
+
+    // From the main menu to the table and into play, as at the start: the main menu's focus on
+    // Play a Table, the grid on the table played last.
+    void BackToTable() {
+        Key("Return");
+        if (!At(kTableSelect)) return;
+        Key("Return");
+        if (!At(kTableOverlay)) return;
+        Key("Return");
+        const auto by = Clock::now() + std::chrono::seconds(120);
+        while (Clock::now() < by && p.Running() && p.Menu() != kTableMenu) {
+            if (p.WaitForMenuDrawn(kTableHistory, 1)) Key("Return");
+            Sleep(100);
+        }
+        if (At(kTableMenu)) PlayFromTableMenu(false);
+    }
+
+    // The table menu's buttons that the hand goes to: Play at the top, More seventh.
+    static constexpr int kPlayButton = 0, kMore = 6;
+
+    Player& p;
+    std::mt19937& random;
+    Counts& c;
+    const bool& fullScreen;
+    int mFocus = kResume;
+    int mTableFocus = kPlayButton;
+};
+
 // ---- The run ----
 
 class SoakTest : public testing::TestWithParam<SoakCase> {};
@@ -289,61 +537,82 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
     // Random play under the watchdog.
     std::mt19937 random(uint32_t(std::hash<std::string>{}(table)));
     const char* const kKeys[] = {"Shift_L", "Shift_R", "Shift_L", "Shift_R", "a", "d", "w", "space"};
+    Counts counts;
+    bool fullScreen = false;
+    MenuHand hand(p, random, counts, fullScreen);
     uint64_t frames = p.Frames();
     auto lastFrame = Clock::now();
     auto waitsAtLastFrame = RunQueueWaits(p.Pid());
-    const auto end = Clock::now() + std::chrono::seconds(SoakSeconds());
-    int presses = 0, newGames = 0, switches = 0, resizes = 0, holds = 0;
-    bool fullScreen = false;
+    const auto start = Clock::now(), end = start + std::chrono::seconds(SoakSeconds());
+    auto after = [&] {
+        char text[64];
+        std::snprintf(text, sizeof text,
+                      "after %.0f s of play: ", std::chrono::duration<double>(Clock::now() - start).count());
+        return text + counts.Text();
+    };
     while (Clock::now() < end) {
         const char* key = kKeys[random() % 8];
         p.Key(key, std::strcmp(key, "space") == 0 ? 1200 : 80 + int(random() % 200));
-        ++presses;
+        ++counts.presses;
         switch (random() % 100) {
         case 0:
         case 1:
         case 2:
             p.Key("h"); // the display hidden or shown again
+            ++counts.displayKeys;
             break;
         case 3: // the full screen and back
             p.KeyDown("Alt_L");
             p.Key("Return");
             p.KeyUp("Alt_L");
             fullScreen = !fullScreen;
-            ++switches;
+            ++counts.switches;
             break;
         case 4: // the window resized (its corner stays where the pointer rests)
-            if (!fullScreen) {
-                p.Tool({"search", "--onlyvisible", "--pid", std::to_string(p.Pid()), "windowsize", "%@",
-                        std::to_string(800 + random() % 1121), std::to_string(600 + random() % 481)});
-                ++resizes;
-            }
+            if (!fullScreen && ResizeWindow(p, random)) ++counts.resizes;
             break;
         case 5: // a busy machine's frame rate for a while, or the program's own again
             p.HoldFrameRate(std::vector<int>{0, 0, 60, 150, 300}[random() % 5]);
-            ++holds;
+            ++counts.holds;
+            break;
+        case 6:
+        case 7: // the next camera view
+        case 8:
+        case 9: // the camera lock
+            p.Key(random() % 2 ? "c" : "v");
+            ++counts.cameraKeys;
+            break;
+        case 10:
+            if (p.Menu() == kPlay) {
+                hand.TestMode();
+                ++counts.testModesInPlay;
+            }
+            break;
+        case 11:
+        case 12:
+            if (p.Menu() == kPlay) hand.PauseVisit();
             break;
         default:
+            // And a pause at least every 50 presses, so that a short soak pauses too.
+            if (counts.presses - counts.pressesAtPause >= 50 && p.Menu() == kPlay) hand.PauseVisit();
             break;
         }
-        // After game over the menus come back: a new game from the table menu, whatever shows.
+        // After game over the menus come back (and a way out of the pause menu may have left to
+        // them): back to play from whatever shows.
         const int menu = p.Menu();
-        if (menu != kPlay && menu != -1 && presses % 10 == 0) {
-            p.Key("Return");
-            if (menu == kTableMenu) ++newGames;
-        }
+        if (menu != kPlay && menu != -1 && counts.presses % 10 == 0) hand.Recover(menu);
         const uint64_t now = p.Frames();
         if (now != frames) {
             frames = now;
             lastFrame = Clock::now();
             waitsAtLastFrame = RunQueueWaits(p.Pid());
         }
-        ASSERT_TRUE(p.Running()) << "the program ended (exit " << p.ExitCode() << ") after " << presses
-                                 << " presses; its report:\n"
+        ASSERT_TRUE(p.Running()) << "the program ended (exit " << p.ExitCode() << ") " << after()
+                                 << "; its report:\n"
                                  << report() << "\nits standard error:\n"
                                  << ReadFile(folder + "/stderr.txt") << "\nits log:\n"
                                  << p.Log();
-        ASSERT_EQ(report(), "") << "after " << presses << " presses";
+        ASSERT_EQ(report(), "") << after();
         // The pause the program made itself: less the time its threads waited for a processor on
         // a busy machine (one that keeps every core busy may hold a frame back for seconds).
         const double pause = std::chrono::duration<double>(Clock::now() - lastFrame).count();
@@ -359,14 +628,12 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
         }
         ASSERT_LT(silent, double(WatchdogSeconds()))
             << "no frame drawn for " << silent << " s of its own (" << pause << " s in all) after " << frames
-            << " frames; the log ends:\n"
+            << " frames, " << after() << "; the log ends:\n"
             << p.Log().substr(p.Log().size() > 2000 ? p.Log().size() - 2000 : 0);
     }
     p.HoldFrameRate(0);
-    std::printf("Soak of %s: %d s, %d presses, %llu frames, %d new games, %d window switches, %d resizes, "
-                "%d frame-rate holds, findings: none\n",
-                table.c_str(), SoakSeconds(), presses, static_cast<unsigned long long>(frames), newGames,
-                switches, resizes, holds);
+    std::printf("Soak of %s: %d s, %llu frames, %s; findings: none\n", table.c_str(), SoakSeconds(),
+                static_cast<unsigned long long>(frames), counts.Text().c_str());
     // SIGTERM ends the program in its order.
     kill(p.Pid(), SIGTERM);
     EXPECT_TRUE(p.WaitForExit(60)) << "SIGTERM did not end the program";

@@ -15,6 +15,7 @@
 #include "emu/core/SoundCommands.h"
 #include "engine/Random.h"
 #include "menus/TableClassFactory.h"
+#include "menus/screens/TableMenuFamily.h"
 #include "platform/CInputInterface.h"
 #include "platform/ControllerState.h"
 #include "platform/ProgramEntry.h"
@@ -22,6 +23,7 @@
 #include "support/DotText.h"
 #include "table/CabinetButtons.h"
 #include "table/CPBSaveData.h"
+#include "table/TableLayers.h"
 #include "table/TableLinks.h"
 
 #include <algorithm>
@@ -325,6 +327,36 @@ TEST_F(DemoMachineTest, AnEndAtTheInitialsEntersTheScoreAsTheMachineDoesWhenNobo
     EXPECT_EQ(submitted, 18000u) << "the score did not go to the leaderboards";
     // Nothing asks any more: a second end runs nothing.
     EXPECT_EQ(mTable->FinishInitialsAtEnd(), 0);
+}
+
+// The player skips the machine's own entry ("B" on its first letter): its screen's Skip and
+// Backspace both press the entry's skip. Before the table's next frame the machine runs on as when
+// nobody types, until its entry ends by itself and enters the score with the letters as they
+// stand; the game's end follows with the machine's table, which holds the score at its rank, and
+// asks for the high scores; nothing asks for initials again. Before, the skip ended the game at
+// once: the list taken from the machine lacked the score, and the machine, still asking, brought
+// its entry back over the high scores.
+TEST_F(DemoMachineTest, ASkippedEntryEndsAsTheMachineEndsItAndTheListHoldsTheScoreInOrder) {
+    LoadMachine();
+    Frames(30);
+    ASSERT_NO_FATAL_FAILURE(PlayToTheInitials());
+    Button(3);
+    gTableMenuStub.requested = -1;
+    EnterName_Skip();
+    TableLayer_Update(); // the table's next frame, as the program runs it
+    EXPECT_EQ(Status(), "GAME OVER");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&WpcAddressSpace[kHighScores + 24]), 3), "B  ");
+    EXPECT_EQ(mTable->mGameState, kPBGameNone);
+    EXPECT_EQ(gTableMenuStub.requested, kMenuHighScores);
+    std::vector<std::pair<uint64_t, std::string>> list;
+    for (const PBHighScoreEntry& e : CPBSaveData::Image()->highScores[kTableId].entries)
+        list.emplace_back(e.score, std::string(e.initials, 3));
+    EXPECT_EQ(list, (std::vector<std::pair<uint64_t, std::string>>{
+                        {500000, "GCH"}, {250000, "AAA"}, {100000, "BBB"}, {50000, "CCC"}, {18000, "B  "}}));
+    gTableMenuStub.requested = -1;
+    Frames(300);
+    EXPECT_EQ(EmuHW.MachineEnterInitials, 0);
+    EXPECT_EQ(gTableMenuStub.requested, -1) << "the table asked for menu " << gTableMenuStub.requested;
 }
 
 TEST_F(DemoMachineTest, TheNvramKeepsAHighScoreTableWhoseChecksumHoldsAndResetsOneThatFails) {

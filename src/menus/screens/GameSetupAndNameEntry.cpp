@@ -289,13 +289,12 @@ void Store(int place, const char* initials) {
     s.places[place] = PendingHighScoreEntry{};
 }
 
-} // namespace name_entry
-
-int EnterName_KeepPending() {
-    using namespace name_entry;
+// Every score waiting for initials into the table's list, best first, as the entry takes them: each
+// one's place is its rank once the ones above it are in. The one being typed takes the initials
+// typed so far, the others the entry's starting letters. Nothing waits afterwards.
+int StoreEveryPending() {
     NameEntryState& s = gNameEntry;
     int kept = 0;
-    // Best first, as the entry takes them: each one's place is its rank once the ones above it are in.
     for (int place = FirstUsedPlace(); place >= 0; place = FirstUsedPlace()) {
         Store(place, place == s.currentPlace ? s.initials : "A  ");
         ++kept;
@@ -303,6 +302,13 @@ int EnterName_KeepPending() {
     s.queued = 0;
     s.currentPlace = -1;
     std::memcpy(s.initials, "A  ", kMaxInitials);
+    return kept;
+}
+
+} // namespace name_entry
+
+int EnterName_KeepPending() {
+    const int kept = name_entry::StoreEveryPending();
     if (kept)
         DebugLog("High scores: the program ends at the initials: %d score%s entered with the initials typed "
                  "so far",
@@ -464,6 +470,22 @@ void EnterName_CommitEntry() {
 }
 
 void EnterName_Skip() {
+    // The front end's entry left by Skip or Backspace: the scores it waited for stay in the list at
+    // their ranks, as the program's end keeps them. Left waiting, they were missing from the list
+    // shown now, and the next game's end queued its own beside them at ranks of the list without
+    // them: it asked again for the old score and put the new one at the old one's rank.
+    if (!name_entry::MachineEntry()) {
+        if (const int kept = name_entry::StoreEveryPending())
+            DebugLog("High scores: the entry is skipped: %d score%s entered with the initials typed so far",
+                     kept, kept == 1 ? "" : "s");
+    } else if (gCurrentTable && gCurrentTable->SkipMachineInitials()) {
+        // The machine's own entry ends by itself before the table's next frame, with the score in
+        // the machine's table, and the game's end that follows shows the high scores. Marked
+        // finished here, it ended the game before the machine had entered the score: the list
+        // lacked it, and the machine, still asking, brought its entry back over the high scores.
+        gNameEntrySkip = NameEntrySkipMarker{1, gCurrentTableId};
+        return;
+    }
     EmuHW.MachineGameOver = 1;
     EmuHW.MachineEnterInitials = 0;
     gNameEntrySkip = NameEntrySkipMarker{1, gCurrentTableId};

@@ -216,6 +216,8 @@ void GenericOverlay_Refresh() {
     label->mFirstLine = 0;
     label->mLineBarRSID = s.mainTextLineBar;
     label->mSelectedLine = 0;
+    // The buttons left out (a question's middle answer) leave no hole between the others.
+    CloseUpMenuColumns(s.screen);
 }
 
 void GenericOverlay_Forget() {

@@ -181,6 +181,16 @@ void HighScores_FinalScoreContinue() {
         gFiveGoalsThisGame = 0;
         return;
     }
+    // The final scores the player opened from the high scores of the table menu (no game's end to
+    // go on from): their Continue goes back to the high scores, where the focus stands again on
+    // the button left. Before, it went on to the table menu, whose focus started on Play.
+    CMenuManager* menus = Menus();
+    if (menus->mCurrentState == MENU_TYPE_GAME_OVER_SCORES &&
+        menus->LastHistoryEntry() == MENU_TYPE_HIGH_SCORES && menus->mHistoryCount >= 2 &&
+        menus->mHistory[menus->mHistoryCount - 2] == MENU_TYPE_TABLE_MENU) {
+        menus->BackToPrevMenu();
+        return;
+    }
     Save_WriteProgress();
     RequestMenu(MENU_TYPE_TABLE_MENU);
 }

@@ -14,6 +14,9 @@ class GUIControlBase;
 
 // The option buttons found by the last set-up step of an option screen (each null until found).
 // The pointers may outlive their screen: only that screen's set-up step and callbacks use them.
+// The unlockables open over the control settings, the camera settings and the in-table options and
+// cache their own custom ball, tilt and mirror buttons: a callback of theirs that those screens
+// share (the mirror's) looks its button up.
 struct OptionButtonCacheRecord {
     GUIButtonGeneric* flipper;
     GUIButtonGeneric* plunger;

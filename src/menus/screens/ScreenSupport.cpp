@@ -164,6 +164,13 @@ void SetControlText(GUIControlBase* control, const char* text) {
     if (control) control->SetText(text ? text : "");
 }
 
+void CloseUpMenuColumns(GUIControlBase* screen) {
+    auto* container = dynamic_cast<GUIContainer*>(screen);
+    if (!container) return;
+    if (auto* menu = dynamic_cast<GUIControllerInterface*>(screen)) menu->CloseUpColumns();
+    for (int i = 0; i < container->GetChildCount(); ++i) CloseUpMenuColumns(container->GetChild(i));
+}
+
 GUIButtonGeneric* CopyTemplateButton(GUIButtonGeneric* templ) {
     if (!templ) return nullptr;
     // A failed allocation of the OBJECT heap yields null and runs no constructor.

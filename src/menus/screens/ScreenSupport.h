@@ -47,6 +47,9 @@ std::string ButtonIdentity(GUIControlBase* screen, GUIButtonBase* button);
 GUIButtonBase* ButtonByIdentity(GUIControlBase* screen, const char* identity);
 // Sets the text of a control when there is one.
 void SetControlText(GUIControlBase* control, const char* text);
+// Closes up the columns of every controller menu of a screen over the buttons it hides (a button
+// a table or a set-up leaves out leaves no hole); a null screen is skipped.
+void CloseUpMenuColumns(GUIControlBase* screen);
 
 // Releases every entry the resource manager keeps under a group (its UnloadGroup takes one entry
 // per call).

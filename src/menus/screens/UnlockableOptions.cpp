@@ -112,6 +112,12 @@ void ToggleTiltDisabled(void*) {
     record->tiltOff = record->tiltOff ? 0 : 1;
     // Turning tilt off takes effect at once; turning it on again waits for the next game.
     if (gCurrentTable && record->tiltOff) gCurrentTable->mTiltDisabled = 1;
+    // The forms whose set-up writes the tilt's state into its button (the unlockables and the
+    // in-table options) show the new one: the way back from the notice below shows the screen as
+    // it was left, without its set-up, and the label kept telling the old state.
+    const int menu = CMenuManager::Instance()->mCurrentState;
+    if (menu == MENU_TYPE_UNLOCKABLES || menu == MENU_TYPE_HELP_AND_OPTIONS)
+        Label(OptionButton("TiltButton"), TiltTitle(), OptionOnOff(record->tiltOff == 0));
     GUIControlBase* graphic = OptionGraphic("TiltDisabledGraphic");
     if (!graphic) return;
     SetCheckImage(graphic, record->tiltOff != 0);
@@ -124,8 +130,10 @@ void ToggleMirrorMode(void*) {
     if (!record) return;
     record->mirror = record->mirror ? 0 : 1;
     gMirroredView = record->mirror; // the mirror setting in force
-    if (OptionButtonCache.mirror) {
-        LabelMirror(*record);
+    // The button of the screen on show, looked up: the unlockables, opened over the other option
+    // screens that have the mirror too, cache their own buttons and take them along when they close.
+    if (GUIButtonGeneric* button = OptionButton("MirrorButton")) {
+        Label(button, MirrorTitle(), OptionOnOff(record->mirror != 0));
         gOptionsChangedFlag = 1;
     }
 }

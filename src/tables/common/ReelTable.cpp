@@ -356,8 +356,10 @@ int CPBReelTable::TrackBall(int32_t& stored, int spare, int heldAnswer) {
 // HUD
 // ---------------------------------------------------------------------------------------------
 
-int CPBReelTable::HudFrameNow(ReelHudFrame* out) {
-    if (!gFrontEndValues.inPlayHud) return 0;
+int CPBReelTable::HudFrameNow(ReelHudFrame* out) const {
+    // The panel is the table's own display: it shows while the table is enabled, which the pause
+    // menu's HUD switch clears and sets (and the test mode while it is open over the play).
+    if (!gFrontEndValues.inPlayHud || !mEnabled) return 0;
     const int32_t width = Renderer_GetTargetWidth(), height = Renderer_GetTargetHeight();
     if (width <= 0 || height <= 0) return 0;
     float left = 0.0f, top = 0.0f;

@@ -164,8 +164,9 @@ public:
     int TrackBall(int32_t& stored, int spare, int heldAnswer);
 
     // ---- HUD ----
-    // 0 when there is nothing to draw (the HUD is hidden or the screen has no size).
-    static int HudFrameNow(ReelHudFrame* out);
+    // 0 when there is nothing to draw (the HUD is hidden, the table is not enabled: its display
+    // switched off, or the screen has no size).
+    int HudFrameNow(ReelHudFrame* out) const;
     // The scale and anchors for a screen of that size whose layout starts at (left, top).
     static ReelHudFrame HudFrameFor(int32_t width, int32_t height, float left, float top);
     static void Quad(BitmapHeader* bitmap, float sx, float sy, float sw, float sh, float dx, float dy,

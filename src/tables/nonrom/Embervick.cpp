@@ -62,6 +62,8 @@ CPBTableEmbervick::CPBTableEmbervick(int tableId) : CPBReelTable(tableId, emberv
 
 CPBTableEmbervick::~CPBTableEmbervick() {
     ReleaseLcd();
+    // A sound still playing must not report its end to a table that is gone.
+    TableSound_SetPendingDone(nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

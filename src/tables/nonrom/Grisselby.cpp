@@ -7,6 +7,7 @@
 #include "table/CPBTableObject.h"
 #include "table/CabinetButtons.h"
 #include "table/TableGlobals.h"
+#include "table/TableSound.h"
 #include "tables/common/TableForms.h"
 
 #include <cstring>
@@ -77,6 +78,8 @@ CPBTableGrisselby::CPBTableGrisselby(int tableId) : CPBTable(tableId) {
 
 CPBTableGrisselby::~CPBTableGrisselby() {
     ReleaseScoreDisplay();
+    // A call still spoken must not report its end to a table that is gone.
+    TableSound_SetPendingDone(nullptr, nullptr);
     CPBTable::Shutdown();
 }
 

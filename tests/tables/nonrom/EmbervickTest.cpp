@@ -142,6 +142,19 @@ TEST_F(EmbervickTest, TwoBallsAndOneHundredSeventyNineSecondsGiveTheClockGoal) {
     EXPECT_EQ(table->mClock, 181000);
 }
 
+// A long sound still playing when the table goes (the player left it) reports its end to no table:
+// the end of the voice, or the next table's sound in its place, runs no handler of the table
+// that is gone (the sanitizer sees a write into the freed table).
+TEST_F(EmbervickTest, ASoundPlayingWhenTheTableGoesReportsItsEndToNoTable) {
+    Start();
+    table->PlayLong(embervick::kSoundSwitch31);
+    ASSERT_EQ(table->mSoundLock, 1);
+    field.reset();
+    table = nullptr;
+    gCurrentTable = nullptr;
+    EXPECT_EQ(TableSound_FireDone(), 1);
+}
+
 TEST_F(EmbervickTest, TheScoreHudTakesThePictureOfTheDisplayClassAndSixPlaces) {
     struct Case {
         int32_t displayClass;

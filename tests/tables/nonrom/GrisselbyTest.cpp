@@ -330,6 +330,17 @@ TEST_F(GrisselbyTest, TheSpeechChannelKeepsPriorityAndLockedCallsAndResumesTheMu
     EXPECT_EQ(gSound.ambient.back(), kCallMusic + 1);
 }
 
+// A call still spoken when the table goes (the player left it) reports its end to no table (the
+// sanitizer sees the freed table read).
+TEST_F(GrisselbyTest, ACallSpokenWhenTheTableGoesReportsItsEndToNoTable) {
+    Start();
+    EXPECT_EQ(table->RequestCall(kCallMultiball, 1, 1), 1);
+    field.reset();
+    table = nullptr;
+    gCurrentTable = nullptr;
+    EXPECT_EQ(TableSound_FireDone(), 1);
+}
+
 TEST_F(GrisselbyTest, TheLitSpinnerCountsUpAfterItsLastCountCallUnlessAPriorityCallPaysAtOnce) {
     Start();
     table->LampOn(0, 43);
