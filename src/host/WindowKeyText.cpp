@@ -90,6 +90,7 @@ struct KeyTextState {
     std::mutex mutex;
     std::condition_variable taken;
     std::deque<Press> presses;
+    int pressesOfKey[256] = {};
     uint32_t newestTime = 0;
     bool anyTaken = false;
     int vainWaits = 0;
@@ -134,6 +135,7 @@ void Take(KeyTextState& s, const XKeyEvent& key) {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.presses.size() == kPressesKept) s.presses.pop_front();
     s.presses.push_back(std::move(p));
+    if (key.keycode < 256) ++s.pressesOfKey[key.keycode];
     s.newestTime = uint32_t(key.time);
     s.anyTaken = true;
     s.vainWaits = 0;
@@ -286,4 +288,12 @@ std::string HostKeyText_Take(uint32_t serverTime, uint32_t keycode) {
 
 bool HostKeyText_Running() {
     return window_key_text::gState != nullptr;
+}
+
+int HostKeyText_PressesTaken(uint32_t keycode) {
+    using namespace window_key_text;
+    KeyTextState* s = gState;
+    if (!s || keycode >= 256) return 0;
+    std::lock_guard<std::mutex> lock(s->mutex);
+    return s->pressesOfKey[keycode];
 }

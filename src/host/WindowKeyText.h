@@ -29,6 +29,9 @@ void HostKeyText_Watch(void* sdlWindow);
 std::string HostKeyText_Take(uint32_t serverTime, uint32_t keycode);
 // Whether the thread runs.
 bool HostKeyText_Running();
+// How many presses of the key the thread has taken since it started (for the tests: their input
+// tool binds a key back once its press is taken, whatever the machine's load).
+int HostKeyText_PressesTaken(uint32_t keycode);
 
 // The key symbol a press types from the key's first two symbols (the first's small and capital
 // forms beside them) as the desktop's keyboard gives it: on a letter key Shift and Caps Lock each

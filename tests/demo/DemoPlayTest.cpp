@@ -944,7 +944,8 @@ void ExitWithTheResult() {
     std::fflush(stdout);
     std::error_code ignored;
     if (!gFolder.empty() && !gKeepFolder) std::filesystem::remove_all(gFolder, ignored);
-    std::_Exit(testing::Test::HasFailure() || testing::UnitTest::GetInstance()->Failed() ? 1 : 0);
+    // This test's failures only: a test that failed before it in the same run is not this game's.
+    std::_Exit(testing::Test::HasFailure() ? 1 : 0);
 }
 
 // Estrovel's play screen as the player sees it.

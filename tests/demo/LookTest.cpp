@@ -751,7 +751,8 @@ std::vector<GUIDisplayTableTextComponent*> FactsTexts() {
 }
 
 // The facts of a table as the last frame drew them: each label's lines (the texts of its text
-// drawn nearest to it) lie inside the label, one below the other.
+// drawn nearest to it) lie inside the label, one below the other, none smaller than the main
+// menu's smallest label.
 void CheckFacts(const Frame& f, int table) {
     const std::string where = Where() + " (" + GetTableTitle(table) + ")";
     const std::vector<GUIDisplayTableTextComponent*> facts = FactsTexts();
@@ -790,6 +791,10 @@ void CheckFacts(const Frame& f, int table) {
                               << " px, line " << i + 1 << " of " << own.size() << ") runs out of "
                               << label->mName << " " << box.Text() << " (text scale "
                               << static_cast<GUITextLabel*>(label)->mTextScale << ")";
+            if (gWalk.minimumSize > 0 && l.size + 0.5f < gWalk.minimumSize)
+                ADD_FAILURE() << where << ": \"" << l.text << "\" of " << label->mName << " is drawn at "
+                              << l.size << " px, below the main menu's smallest label (" << gWalk.minimumSize
+                              << " px)";
             if (i > 0 && own[i - 1]->whole.y1 > l.whole.y0 + 1.0f)
                 ADD_FAILURE() << where << ": \"" << own[i - 1]->text << "\" " << own[i - 1]->whole.Text()
                               << " and \"" << l.text << "\" " << l.whole.Text() << " of " << label->mName
@@ -1024,7 +1029,8 @@ std::string gFolder;
 
 void ExitWithTheResult() {
     std::error_code ignored;
-    const bool failed = testing::UnitTest::GetInstance()->Failed();
+    // This test's failures only: a test that failed before it in the same run is not this walk's.
+    const bool failed = testing::Test::HasFailure();
     if (!gFolder.empty() && !failed) std::filesystem::remove_all(gFolder, ignored);
     if (failed) std::printf("Look: the program's folder and log: %s\n", gFolder.c_str());
     std::fflush(stdout);

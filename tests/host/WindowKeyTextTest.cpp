@@ -1,10 +1,13 @@
 // Letters typed through a key the keyboard layout lacks: an input tool (xdotool here, as on-screen
-// keyboards do) binds the letter to a spare key, presses it and binds the key back at once. A
-// program that reads its input a frame later must still find every letter in its text field, as
-// the X programs that read at once do. The window layer runs on a virtual X server of the test's
-// own, in a child process (the video driver is X11 there, not the tests' offscreen one), and reads
-// its input only once the tool has typed everything and bound its keys back: the latest a busy
-// frame reads it.
+// keyboards do) binds the letter to a spare key, presses it and binds the key back. A program that
+// reads its input a frame later must still find every letter in its text field, as the X programs
+// that read at once do. The window layer runs on a virtual X server of the test's own, in a child
+// process (the video driver is X11 there, not the tests' offscreen one), and reads its input only
+// once the tool has typed everything and bound its keys back: the latest a busy frame reads it. The
+// test binds the spare key itself and binds it back once the window layer's thread has taken its
+// presses, as a prompt X program takes them (xdotool's own binding lasts a fixed few milliseconds,
+// which a loaded machine's thread may miss). The X headers' short macros keep this file out of the
+// unity batches (cmake/UnityOptOut.txt).
 
 #include "support/TypingWindow.h"
 #include "support/XSession.h"
@@ -25,17 +28,43 @@
 #include <string>
 #include <vector>
 
+// Last: the X headers' short macros (None) would reach GoogleTest's names.
+#include "support/XlibAtRunTime.h"
+
 namespace window_key_text_test {
 
 using namespace x_session;
 
 using typing_window::Pump;
 
-// In the child: a window on the display, focused; the keys pressed by xdotool (each list its
-// arguments) while the window layer reads nothing; then its input read until the field holds the
-// text (or half a minute passed). The field's text goes to the file; the exit code says how far it
-// came.
-int TypeIntoAWindowReadLate(const std::string& display, const std::vector<std::vector<std::string>>& keys,
+// A step of the typing: xdotool's arguments; with a key symbol, a spare key is bound to it while
+// xdotool types (xdotool then finds the letter on the layout) and bound back to nothing once the
+// window layer's thread has taken that many presses of it.
+struct Step {
+    std::vector<std::string> xdotool;
+    unsigned long bound = 0;
+    int presses = 1;
+};
+
+// The first key of the display bound to nothing (0 when there is none).
+int SpareKey(const xlib_at_run_time::Xlib& x, Display* d) {
+    int first = 0, last = -1;
+    x.keycodes(d, &first, &last);
+    for (int code = first; code <= last; ++code) {
+        int per = 0;
+        KeySym* syms = x.keyboardMapping(d, KeyCode(code), 1, &per);
+        bool empty = true;
+        for (int i = 0; syms && i < per; ++i) empty = empty && syms[i] == NoSymbol;
+        if (syms) x.free(syms);
+        if (empty) return code;
+    }
+    return 0;
+}
+
+// In the child: a window on the display, focused; the steps typed by xdotool while the window layer
+// reads nothing; then its input read until the field holds the text (or half a minute passed). The
+// field's text goes to the file; the exit code says how far it came.
+int TypeIntoAWindowReadLate(const std::string& display, const std::vector<Step>& steps,
                             const std::string& text, const std::string& out) {
     // (The parent's video, when a test before this one started it, is the offscreen driver's.)
     Host_QuitVideo();
@@ -43,6 +72,12 @@ int TypeIntoAWindowReadLate(const std::string& display, const std::vector<std::v
     setenv("DISPLAY", display.c_str(), 1);
     if (!Host_InitVideo()) return 10;
     if (!HostKeyText_Running()) return 11;
+    const xlib_at_run_time::Xlib& x = xlib_at_run_time::Lib();
+    if (!x.Ready()) return 16;
+    Display* keys = x.open(display.c_str());
+    if (!keys) return 16;
+    const int spare = SpareKey(x, keys);
+    if (!spare) return 17;
     const HostWindowClass wc{"KeyTextClass", typing_window::Procedure, 0};
     Host_RegisterWindowClass(&wc);
     HostWindow* window =
@@ -67,11 +102,25 @@ int TypeIntoAWindowReadLate(const std::string& display, const std::vector<std::v
     if (SDL_GetKeyboardFocus() != sdl) return 14;
     Pump();
     // Typed while nothing is read: every binding is undone before the window layer looks.
-    for (const std::vector<std::string>& args : keys) {
+    for (const Step& step : steps) {
+        const int before = HostKeyText_PressesTaken(uint32_t(spare));
+        if (step.bound) {
+            KeySym bound[2] = {KeySym(step.bound), KeySym(step.bound)};
+            x.changeKeyboardMapping(keys, spare, 2, bound, 1);
+            x.sync(keys, False);
+        }
         std::vector<std::string> command = {"xdotool"};
-        command.insert(command.end(), args.begin(), args.end());
+        command.insert(command.end(), step.xdotool.begin(), step.xdotool.end());
         if (Run(command, &env) != 0) return 15;
+        if (!step.bound) continue;
+        const auto taken = Clock::now() + std::chrono::seconds(30);
+        while (HostKeyText_PressesTaken(uint32_t(spare)) < before + step.presses && Clock::now() < taken)
+            Sleep(5);
+        KeySym nothing[2] = {NoSymbol, NoSymbol};
+        x.changeKeyboardMapping(keys, spare, 2, nothing, 1);
+        x.sync(keys, False);
     }
+    x.close(keys);
     const auto until = Clock::now() + std::chrono::seconds(30);
     while (field.GetText() != text && Clock::now() < until) {
         Pump();
@@ -89,7 +138,7 @@ int TypeIntoAWindowReadLate(const std::string& display, const std::vector<std::v
 
 // The text the field holds once xdotool pressed the keys on a window of a display of the test's own
 // that reads its input late; empty (with a failure) when the child did not come through.
-std::string TypedIntoAWindow(const std::vector<std::vector<std::string>>& keys, const std::string& text) {
+std::string TypedIntoAWindow(const std::vector<Step>& steps, const std::string& text) {
     XServer server;
     if (!server.Start(640, 480)) {
         ADD_FAILURE() << "Xvfb did not start";
@@ -101,7 +150,7 @@ std::string TypedIntoAWindow(const std::vector<std::vector<std::string>>& keys, 
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0) return {};
-    if (child == 0) _exit(TypeIntoAWindowReadLate(server.Display(), keys, text, out));
+    if (child == 0) _exit(TypeIntoAWindowReadLate(server.Display(), steps, text, out));
     int status = 0;
     EXPECT_TRUE(child_wait::WaitForChild(child, 120, &status)) << "the child did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
@@ -116,7 +165,13 @@ TEST(WindowKeyText, LettersOfAKeyBoundForAMomentReachTheFieldWhenReadLate) {
         GTEST_SKIP() << "Xvfb or xdotool missing: run scripts/setup.sh";
     // Letters of the US layout, one it lacks (ü), and two of a script it has none of.
     const std::string text = "J\xC3\xBCrgen 5 \xE6\x97\xA5\xE6\x9C\xAC";
-    EXPECT_EQ(TypedIntoAWindow({{"type", "--delay", "30", text}}, text), text)
+    EXPECT_EQ(TypedIntoAWindow({{{"type", "--delay", "30", "J"}},
+                                {{"type", "\xC3\xBC"}, 0xFC},
+                                {{"type", "--delay", "30", "rgen 5 "}},
+                                {{"type", "\xE6\x97\xA5"}, 0x10065E5},
+                                {{"type", "\xE6\x9C\xAC"}, 0x100672C}},
+                               text),
+              text)
         << "the field holds what was typed, every letter once";
 }
 
@@ -127,9 +182,10 @@ TEST(WindowKeyText, WithCapsLockOnShiftTypesTheSmallLetter) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool missing: run scripts/setup.sh";
     const std::string text = "Aa\xC3\x9C\xC3\xBC"; // "AaÜü"
-    EXPECT_EQ(TypedIntoAWindow({{"key", "Caps_Lock"},
-                                {"key", "--delay", "30", "a", "shift+a", "udiaeresis", "shift+udiaeresis"},
-                                {"key", "Caps_Lock"}},
+    EXPECT_EQ(TypedIntoAWindow({{{"key", "Caps_Lock"}},
+                                {{"key", "--delay", "30", "a", "shift+a"}},
+                                {{"key", "--delay", "30", "udiaeresis", "shift+udiaeresis"}, 0xFC, 2},
+                                {{"key", "Caps_Lock"}}},
                                text),
               text);
 }

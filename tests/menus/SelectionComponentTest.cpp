@@ -7,6 +7,7 @@
 
 #include "menus/components/ComponentSupport.h"
 #include "menus/components/GUISideScrollComponent.h"
+#include "platform/ControllerButtonMask.h"
 #include "table/TableGlobals.h"
 
 namespace selection_component_test {
@@ -335,6 +336,30 @@ TEST_F(SelectionTest, HoverOnlyPressesAtEveryEventAndKeepsNoSelection) {
     for (int i = 0; i < 3; ++i) Frame(Held(kListSelectBit));
     EXPECT_EQ(gPicked.size(), 3u);
     EXPECT_EQ(mSelection->mSelected, nullptr);
+}
+
+// A key that comes in the screen's first pass (one frame of a busy machine holds the screen's
+// opening and the key) presses its button before the highlight has set up the screen's looks: the
+// press stands and its release acts. Backspace on a grid just opened went back nowhere.
+int gBacks = 0;
+void Back(void*) {
+    ++gBacks;
+}
+TEST_F(SelectionTest, AButtonPressedInTheScreensFirstPassActsAtItsRelease) {
+    GUIManager::Instance()->RegisterPressCallback("TestBack", nullptr, Back);
+    gBacks = 0;
+    mScreen = Push(ScreenAt("S", 0, 0, 1000, 1000,
+                            ButtonAt("Play", 100, 100, 200, 80) +
+                                ButtonAt("Back", 100, 300, 200, 80,
+                                         "<mControllerButton>B</mControllerButton><mReleaseCallback>TestBack"
+                                         "</mReleaseCallback>") +
+                                Component("GUISelectionComponent", "Sel", {{"mHoverOnly", "1"}, {"mActive", "0"}})));
+    ASSERT_NE(mScreen, nullptr);
+    Step(Pressed(BUTTON_B));
+    SGUIEvent released{};
+    released.mButtonsReleased = BUTTON_B;
+    Step(released);
+    EXPECT_EQ(gBacks, 1) << "the press in the first pass was undone";
 }
 
 TEST_F(SelectionTest, NeighboursShareARowOrAColumnAndTiesKeepTheEarlierChild) {

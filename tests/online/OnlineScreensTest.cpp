@@ -69,10 +69,12 @@ int64_t User() {
     return gUser;
 }
 
-// The head-to-head object with an account (or none) and a leaderboard interface.
+// The head-to-head object with an account (or none), a leaderboard interface and an empty friends
+// list (a login of an earlier test leaves its account's list in memory).
 struct Player {
     explicit Player(int64_t user) : saved(OnlineConfig_Get()) {
         gUser = user;
+        LeaderboardFriendCount = 0;
         Leaderboard_SetUserIdSource(User);
         lb.InitBoardTable();
         Leaderboard_SetInstance(&lb);

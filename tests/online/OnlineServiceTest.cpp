@@ -347,10 +347,11 @@ TEST(OnlineService, AccountsCannotBeFoundOrLockedAndTheResetLinkEndsAWait) {
     REQUIRE_STANDIN(service);
     Fixture f(service);
     ASSERT_TRUE(service->AddAccount(951, "Kim", "kim@x.org", "kim's password"));
+    // What a login costs the service in processor time (its wait on a busy machine is no part of it).
     auto timed = [&](const char* email, std::string* answer) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = service->ProcessorTime();
         *answer = Login(service, email, "wrong");
-        return std::chrono::steady_clock::now() - start;
+        return service->ProcessorTime() - start;
     };
     std::string unknown, wrong;
     auto fastestUnknown = timed("nobody%40x.org", &unknown), fastestWrong = timed("kim%40x.org", &wrong);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <poll.h>
 #include <spawn.h>
@@ -152,6 +153,43 @@ bool OnlineStandIn::Start() {
         return false;
     }
     return true;
+}
+
+std::chrono::nanoseconds OnlineStandIn::ProcessorTime() const {
+    // Of every process of the service's tree (its web workers hash the passwords): /proc/PID/stat
+    // gives the parent (field 4) and the user and system times (fields 14 and 15, in clock ticks).
+    std::map<int, std::pair<int, long long>> processes; // pid: parent, ticks
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.empty() || !std::isdigit(static_cast<unsigned char>(pid[0]))) continue;
+        std::ifstream file(entry.path() / "stat");
+        std::stringstream whole;
+        whole << file.rdbuf();
+        const std::string stat = whole.str();
+        const size_t name = stat.rfind(')');
+        if (name == std::string::npos) continue;
+        std::istringstream fields(stat.substr(name + 1));
+        std::string state;
+        int parent = 0;
+        fields >> state >> parent;
+        std::string skipped;
+        for (int field = 5; field < 14; ++field) fields >> skipped;
+        long long user = 0, system = 0;
+        fields >> user >> system;
+        processes[std::atoi(pid.c_str())] = {parent, user + system};
+    }
+    long long ticks = 0;
+    for (const auto& [pid, process] : processes) {
+        int at = pid;
+        for (int depth = 0; depth < 64 && at > 1 && at != mPid; ++depth) {
+            const auto up = processes.find(at);
+            at = up == processes.end() ? 0 : up->second.first;
+        }
+        if (mPid > 0 && at == mPid) ticks += process.second;
+    }
+    const long tick = sysconf(_SC_CLK_TCK);
+    return std::chrono::nanoseconds(ticks * 1000000000LL / (tick > 0 ? tick : 100));
 }
 
 OnlineStandIn::~OnlineStandIn() {

@@ -3,6 +3,7 @@
 #include "online/Leaderboard.h"
 #include "online/WebClient.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     std::string AccessHeader() const { return "X-Access-Token: " + mConfig.accessToken; }
     // Empties the three boards of table 11 (group 22, "Stourvale") and the accounts.
     void ClearStourvale();
+    // The processor time the service's processes (its own and those it started) have used so far,
+    // to the system's clock tick: what its requests cost it, whatever else the machine runs.
+    std::chrono::nanoseconds ProcessorTime() const;
 
     ~OnlineStandIn();
 

@@ -31,9 +31,15 @@ struct Xlib {
     decltype(&XDestroyWindow) destroy = Get<decltype(&XDestroyWindow)>("XDestroyWindow");
     decltype(&XSetInputFocus) focus = Get<decltype(&XSetInputFocus)>("XSetInputFocus");
     decltype(&XGetInputFocus) focused = Get<decltype(&XGetInputFocus)>("XGetInputFocus");
+    decltype(&XDisplayKeycodes) keycodes = Get<decltype(&XDisplayKeycodes)>("XDisplayKeycodes");
+    decltype(&XGetKeyboardMapping) keyboardMapping =
+        Get<decltype(&XGetKeyboardMapping)>("XGetKeyboardMapping");
+    decltype(&XChangeKeyboardMapping) changeKeyboardMapping =
+        Get<decltype(&XChangeKeyboardMapping)>("XChangeKeyboardMapping");
     bool Ready() const {
         return open && close && sync && free && atom && tree && property && protocols && attributes && send &&
-               create && name && map && destroy && focus && focused;
+               create && name && map && destroy && focus && focused && keycodes && keyboardMapping &&
+               changeKeyboardMapping;
     }
 };
 

@@ -71,10 +71,14 @@ GUISelectionComponent::~GUISelectionComponent() {
 
 void GUISelectionComponent::ShowNormal(GUIControlBase* control) {
     if (!control) return;
-    if (mHoverRSID != 0)
+    if (mHoverRSID != 0) {
         selection_component::SetPicture(control, mRSID);
-    else if (GUIButtonGeneric* b = Component_AsButton(control))
-        b->HoverOff();
+        return;
+    }
+    // A button held down keeps its press, and its release acts: a key that came in the screen's first
+    // pass pressed it before the highlight set up the screen's looks.
+    GUIButtonGeneric* b = Component_AsButton(control);
+    if (b && b->mState != GUIButtonBase::kPressed) b->HoverOff();
 }
 
 void GUISelectionComponent::ShowHover(GUIControlBase* control) {
