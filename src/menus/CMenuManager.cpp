@@ -276,6 +276,10 @@ int CMenuManager::SwitchMenu() {
             }
             mCurrentState = to;
             mGoingBack = 0;
+            // Back on the main menu, the front end is the main menu's again, as when it opens: a
+            // screen it opens next and closes by the way to the menus (the account screen) comes
+            // back to it, not to the table grid left before.
+            if (to == MENU_TYPE_MAIN_MENU) mFrontEndMode = kFrontEndMainMenu;
             if (gControllerHighlightMode &&
                 (to == MENU_TYPE_HELP_AND_OPTIONS || to == MENU_TYPE_OPTIONS || to == MENU_TYPE_PAUSE ||
                  to == MENU_TYPE_EXTRAS || to == MENU_TYPE_TABLE_SUB_MENU) &&

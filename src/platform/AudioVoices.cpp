@@ -268,6 +268,16 @@ int Audio_StopAllVoices() {
     return 1;
 }
 
+int Audio_SilenceAllVoices() {
+    if (!gVoiceTable) return 1;
+    for (int i = 0; i < kVoiceCount; ++i) {
+        VoiceRecord* v = &gVoiceTable[i];
+        if (!v->mInUse || v->mOwnerStream) continue;
+        if (!Audio_DestroyVoice(v)) return 0; // a fire-and-forget record goes back as it stops
+    }
+    return 1;
+}
+
 int Audio_PauseAllVoices() {
     if (!gVoiceTable) return 1;
     for (int i = 0; i < kVoiceCount; ++i) {

@@ -158,7 +158,11 @@ void Audio_UseManualMixing(uint32_t outputRate);
 int Audio_AllocVoice(VoiceRecord** out);
 int Audio_FreeVoice(VoiceRecord** handle);
 int Audio_DestroyVoice(VoiceRecord* voice);
+// Every voice stopped and every record given back, also those a caller holds (the shutdown).
 int Audio_StopAllVoices();
+// Every voice stopped while the program runs on: the fire-and-forget records go back, and a record
+// a caller holds (the menus' effect voice, a ball's roll) stays its own, ready for its next sound.
+int Audio_SilenceAllVoices();
 int Audio_PauseAllVoices();
 
 // ---- Playing ----

@@ -567,9 +567,11 @@ void CPBTable::RunSkippedInitials() {
 }
 
 int CPBTable::RunMachineThroughInitials(bool programEnds) {
-    // A pause over the entry does not hold the machine; nothing it plays is heard.
+    // A pause over the entry does not hold the machine; nothing it plays is heard. The voices the
+    // program holds stay its own: given back, the menus' effect voice never told the end of its
+    // next sound, and the table's box waited for ever on the sound of Play.
     gGamePaused = 0;
-    Audio_StopAllVoices();
+    Audio_SilenceAllVoices();
     Audio_HoldStarts(1);
     // A table frame steps the machine by one display frame, about 1/60 s of its time.
     constexpr int kFramesPerSecond = 60;

@@ -1787,6 +1787,51 @@ TEST_F(EveryScreenTest, TheConsoleMenusRowsAreReachedAndPressedByTheKeys) {
     EXPECT_EQ(focus ? std::string(focus->mName) : "", "ConsoleMenuButton") << "back on the main menu";
 }
 
+// With the table grid seen and left by Backspace, each screen a button of the main menu opens by
+// Enter is left by Backspace (the account screen by its Not Now too) for the main menu, which
+// stays, the focus on that button. (Once the grid had been seen, the account screen's way back
+// came to the main menu and went on into the grid, as if Play a Table had been pressed again.)
+TEST_F(EveryScreenTest, AfterAVisitToTheGridEachScreenOfTheMainMenuIsLeftForTheMainMenu) {
+    ASSERT_TRUE(Reach(Route{kMainMenu, {}}));
+    FocusMap keys;
+    FocusLooks seen;
+    MapFocus(MENU_TYPE_MAIN_MENU, &keys, &seen);
+    ASSERT_FALSE(keys.reached.empty());
+    int accountLeft = 0;
+    for (const std::string& id : keys.reached) {
+        for (const bool byNotNow : {false, true}) {
+            const std::string& label = keys.labels[id];
+            SCOPED_TRACE(label + (byNotNow ? ", left by Not Now" : ", left by Backspace"));
+            ASSERT_TRUE(Reach(Route{kMainMenu, {}}));
+            GUIButtonBase* play = FocusOf(Menus()->mCurrentUI);
+            ASSERT_TRUE(play && std::string(play->mName) == "PlayTablesButton" && FocusId() == keys.reached.front())
+                << "the main menu opens elsewhere than on Play a Table";
+            Key(SDL_SCANCODE_RETURN);
+            ASSERT_EQ(Where(), MENU_TYPE_TABLE_SELECT);
+            Key(SDL_SCANCODE_BACKSPACE);
+            ASSERT_EQ(Where(), MENU_TYPE_MAIN_MENU);
+            ASSERT_EQ(FocusId(), keys.reached.front()) << "back from the grid";
+            for (const int a : keys.PathTo(id)) Key(a);
+            ASSERT_EQ(FocusId(), id);
+            Key(SDL_SCANCODE_RETURN);
+            const int to = Where();
+            if (to == MENU_TYPE_MAIN_MENU || to == kQuitCode || (byNotNow && to != MENU_TYPE_LOGIN)) continue;
+            if (byNotNow) {
+                for (int i = 0; i < 6 && Label(FocusOf(Menus()->mCurrentUI)) != "Not Now"; ++i)
+                    Key(SDL_SCANCODE_DOWN);
+                ASSERT_EQ(Label(FocusOf(Menus()->mCurrentUI)), "Not Now");
+                Key(SDL_SCANCODE_RETURN);
+            } else {
+                Key(SDL_SCANCODE_BACKSPACE);
+            }
+            if (to == MENU_TYPE_LOGIN) ++accountLeft;
+            EXPECT_EQ(Where(), MENU_TYPE_MAIN_MENU) << "Enter on " << label << " led to menu " << to;
+            EXPECT_EQ(FocusId(), id) << "back from menu " << to << ", the focus stands elsewhere";
+        }
+    }
+    EXPECT_EQ(accountLeft, 2) << "no button of the main menu opened the account screen";
+}
+
 // The rating star beside the grid, reached by the keys, shows the focus (a ring over it), and each Enter on it
 // (held as a player holds a key, over several frames) rates or unrates the table the facts show
 // once.

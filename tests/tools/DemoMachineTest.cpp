@@ -16,6 +16,7 @@
 #include "engine/Random.h"
 #include "menus/TableClassFactory.h"
 #include "menus/screens/TableMenuFamily.h"
+#include "platform/AudioVoices.h"
 #include "platform/CInputInterface.h"
 #include "platform/ControllerState.h"
 #include "platform/ProgramEntry.h"
@@ -357,6 +358,39 @@ TEST_F(DemoMachineTest, ASkippedEntryEndsAsTheMachineEndsItAndTheListHoldsTheSco
     Frames(300);
     EXPECT_EQ(EmuHW.MachineEnterInitials, 0);
     EXPECT_EQ(gTableMenuStub.requested, -1) << "the table asked for menu " << gTableMenuStub.requested;
+}
+
+// The voices the program holds (the menus' effect voice, on which Play's sound tells the table's
+// box that the table menu may come) stay its own through the machine's run over a skipped entry:
+// that run gave every record back, a held record no longer told the end of its sound, and the
+// next Play from a table's box waited for ever with the box taking no input.
+TEST_F(DemoMachineTest, ASkippedEntryLeavesTheVoicesTheProgramHoldsItsOwn) {
+    LoadMachine();
+    Frames(30);
+    ASSERT_NO_FATAL_FAILURE(PlayToTheInitials());
+    struct Sound {
+        Sound() {
+            Audio_UseManualMixing(8000);
+            ok = Audio_Init() == 1;
+        }
+        ~Sound() {
+            Emu_StopAllSounds(); // the machine's channels give their records back before the table goes
+            Audio_Shutdown();
+            Audio_UseManualMixing(0);
+        }
+        bool ok = false;
+    } sound;
+    ASSERT_TRUE(sound.ok);
+    VoiceRecord* held = nullptr;
+    ASSERT_EQ(Audio_AllocVoice(&held), 1);
+    Button(3);
+    EnterName_Skip();
+    TableLayer_Update(); // the table's next frame runs the machine through its entry
+    ASSERT_EQ(mTable->mGameState, kPBGameNone);
+    EXPECT_EQ(held->mInUse, 1u) << "the record held was given back";
+    VoiceRecord* next = nullptr;
+    ASSERT_EQ(Audio_AllocVoice(&next), 1);
+    EXPECT_NE(next, held) << "the record held went to another sound";
 }
 
 TEST_F(DemoMachineTest, TheNvramKeepsAHighScoreTableWhoseChecksumHoldsAndResetsOneThatFails) {
