@@ -81,6 +81,9 @@ public:
     // The text at `scale`, or smaller (down to smallest times it) until its wrapped lines fit the
     // label's height: a long text is shown whole in its rectangle.
     void FitTextToHeight(float scale, float smallest);
+    // Whether the text fits the rectangle at the label's text scale: no more wrapped lines than
+    // its height holds, and no word wider than the label (such a word stands out of its line).
+    bool TextFits();
     // The top (bottom) of the line at height y, or y when no line is there.
     int GetLineTopAt(int y);
     int GetLineBottomAt(int y);

@@ -229,6 +229,24 @@ void GUITextLabel::FitTextToHeight(float scale, float smallest) {
     }
 }
 
+bool GUITextLabel::TextFits() {
+    SelectFont(DrawingFont());
+    const float lineHeight = ScaledLineHeight();
+    if (!(lineHeight > 0.0f)) return true;
+    if (float(CountWrappedLines(false, true)) > float(Trunc(GetHeight() / lineHeight))) return false;
+    const float w = GetWidth();
+    char line[kTextSize];
+    char work[kTextSize];
+    const RangeMeasure width{this, &GUITextLabel::Measure, work};
+    SourceLines lines(mText);
+    int further = 0;
+    while (lines.Next(line, &further)) {
+        for (int cursor = 0, end; (end = NextWordEnd(line, cursor)) >= 0; cursor = end)
+            if (float(width(line, NextLineStart(line, cursor, end), end)) > w) return false;
+    }
+    return true;
+}
+
 namespace {
 
 enum class LineEdge { kTop, kBottom };

@@ -19,7 +19,8 @@
 //  - on the high scores over the table, no button over the table's apron (its title plate, cards);
 //  - the buttons of one row standing in line;
 //  - on the table grid, the facts of every table of the catalogue (its name, why it cannot be
-//    played, its history) each drawn inside its label, line below line;
+//    played, its history) each drawn inside its label, line below line, and so those of the
+//    tables whose library is missing from a program's folder of 150 characters;
 // and, on their screens, the title's name, the instructions page's text, slider knobs that stand
 // out from their bars and the challenges that need absent tables told apart from the playable one.
 // At 1280 x 720 the main menu and the table grid with Estrovel chosen are compared, at a
@@ -37,6 +38,7 @@
 #include "gui/GUITextLabel.h"
 #include "gui/GUIUserInterface.h"
 #include "gui/GuiPlatformServices.h"
+#include "host/DynLib.h"
 #include "host/Window.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
@@ -251,7 +253,7 @@ int32_t HandleOf(RSID rsid) {
 
 // ---- The walk ----
 
-enum class Do { Look, Click, Key, GridTo, Hold, EveryFacts };
+enum class Do { Look, Click, Key, GridTo, Hold, EveryFacts, LongFolderFacts };
 
 // What a step checks beyond the checks every screen gets.
 enum : unsigned {
@@ -286,6 +288,7 @@ const Step kWalk[] = {
     {"table_grid_scrolled", Do::Hold, "Down", -1, 0},
     {"table_grid_scrolled_back", Do::Hold, "Up", -1, 0},
     {"table_grid_every_table_s_facts", Do::EveryFacts, "", -1, 0},
+    {"table_grid_facts_in_a_long_folder", Do::LongFolderFacts, "", -1, 0},
     {"main_menu_again", Do::Click, "backButton", MENU_TYPE_MAIN_MENU, 0},
     {"console_menu", Do::Click, "ConsoleMenuButton", MENU_TYPE_MAIN_MENU_SCROLL, 0},
     {"main_menu_from_console", Do::Key, "BackSpace", MENU_TYPE_MAIN_MENU, 0},
@@ -803,23 +806,45 @@ void CheckFacts(const Frame& f, int table) {
     }
 }
 
+// A program's folder of 150 characters, as a player's may be: the tables whose machine runs in a
+// library name it in their reason.
+const std::string& LongFolder() {
+    static const std::string folder = [] {
+        std::string f = "/home/a-player/Games";
+        while (f.size() < 149) f += "/pinball-tables";
+        f.resize(149);
+        return f + "/";
+    }();
+    return folder;
+}
+
 // One table's facts a pass: those the last frame drew are checked, the next table's put in the
 // panel (filled as the grid fills them) for the next frame. The panel's own table comes back at
-// the end. True once every table was seen.
-bool StepThroughEveryTablesFacts() {
+// the end. True once every table was seen. In a long folder (the libraries looked for in
+// LongFolder()) the tables are those whose reason names that folder, in full.
+bool StepThroughEveryTablesFacts(bool longFolder = false) {
     Walk& w = gWalk;
     if (w.factsShown == 0 && w.factsToShow.empty()) {
+        if (longFolder) DynLib_SetFolder(LongFolder().c_str());
         for (GUIControlBase* c : EveryControl(CMenuManager::Instance()->mCurrentUI))
-            if (c->mType == kGUIButton && std::strcmp(c->mName, "TableButton") == 0 && c->mIntData > 0)
+            if (c->mType == kGUIButton && std::strcmp(c->mName, "TableButton") == 0 && c->mIntData > 0 &&
+                (!longFolder ||
+                 std::string(GetTableText("tableAvailabilityText", c->mIntData)).find(LongFolder()) !=
+                     std::string::npos))
                 w.factsToShow.push_back(c->mIntData);
         std::sort(w.factsToShow.rbegin(), w.factsToShow.rend());
         w.factsToShow.erase(std::unique(w.factsToShow.begin(), w.factsToShow.end()), w.factsToShow.end());
-        EXPECT_GE(w.factsToShow.size(), 100u) << Where() << ": the grid does not hold the catalogue";
+        if (longFolder)
+            EXPECT_FALSE(w.factsToShow.empty())
+                << Where() << ": no table's reason names the program's folder";
+        else
+            EXPECT_GE(w.factsToShow.size(), 100u) << Where() << ": the grid does not hold the catalogue";
         EXPECT_FALSE(FactsTexts().empty()) << Where() << ": no facts panel";
     } else if (w.factsShown > 0) {
         CheckFacts(Read(w.record), w.factsShown);
     }
     if (w.factsToShow.empty()) {
+        if (longFolder) DynLib_SetFolder(nullptr);
         for (GUIDisplayTableTextComponent* facts : FactsTexts()) facts->mShownTable = -1; // refilled
         w.factsShown = 0;
         return true;
@@ -979,8 +1004,8 @@ void Script() {
             program_driver::Key(key, true);
             w.held = key;
             w.holdUntil = w.passes + 90;
-        } else if (s.act == Do::EveryFacts) {
-            if (!StepThroughEveryTablesFacts()) return;
+        } else if (s.act == Do::EveryFacts || s.act == Do::LongFolderFacts) {
+            if (!StepThroughEveryTablesFacts(s.act == Do::LongFolderFacts)) return;
         } else if (s.act == Do::GridTo) {
             // The highlight stepped to the tile of the table named (its id) with the arrows, then
             // Enter when asked.

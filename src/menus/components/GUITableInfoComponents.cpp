@@ -3,6 +3,7 @@
 #include "engine/LocalisedStrings.h"
 #include "gui/GUIGraphic.h"
 #include "gui/GUITextLabel.h"
+#include "host/DynLib.h"
 #include "menus/MenuSave.h"
 #include "menus/TableCatalogue.h"
 #include "menus/TableCheck.h"
@@ -14,8 +15,10 @@
 #include "table/TableGlobals.h"
 
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace table_info {
 
@@ -68,6 +71,52 @@ int GUITableInfoComponent::Render(GUIComponentScreen*) {
     return 1;
 }
 
+namespace table_info {
+
+// The folder the tables' libraries are looked for in, as a reason names it (with its last '/');
+// empty when there is none.
+std::string LibraryFolder() {
+    char path[PATH_MAX + 64];
+    if (!DynLib_PathOf("x", path, sizeof path)) return std::string();
+    const char* file = std::strrchr(path, '/');
+    return file ? std::string(path, size_t(file + 1 - path)) : std::string();
+}
+
+// A reason that a table's library is missing names the program's folder, which can be of any
+// length: where the text does not fit the label at its own type, the label shows the folder with
+// its middle given up to "..." (as much of its start and, twice that, of its last components as
+// fit), so the reason keeps its type and says the same; the check, the log and Play name the
+// folder in full. A text that does not fit even so is left to shrink.
+void ShortenFolder(GUITextLabel* label, const std::string& text, float scale) {
+    const std::string folder = LibraryFolder();
+    const size_t at = folder.size() > 1 ? text.find(folder) : std::string::npos;
+    if (at == std::string::npos) return;
+    auto utf8Inside = [&](size_t i) { return i < folder.size() && (uint8_t(folder[i]) & 0xC0) == 0x80; };
+    auto shown = [&](size_t kept) {
+        size_t head = kept / 3, tail = folder.size() - (kept - head);
+        while (head > 0 && utf8Inside(head)) --head; // whole characters on both sides
+        while (utf8Inside(tail)) ++tail;
+        return text.substr(0, at) + folder.substr(0, head) + "..." + folder.substr(tail) +
+               text.substr(at + folder.size());
+    };
+    auto fits = [&](size_t kept) {
+        label->SetText(shown(kept).c_str());
+        label->mTextScale = scale;
+        return label->TextFits();
+    };
+    size_t low = 0, high = folder.size() - 1; // the most of the folder kept that fits
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        if (fits(mid))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    fits(low);
+}
+
+} // namespace table_info
+
 void GUIDisplayTableTextComponent::Fill(int tableId) {
     const char* text = GetTableText(mTextArray, tableId);
     if (!text || !mControl) return;
@@ -76,6 +125,8 @@ void GUIDisplayTableTextComponent::Fill(int tableId) {
     // type where it would not fit at the screen's own.
     if (GUITextLabel* label = table_info::Label(mControl)) {
         if (mTextScale <= 0.0f) mTextScale = label->mTextScale;
+        label->mTextScale = mTextScale;
+        if (!label->TextFits()) table_info::ShortenFolder(label, text, mTextScale);
         label->FitTextToHeight(mTextScale, 0.4f);
     }
 }
