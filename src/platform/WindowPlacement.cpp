@@ -8,9 +8,11 @@ bool Contains(const ScreenRect& outer, int32_t x, int32_t y) {
     return x >= outer.x && y >= outer.y && x < outer.x + outer.w && y < outer.y + outer.h;
 }
 
-bool Inside(const ScreenRect& outer, const ScreenRect& r) {
-    return r.w > 0 && r.h > 0 && r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w &&
-           r.y + r.h <= outer.y + outer.h;
+// A window the display shows as the player left it: no larger than the display, its middle on it
+// (an edge may hang over the display's side, as the player may leave it).
+bool Shows(const ScreenRect& display, const ScreenRect& r) {
+    return r.w > 0 && r.h > 0 && r.w <= display.w && r.h <= display.h &&
+           Contains(display, r.x + r.w / 2, r.y + r.h / 2);
 }
 
 // A display to stand in when the system reports none: the size of the main screen's default.
@@ -57,7 +59,7 @@ ScreenRect PlaceDesktopWindow(const ScreenRect& stored, const ScreenRect* usable
         usable = &kFallbackDisplay;
         count = 1;
     }
-    if (std::any_of(usable, usable + count, [&](const ScreenRect& d) { return Inside(d, stored); }))
+    if (std::any_of(usable, usable + count, [&](const ScreenRect& d) { return Shows(d, stored); }))
         return stored;
     const ScreenRect& d = usable[0];
     const int32_t roomW = d.w * 9 / 10, roomH = d.h * 9 / 10;

@@ -32,6 +32,7 @@ void PlaceCabinetWindows(const float (*given)[4], bool fromFile, const ScreenRec
                          ScreenRect out[3]);
 
 // The desktop window's client area: the stored one (the last size and place the player left the
-// window at) when it lies wholly inside the usable area of a display; otherwise the largest 16:9
+// window at) when it is no larger than the usable area of a display and its middle lies on that
+// area, an edge hanging over the display's side as the player left it; otherwise the largest 16:9
 // rectangle inside nine tenths of the first display's usable area, centred on it.
 ScreenRect PlaceDesktopWindow(const ScreenRect& stored, const ScreenRect* usable, int32_t count);

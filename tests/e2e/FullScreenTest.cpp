@@ -8,9 +8,10 @@
 // The switch is made in the test mode (F10), whose picture has no black of its own.
 //
 // Under a window manager, which frames the window with a title bar, the window opens where the
-// player left it, or where it was refitted, start after start. Before, its place was kept as its
-// drawing area's and taken back as its frame's: the window came back lower by the title bar at
-// every start, and later, after a refit, by the title bar once.
+// player left it (an edge hanging over the screen's, as the player may leave it), or where it was
+// refitted, start after start. Before, its place was kept as its drawing area's and taken back as
+// its frame's: the window came back lower by the title bar at every start, and later, after a
+// refit, by the title bar once.
 
 #include "support/ProgramRunner.h"
 #include "support/XSession.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace full_screen_test {
@@ -166,19 +168,43 @@ TEST(FullScreenTest, UnderAWindowManagerTheWindowOpensWhereItWasLeftStartAfterSt
     ASSERT_TRUE(server.Start(1280, 720)) << "Xvfb did not start";
     WindowManager manager;
     ASSERT_TRUE(manager.Start(server, folder + "/wm")) << "openbox did not start";
-    // The first start opens the window where it fits; the player moves it elsewhere on the screen,
-    // whole (a window left partly off the screen opens where it fits again).
-    int x = 0, y = 0, width = 0, height = 0;
-    ASSERT_NO_FATAL_FAILURE(StartAndEnd(server, folder, "the first start", &x, &y, &width, &height, [&](Player& p) {
-        p.Tool({"search", "--onlyvisible", "--name", "^Silverdrome$", "windowmove", "--sync", "100", "30"});
-        ASSERT_TRUE(p.WaitFrames(4));
-    }));
-    for (int n = 2; n <= 5; ++n) {
-        int again[2] = {};
-        const std::string when = "start " + std::to_string(n);
-        ASSERT_NO_FATAL_FAILURE(StartAndEnd(server, folder, when, &again[0], &again[1], &width, &height));
-        EXPECT_TRUE(again[0] == x && again[1] == y) << when << ": the window opened at (" << again[0] << ", "
-                                                    << again[1] << "), left at (" << x << ", " << y << ")";
+    // The first start opens the window where it fits (1152 x 648); the player moves it elsewhere on
+    // the screen, whole, and at the third start, still at that first size, to hang over the
+    // screen's right and bottom edges, its middle still on the screen. Before, a place not wholly
+    // on the screen was refitted: a window of the first size, nine tenths of the screen, moved by
+    // more than the tenth left, came back where it had first opened.
+    const struct {
+        int start, x, y;
+    } kMoves[] = {{1, 100, 30}, {3, 400, 300}};
+    // left: where the window was left at the start before (its drawing area's x, y, width, height).
+    int left[4] = {};
+    for (int n = 1; n <= 6; ++n) {
+        const std::string when = n == 1 ? std::string("the first start") : "start " + std::to_string(n);
+        const auto* move =
+            std::find_if(std::begin(kMoves), std::end(kMoves), [&](const auto& m) { return m.start == n; });
+        int opened[4] = {}, now[4] = {};
+        ASSERT_NO_FATAL_FAILURE(
+            StartAndEnd(server, folder, when, &now[0], &now[1], &now[2], &now[3], [&](Player& p) {
+                ASSERT_TRUE(p.ClientPlace("Silverdrome", &opened[0], &opened[1], &opened[2], &opened[3]))
+                    << when;
+                if (move == std::end(kMoves)) return;
+                p.Tool({"search", "--onlyvisible", "--name", "^Silverdrome$", "windowmove", "--sync",
+                        std::to_string(move->x), std::to_string(move->y)});
+                ASSERT_TRUE(p.WaitFrames(4));
+            }));
+        if (n > 1) {
+            EXPECT_TRUE(std::equal(opened, opened + 4, left))
+                << when << ": the window opened at (" << opened[0] << ", " << opened[1] << "), " << opened[2]
+                << " x " << opened[3] << ", left at (" << left[0] << ", " << left[1] << "), " << left[2]
+                << " x " << left[3];
+        }
+        std::copy(now, now + 4, left);
+        if (n == 3) {
+            EXPECT_TRUE(left[0] + left[2] > 1280 && left[1] + left[3] > 720 && left[2] == 1152 &&
+                        left[3] == 648)
+                << "the move did not leave the window at its first size hanging over the screen's edges: "
+                << left[2] << " x " << left[3] << " at (" << left[0] << ", " << left[1] << ")";
+        }
     }
     program_runner::RemoveFolderUnlessFailed(folder, HasFailure());
 }

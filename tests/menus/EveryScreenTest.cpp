@@ -1315,6 +1315,28 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
             if (yes && no)
                 EXPECT_TRUE(focus && Answers(focus, "No"))
                     << "the question opens on " << (focus ? Label(focus) : "nothing") << ", not on its No";
+            // And its question stands centred over its answers.
+            std::function<void(GUIControlBase*)> questions = [&](GUIControlBase* c) {
+                if (!c || !c->mVisible || (c->mParent && c->mParent->mType == kGUIButton)) return;
+                const std::string text = c->mType == kGUITextLabel && c->GetText() ? c->GetText() : "";
+                if (yes && no && !text.empty() && text.back() == '?') {
+                    GUIButtonBase* answer = nullptr;
+                    for (GUIButtonBase* b : buttons)
+                        if (Answers(b, "Yes")) answer = b;
+                    const float middle = (c->mLeft + c->mRight) / 2;
+                    const float answers = (answer->mLeft + answer->mRight) / 2;
+                    EXPECT_TRUE(c->mAlignX == 0 && std::abs(middle - answers) < 2)
+                        << "the question \"" << text << "\" stands "
+                        << (c->mAlignX == 0 ? "centred" : "aligned") << " on " << middle << ", its answers on "
+                        << answers;
+                }
+                auto* container = dynamic_cast<GUIContainer*>(c);
+                for (int i = 0; container && i < container->GetChildCount(); ++i)
+                    questions(container->GetChild(i));
+            };
+            GUIControlBase* whole = Menus()->mCurrentUI; // the screen the answers stand on
+            while (whole && whole->mParent) whole = whole->mParent;
+            questions(whole);
         }
         auto focusNow = [] {
             GUIButtonBase* f = FocusOf(Menus()->mCurrentUI);

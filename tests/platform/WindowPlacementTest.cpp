@@ -27,7 +27,9 @@ TEST(WindowPlacementTest, TheDesktopWindowFitsTheDisplayUnlessItWasLeftOnOne) {
         {"nothing stored: 16:9 in nine tenths of the first display", {0, 0, 0, 0}, {120, 52, 1680, 945}},
         {"left on the first display", {100, 80, 960, 600}, {100, 80, 960, 600}},
         {"left on the second display", {2000, 100, 1000, 700}, {2000, 100, 1000, 700}},
-        {"left partly off the desktop", {1500, 600, 960, 600}, {120, 52, 1680, 945}},
+        {"hanging over the desktop's edge, its middle on a display", {1500, 600, 960, 600}, {1500, 600, 960, 600}},
+        {"at the first size, moved to hang over the bottom", {401, 320, 1680, 945}, {401, 320, 1680, 945}},
+        {"mostly off the desktop, its middle on no display", {1500, 900, 960, 600}, {120, 52, 1680, 945}},
         {"left where no display is", {-4000, -4000, 800, 600}, {120, 52, 1680, 945}},
         {"larger than any display", {0, 0, 2560, 1440}, {120, 52, 1680, 945}},
     };
