@@ -567,6 +567,24 @@ TEST_F(TableOptionsTest, OnlyTheTablesOwnOptionsAreShown) {
     EXPECT_EQ(Text("rumbleButton"), "Rumble: OFF");
 }
 
+// The in-table options' tilt button tells the state its press set (the screen, come back from the
+// notice the press opens, is shown as it was left, without its set-up).
+TEST_F(TableOptionsTest, TheTiltLabelTellsTheStateItsPressSet) {
+    OfferCustomBalls();
+    OpenTableOptions(42);
+    *CPBSaveData::Goals(42) = 0x3FF; // every goal done: the unlockables are unlocked
+    CMenuManager::Instance()->BackToPrevMenu();
+    Step();
+    OpenTableOptions(42);
+    ASSERT_EQ(Text("TiltButton"), "Tilt: On");
+    Press("UMTiltCB");
+    EXPECT_EQ(CPBSaveData::TableOptions(42)->tiltOff, 1);
+    EXPECT_EQ(Text("TiltButton"), "Tilt: Off");
+    Press("UMTiltCB");
+    EXPECT_EQ(CPBSaveData::TableOptions(42)->tiltOff, 0);
+    EXPECT_EQ(Text("TiltButton"), "Tilt: On");
+}
+
 TEST_F(TableOptionsTest, GoldModeHidesDuringAGameAndRefusesDuringATournament) {
     OpenTableOptions(58);
     EXPECT_EQ(Text("goldButton"), "Gold Mode: OFF");

@@ -10,10 +10,10 @@
 // game, with the table's Options and back on the way now and then, Quit to Main Menu and back to
 // the table), each followed by the camera and display keys in the play after it. The first pause is
 // left by Quit to Table Menu and a new game, so that a short soak too plays on a heads-up display
-// made anew, beside the objects the first game's kept. Esc in the pause menu leaves it open. A watchdog fails the run when no frame is presented for 5 seconds (the
-// frames are counted by a small library loaded into the program; the time its threads waited for a
-// processor on a busy machine does not count), when the program ends, or when it wrote a
-// sanitizer's report. At the end SIGTERM must end the program in order.
+// made anew, beside the objects the first game's kept. Esc in the pause menu leaves it open. A watchdog fails
+// the run when no frame is presented for 5 seconds (the frames are counted by a small library loaded into the
+// program; the time its threads waited for a processor on a busy machine does not count), when the program
+// ends, or when it wrote a sanitizer's report. At the end SIGTERM must end the program in order.
 //
 // A board family's table is made for the run as a user makes one (README, "Adding a table"): the
 // first class of the family whose package tools/tablebuilder can make from a playfield of ours
@@ -644,6 +644,12 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
             << p.Log().substr(p.Log().size() > 2000 ? p.Log().size() - 2000 : 0);
     }
     p.HoldFrameRate(0);
+    // The first pause left is left by Quit to Table Menu and a new game: a soak that left a pause
+    // at all played on a heads-up display made anew.
+    const int pausesLeft =
+        counts.leftByBackspace + counts.leftByResume + counts.quitsToTableMenu + counts.quitsToMainMenu;
+    EXPECT_TRUE(pausesLeft == 0 || counts.quitsToTableMenu > 0)
+        << "no pause led to the table menu and a new game: " << counts.Text();
     std::printf("Soak of %s: %d s, %llu frames, %s; findings: none\n", table.c_str(), SoakSeconds(),
                 static_cast<unsigned long long>(frames), counts.Text().c_str());
     // SIGTERM ends the program in its order.

@@ -410,6 +410,19 @@ TEST_F(GaldrunTest, EachPlayerKeepsBanksLaddersAndSpecials) {
     EXPECT_TRUE(Lamp(0));
 }
 
+// The heads-up panel is the table's own display: the pause menu's HUD switch (and the test mode
+// over the play) take the table's enabled flag away, and the panel then is not drawn.
+TEST_F(GaldrunTest, TheHeadsUpPanelShowsOnlyWhileTheTableIsEnabled) {
+    Start();
+    gFrontEndValues.inPlayHud = 1;
+    ReelHudFrame f;
+    EXPECT_EQ(table->HudFrameNow(&f), 1);
+    table->mEnabled = 0;
+    EXPECT_EQ(table->HudFrameNow(&f), 0) << "the panel drawn with the HUD switched off";
+    table->mEnabled = 1;
+    EXPECT_EQ(table->HudFrameNow(&f), 1);
+}
+
 TEST(GaldrunClassTest, TheClassIsBuiltIn) {
     ExpectBuiltInClass("CPBTableGaldrun");
 }
