@@ -13,18 +13,25 @@
 
 namespace demo_pictures_test {
 
+// A picture the demo data's picture maker drew (build/data_stage/_gen/NAME.bmp): its bytes and
+// header, the file whole.
+void ReadPicture(const char* name, std::vector<char>* bytes, BitmapHeader* h) {
+    std::ifstream in(std::string(PB_BINARY_DIR "/data_stage/_gen/") + name + ".bmp", std::ios::binary);
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes->size(), sizeof(BitmapHeader)) << "build the target demo_data";
+    std::memcpy(h, bytes->data(), sizeof *h);
+    ASSERT_EQ(bytes->size(), sizeof *h + size_t(h->pitch) * h->height);
+}
+
 // The grid places a corner badge at its picture's whole size (106 x 110) on the top right corner
 // of a table's tile, over the logo and its title: only a small ribbon in the corner may be drawn.
 TEST(DemoPicturesTest, TheCornerBadgesLeaveTheTitleOnTheLogoBelowThemUncovered) {
     constexpr uint32_t kCorner = 48;
     for (const char* name : {"badge_new", "badge_special"}) {
         SCOPED_TRACE(name);
-        std::ifstream in(std::string(PB_BINARY_DIR "/data_stage/_gen/") + name + ".bmp", std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_GE(bytes.size(), sizeof(BitmapHeader)) << "build the target demo_data";
+        std::vector<char> bytes;
         BitmapHeader h;
-        std::memcpy(&h, bytes.data(), sizeof h);
-        ASSERT_EQ(bytes.size(), sizeof h + size_t(h.pitch) * h.height);
+        ASSERT_NO_FATAL_FAILURE(ReadPicture(name, &bytes, &h));
         size_t drawn = 0, outside = 0;
         for (uint32_t y = 0; y < h.height; ++y)
             for (uint32_t x = 0; x < h.width; ++x) {
@@ -43,12 +50,9 @@ TEST(DemoPicturesTest, TheCornerBadgesLeaveTheTitleOnTheLogoBelowThemUncovered) 
 TEST(DemoPicturesTest, TheConsoleMenusArrowsPointTheWayTheyTurnTheRow) {
     for (const auto& [name, left] : {std::pair{"gui_arrow_left", true}, {"gui_arrow_right", false}}) {
         SCOPED_TRACE(name);
-        std::ifstream in(std::string(PB_BINARY_DIR "/data_stage/_gen/") + name + ".bmp", std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_GE(bytes.size(), sizeof(BitmapHeader)) << "build the target demo_data";
+        std::vector<char> bytes;
         BitmapHeader h;
-        std::memcpy(&h, bytes.data(), sizeof h);
-        ASSERT_EQ(bytes.size(), sizeof h + size_t(h.pitch) * h.height);
+        ASSERT_NO_FATAL_FAILURE(ReadPicture(name, &bytes, &h));
         // The arrow's pale pixels (over the button's gradient and inside its gold frame) in each
         // column: the tip's column has the fewest, the base's the most.
         std::vector<int> drawn(h.width, 0);
