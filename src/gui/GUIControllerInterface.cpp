@@ -240,7 +240,9 @@ int GUIControllerInterface::SelectAcross(int side) {
     bool bestInLine = false;
     for (size_t c = 0; c < mChildren.size(); ++c) {
         GUIControlBase* child = mChildren[c];
-        if (column[c] || !child->mActive || !AsButton(child)) continue;
+        // A button in line beside the selected one is the next column's, even where a button that
+        // spans both (a Back under them) links them into one.
+        if ((column[c] && !inLine(child)) || !child->mActive || !AsButton(child)) continue;
         const float offset = across(child) - across(from);
         if (offset * float(side) <= 0.0f) continue;
         const float distance = std::fabs(offset), level = std::fabs(along(child) - along(from));
@@ -305,6 +307,44 @@ bool GUIControllerInterface::SelectBeyondColumn(int side) {
         for (size_t o = 0; o < mChildren.size() && past; ++o)
             past = !theirs[o] || !mChildren[o]->mActive || nearEdge(mChildren[o]) >= columnEnd;
         if (!past) continue;
+        const float level = std::fabs(across(child) - across(from));
+        if (best && !(offset < bestAlong - 0.5f || (offset < bestAlong + 0.5f && level < bestAcross)))
+            continue;
+        best = child;
+        bestAlong = offset;
+        bestAcross = level;
+    }
+    if (!best) return false;
+    SetSelection(best);
+    PlaceGraphics();
+    return true;
+}
+
+bool GUIControllerInterface::SelectInLine(int side) {
+    const int i = IndexOfSelected();
+    const int axis = StepAxis();
+    if (i < 0 || axis == 0) return false;
+    const bool vertical = axis == kStepsVertical;
+    auto along = [&](const GUIControlBase* c) {
+        return (vertical ? c->mTop + c->mBottom : c->mLeft + c->mRight) * 0.5f;
+    };
+    auto across = [&](const GUIControlBase* c) {
+        return (vertical ? c->mLeft + c->mRight : c->mTop + c->mBottom) * 0.5f;
+    };
+    const GUIControlBase* from = mChildren[size_t(i)];
+    auto inLine = [&](const GUIControlBase* c) {
+        return vertical ? c->mLeft < from->mRight && from->mLeft < c->mRight
+                        : c->mTop < from->mBottom && from->mTop < c->mBottom;
+    };
+    // The children's order alone is not the column as drawn: a button that spans two columns (a
+    // Back under both) links them into one, whose order in the file runs down one and then the other.
+    GUIControlBase* best = nullptr;
+    float bestAlong = 0.0f, bestAcross = 0.0f;
+    for (size_t c = 0; c < mChildren.size(); ++c) {
+        GUIControlBase* child = mChildren[c];
+        if (child == from || !child->mActive || !AsButton(child) || !inLine(child)) continue;
+        const float offset = (along(child) - along(from)) * float(side);
+        if (offset < 1.0f) continue;
         const float level = std::fabs(across(child) - across(from));
         if (best && !(offset < bestAlong - 0.5f || (offset < bestAlong + 0.5f && level < bestAcross)))
             continue;
@@ -411,9 +451,9 @@ int GUIControllerInterface::Update() {
 
 void GUIControllerInterface::Move(uint32_t keys, uint32_t steps, uint32_t across) {
     if (keys & uint32_t(uint16_t(mDecButton))) {
-        if (!SelectBeyondColumn(-1)) SelectPrevious();
+        if (!SelectInLine(-1) && !SelectBeyondColumn(-1)) SelectPrevious();
     } else if (keys & uint32_t(uint16_t(mIncButton))) {
-        if (!SelectBeyondColumn(1)) SelectNext();
+        if (!SelectInLine(1) && !SelectBeyondColumn(1)) SelectNext();
     } else if (keys & across & ~steps) {
         SelectAcross(keys & (BUTTON_LEFT | BUTTON_UP) ? -1 : 1);
     }

@@ -96,6 +96,10 @@ private:
     // further that way whose whole column lies past the end of this one (a Back set apart below
     // the columns), before any wrap; false when the column goes on or there is no such button.
     bool SelectBeyondColumn(int side);
+    // A step to the nearest active button drawn further that way in line with the selected one
+    // (their extents across the steps overlap), as the player reads the column; false when there
+    // is none, and the step goes on past the column's end or by the order of the children.
+    bool SelectInLine(int side);
     // The graphics follow the selected button.
     void PlaceGraphics();
     // The selected child's label position plus the offsets; false without a label.

@@ -229,6 +229,36 @@ TEST_F(GUIControllerInterfaceTest, AStepPastTheEndOfAColumnGoesOnToAButtonSetApa
     }
 }
 
+// Two columns of two buttons and, under them, a wide Back that reaches under both (a table's
+// options): the steps go down and up the column as drawn, to the Back and from it to the nearest
+// button over it in line, not along the children's order from one column into the other; the
+// directions across go to the button in line in the other column.
+TEST_F(GUIControllerInterfaceTest, AButtonUnderTwoColumnsLeavesTheArrowsToTheColumnsAsDrawn) {
+    const float places[5][4] = {
+        {0, 0, 100, 50}, {0, 100, 100, 50}, {300, 0, 100, 50}, {300, 100, 100, 50}, {50, 300, 270, 50}};
+    struct Case {
+        int start;
+        uint32_t key;
+        int expected;
+    } cases[] = {
+        {1, BUTTON_DOWN, 4},  // the left column's end: the Back, not the right column's top
+        {4, BUTTON_UP, 1},    // the nearest in line over the Back
+        {0, BUTTON_RIGHT, 2}, // the button beside it, though the Back links the columns
+        {3, BUTTON_DOWN, 4},  {0, BUTTON_DOWN, 1}, {3, BUTTON_UP, 2}, {3, BUTTON_LEFT, 1},
+    };
+    for (const Case& c : cases) {
+        GUIControllerInterface::ControlList list;
+        for (const auto& p : places)
+            list.push_back(new GUIButtonGeneric(p[0], p[1], p[2], p[3], 0, -1, "", 1, nullptr));
+        GUIControllerInterface ui(0, 0, 0, 0, list, 0, nullptr);
+        ui.SetSelection(ui.GetChild(c.start));
+        SGUIEvent e = Released(c.key);
+        ui.HandleInput(&e);
+        EXPECT_EQ(ui.mSelected, ui.GetChild(c.expected))
+            << "start " << c.start << " key " << std::hex << c.key;
+    }
+}
+
 // A column of five buttons 100 apart whose second and fourth are hidden: the buttons after each
 // hidden one move up by its pitch, and a slider a button carries moves with it; a hidden button
 // keeps its place. Shown again, the buttons go back to their places.

@@ -1202,8 +1202,10 @@ uint16_t ArrowBit(int scancode) {
 // are drawn (a column of the file that runs on into the next one, left and right that find no
 // column beside): not yet mended, so the walk does not hold them to the drawn layout.
 constexpr int kArrowsInFileOrder[] = {
-    MENU_TYPE_TABLE_SELECT,    MENU_TYPE_SCREEN_SETUP,    MENU_TYPE_SOUND,
-    MENU_TYPE_HOST_TOURNAMENT, MENU_TYPE_TOURNAMENT_LIST, MENU_TYPE_HELP_AND_OPTIONS,
+    MENU_TYPE_TABLE_SELECT,
+    MENU_TYPE_SOUND,
+    MENU_TYPE_HOST_TOURNAMENT,
+    MENU_TYPE_TOURNAMENT_LIST,
 };
 
 TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
