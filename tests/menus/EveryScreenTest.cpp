@@ -1203,9 +1203,6 @@ uint16_t ArrowBit(int scancode) {
 // column beside): not yet mended, so the walk does not hold them to the drawn layout.
 constexpr int kArrowsInFileOrder[] = {
     MENU_TYPE_TABLE_SELECT,
-    MENU_TYPE_SOUND,
-    MENU_TYPE_HOST_TOURNAMENT,
-    MENU_TYPE_TOURNAMENT_LIST,
 };
 
 TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
