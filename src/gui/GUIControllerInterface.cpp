@@ -22,6 +22,14 @@ GUIButtonBase* AsButton(GUIControlBase* control) {
     return control && control->mType == kGUIButton ? static_cast<GUIButtonBase*>(control) : nullptr;
 }
 
+// A child's centre along the steps (down a column when they are vertical) and across them.
+float CentreAlong(const GUIControlBase* c, bool vertical) {
+    return (vertical ? c->mTop + c->mBottom : c->mLeft + c->mRight) * 0.5f;
+}
+float CentreAcross(const GUIControlBase* c, bool vertical) {
+    return (vertical ? c->mLeft + c->mRight : c->mTop + c->mBottom) * 0.5f;
+}
+
 } // namespace
 
 GUIControllerInterface::GUIControllerInterface(int)
@@ -222,13 +230,8 @@ int GUIControllerInterface::SelectAcross(int side) {
     if (i < 0 || axis == 0) return 1;
     const std::vector<bool> column = SelectedColumn();
     const bool vertical = axis == kStepsVertical;
-    // A child's centre across the steps and along them.
-    auto across = [&](const GUIControlBase* c) {
-        return (vertical ? c->mLeft + c->mRight : c->mTop + c->mBottom) * 0.5f;
-    };
-    auto along = [&](const GUIControlBase* c) {
-        return (vertical ? c->mTop + c->mBottom : c->mLeft + c->mRight) * 0.5f;
-    };
+    auto across = [&](const GUIControlBase* c) { return CentreAcross(c, vertical); };
+    auto along = [&](const GUIControlBase* c) { return CentreAlong(c, vertical); };
     const GUIControlBase* from = mChildren[size_t(i)];
     // Whether the child stands in line with the selected one: their extents along the steps overlap.
     auto inLine = [&](const GUIControlBase* c) {
@@ -272,12 +275,8 @@ bool GUIControllerInterface::SelectBeyondColumn(int side) {
     if (i < 0 || axis == 0) return false;
     const std::vector<bool> column = SelectedColumn();
     const bool vertical = axis == kStepsVertical;
-    auto along = [&](const GUIControlBase* c) {
-        return (vertical ? c->mTop + c->mBottom : c->mLeft + c->mRight) * 0.5f;
-    };
-    auto across = [&](const GUIControlBase* c) {
-        return (vertical ? c->mLeft + c->mRight : c->mTop + c->mBottom) * 0.5f;
-    };
+    auto along = [&](const GUIControlBase* c) { return CentreAlong(c, vertical); };
+    auto across = [&](const GUIControlBase* c) { return CentreAcross(c, vertical); };
     // The near and far edges of a child along the steps, on the side.
     auto nearEdge = [&](const GUIControlBase* c) {
         return side > 0 ? (vertical ? c->mTop : c->mLeft) : -(vertical ? c->mBottom : c->mRight);
@@ -325,12 +324,8 @@ bool GUIControllerInterface::SelectInLine(int side) {
     const int axis = StepAxis();
     if (i < 0 || axis == 0) return false;
     const bool vertical = axis == kStepsVertical;
-    auto along = [&](const GUIControlBase* c) {
-        return (vertical ? c->mTop + c->mBottom : c->mLeft + c->mRight) * 0.5f;
-    };
-    auto across = [&](const GUIControlBase* c) {
-        return (vertical ? c->mLeft + c->mRight : c->mTop + c->mBottom) * 0.5f;
-    };
+    auto along = [&](const GUIControlBase* c) { return CentreAlong(c, vertical); };
+    auto across = [&](const GUIControlBase* c) { return CentreAcross(c, vertical); };
     const GUIControlBase* from = mChildren[size_t(i)];
     auto inLine = [&](const GUIControlBase* c) {
         return vertical ? c->mLeft < from->mRight && from->mLeft < c->mRight
