@@ -361,7 +361,13 @@ TEST(OnlineService, AccountsCannotBeFoundOrLockedAndTheResetLinkEndsAWait) {
     fastestUnknown = std::min(fastestUnknown, timed("nobody%40x.org", &again));
     fastestWrong = std::min(fastestWrong, timed("kim%40x.org", &again));
     EXPECT_EQ(again, "refused\nbad_password\n1\n");
-    EXPECT_EQ(Login(service, "kim%40x.org", "wrong"), "refused\ntoo_many_tries\n30\n") << "the third";
+    // The third: a wait of 30 seconds, answered with the seconds it still holds (a second may have
+    // gone by between its start and the answer).
+    const std::string third = Login(service, "kim%40x.org", "wrong");
+    const std::string waits = "refused\ntoo_many_tries\n";
+    ASSERT_EQ(third.rfind(waits, 0), 0u) << third;
+    const int held = std::atoi(third.c_str() + waits.size());
+    EXPECT_TRUE(held == 29 || held == 30) << third;
     // The slow hash runs for both (the lookup alone is a few milliseconds).
     EXPECT_GT(fastestUnknown * 10, fastestWrong * 3);
     // The first refusal of each kind in a minute is logged with the account and the source.
