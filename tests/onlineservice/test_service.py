@@ -302,6 +302,12 @@ class Throttle(unittest.TestCase):
             SERVICE.control("/control/clock?freeze=0")
         self.assertIn("past its share of the service", SERVICE.log())
 
+    def test_a_wait_is_told_in_whole_seconds_never_short_of_it(self):
+        """A refused client is told a wait it can take at its word: a wait a little over nine
+        seconds (the rest of a second that the clock was in when the wait began) is told as ten."""
+        self.assertEqual([app.wait_seconds(s) for s in (0.0, 0.2, 1.0, 9.0005, 9.5, 10.0, 29.0003)],
+                         [1, 1, 1, 10, 10, 10, 30])
+
     def test_a_strangers_login_waits_for_a_hash_without_a_place_nor_the_slot_kept_for_known_installs(self):
         """Every hash slot but the one kept for installs proven for their accounts is taken: strangers'
         logins wait for one without holding a working place, are told by their deadline that the
@@ -346,9 +352,11 @@ class Throttle(unittest.TestCase):
         for kind, subject, allowed in app.Accounts.counted("127.0.23.1", 1031, "jo@x.org"):
             SERVICE.sql("DELETE FROM Service.login_limits")
             # Touched now, as a login taking its try leaves it: the service now and then sweeps the
-            # counts left alone for a day.
+            # counts left alone for a day. Now is the service's clock, which the tests before this
+            # one moved on by days: the database's would be a day old to it.
+            now = int(SERVICE.control("/control/clock").split("\n")[1])
             SERVICE.sql("INSERT INTO Service.login_limits (kind, subject, checked, allowed, touched) VALUES ('%s', "
-                        "'%s', %d, %d, UNIX_TIMESTAMP())" % (kind, subject, allowed, allowed))
+                        "'%s', %d, %d, %d)" % (kind, subject, allowed, allowed, now))
             self.assertRegex(SERVICE.login("jo@x.org", "jo's secret", source="127.0.23.1"), r"\Arefused\nbusy\n\d+\n",
                              kind)
 

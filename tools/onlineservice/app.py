@@ -91,6 +91,7 @@ import hmac
 import html
 import ipaddress
 import json
+import math
 import os
 import queue
 import random
@@ -205,6 +206,12 @@ DECIMAL = re.compile(r"-?[0-9]{1,19}\Z")
 # its counts are all being checked at the time: the service is busy, and the seconds after which to
 # try again (BUSY_SECONDS for the tries).
 BUSY, BUSY_SECONDS = "refused\nbusy\n%d\n", 2
+
+
+def wait_seconds(seconds):
+    """The whole seconds a refused client is told to wait: never fewer than the wait still holds
+    (9.0005 seconds are told as 10: a client that tries again after 9 would be refused again)."""
+    return max(1, math.ceil(seconds))
 
 
 def decimal(text):
@@ -2025,7 +2032,7 @@ class Request:
     def answer_busy(self, seconds):
         """The answer of a request that is not worked on, in the words of its kind: a login's wait,
         a page that says so, or the game's TOO_MANY."""
-        seconds = max(1, int(seconds + 0.999))
+        seconds = wait_seconds(seconds)
         if self.path == "/login/session.php":
             return self.reply(BUSY % seconds)
         if self.path in ("/login/register.php", "/login/resetPassword.php"):
@@ -2082,7 +2089,7 @@ class Request:
         counted here for the log). False."""
         self.failed = True
         self.service.past_share.count(source_key(self.source), "login: too_many_tries")
-        self.reply("refused\ntoo_many_tries\n%d\n" % max(1, int(seconds + 0.999)))
+        self.reply("refused\ntoo_many_tries\n%d\n" % wait_seconds(seconds))
         return False
 
     def refused_login(self, answer):
