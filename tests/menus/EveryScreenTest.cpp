@@ -15,7 +15,8 @@
 // - Alt+Enter only switches between full screen and a window (taken whole: no Enter reaches the
 //   screen), and the window comes back at its place and size exactly;
 // - Alt+F4 (no window manager here), Esc and the flipper keys change nothing of the menus;
-// - a slider steps by the arrows along it only from its row, and keeps the focus there;
+// - a slider steps by the arrows along it only from its row, one step as on every other screen,
+//   and keeps the focus there;
 // - a check box shows its row's value, a label that reads On or Off reads the other after Enter,
 //   and the box changes with it;
 // - it is drawn as finished: what looks like a button is one the keys reach, a column shows no
@@ -82,6 +83,9 @@ constexpr RSID kPanelPicture = 8412; // GUI_PANEL, the translucent panel of the 
 // The grid's highlight frames: the focus's and the chosen table's (GRID_FRAME_HOVER and _PRESS).
 constexpr RSID kGridHoverPicture = 8417, kGridChosenPicture = 8421;
 constexpr int kQuitCode = -2;        // a click that ends the program
+// A press of an arrow moves a slider one step of this many per cent, the same on every screen:
+// the brightness crosses its range in as many presses as a volume does.
+constexpr float kSliderStep = 5.0f;
 
 // Where a walk starts: the main menu, a table's menu, the pause menu in play, the name entry at
 // the end of a game.
@@ -939,8 +943,8 @@ protected:
         return row;
     }
 
-    // A slider steps by the arrows along it while the keys' focus stands on its row, and the focus
-    // stays there; the arrows on any other button step no slider.
+    // A slider steps by the arrows along it, one step a press, while the keys' focus stands on its
+    // row, and the focus stays there; the arrows on any other button step no slider.
     void ExpectSlidersStepForTheirRowsOnly(int screen, const Route& route, const FocusMap& keys) {
         ASSERT_TRUE(Reach(route));
         std::vector<GUISlider*> sliders;
@@ -986,9 +990,9 @@ protected:
                         continue;
                     }
                     const bool up = arrow == SDL_SCANCODE_RIGHT || arrow == SDL_SCANCODE_DOWN;
-                    if (up ? was->second < 100.0f : was->second > 0.0f)
-                        EXPECT_NE(value, was->second) << key << " on " << keys.labels.at(id)
-                                                      << " did not move its row's slider " << name;
+                    const float step = std::clamp(was->second + (up ? kSliderStep : -kSliderStep), 0.0f, 100.0f);
+                    EXPECT_EQ(value, step) << key << " on " << keys.labels.at(id) << " moved its row's slider "
+                                           << name << " from " << was->second << " to " << value;
                     EXPECT_EQ(FocusId(), id) << key << " along " << name << " took the focus off its row";
                 }
             }
