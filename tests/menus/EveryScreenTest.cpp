@@ -1198,13 +1198,6 @@ uint16_t ArrowBit(int scancode) {
            : scancode == SDL_SCANCODE_LEFT ? BUTTON_LEFT
                                            : BUTTON_RIGHT;
 }
-// The screens whose arrows still take their buttons in the order of the screen's file, not as they
-// are drawn (a column of the file that runs on into the next one, left and right that find no
-// column beside): not yet mended, so the walk does not hold them to the drawn layout.
-constexpr int kArrowsInFileOrder[] = {
-    MENU_TYPE_TABLE_SELECT,
-};
-
 TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
     ScreenMap map;
     for (From s : {kMainMenu, kTableMenu, kPause, kNameEntry}) {
@@ -1369,10 +1362,11 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         // The arrows follow the drawn layout: where buttons are drawn on the arrow's side in line
         // with the focus (across the arrow, their extents overlap), the arrow takes the focus to the
         // nearest of them. (An arrow that is a button's own key presses that button instead.)
-        if (!std::count(std::begin(kArrowsInFileOrder), std::end(kArrowsInFileOrder), screen)) {
+        {
             GUIUserInterface* ui = Menus()->mCurrentUI;
             std::vector<GUIButtonBase*> buttons;
             Buttons(ui, &buttons);
+            const std::vector<GUIButtonBase*> places = buttons; // with a grid's tiles
             // (The places the focus stops at count, whether they do something or not.)
             std::erase_if(buttons, [&](GUIButtonBase* b) {
                 return IsGridTile(b) || !(Acts(b) || keys.moves.count(Identity(ui, b)));
@@ -1447,8 +1441,9 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
                             past = past && (side > 0 ? o->mTop >= end : o->mBottom <= end);
                         if (past) apart = Identity(ui, b);
                     }
+                    // (A grid's tiles are one place: the arrow went on to the grid drawn that way.)
                     bool further = false;
-                    for (GUIButtonBase* b : buttons)
+                    for (GUIButtonBase* b : places)
                         further = further || (Identity(ui, b) == to && (along(b) - along(f)) * side >= 1.0f);
                     if (!apart.empty() && !further)
                         ADD_FAILURE() << SDL_GetScancodeName(SDL_Scancode(arrow)) << " on " << Label(f)
