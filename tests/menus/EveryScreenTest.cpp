@@ -1450,6 +1450,41 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
                                       << ", the end of its column, took the focus to "
                                       << (to.empty() ? std::string("no button") : keys.labels[to])
                                       << ", not on to a button drawn further that way (" << apart << ")";
+                    // Past the last button drawn that way, the arrow wraps round to the first, where
+                    // the other arrow's steps end, pressed on and on; or stays where the menu does
+                    // not wrap. The same on every screen.
+                    auto* menu = f->mParent && f->mParent->mType == kGUIControllerInterface
+                                     ? static_cast<GUIControllerInterface*>(f->mParent)
+                                     : nullptr;
+                    constexpr uint16_t kUpDown = BUTTON_UP | BUTTON_DOWN;
+                    if (!apart.empty() || !menu || !((uint16_t(menu->mIncButton) | uint16_t(menu->mDecButton)) & kUpDown))
+                        continue;
+                    const int back = arrow == SDL_SCANCODE_UP ? SDL_SCANCODE_DOWN : SDL_SCANCODE_UP;
+                    auto byId = [&](const std::string& id) -> GUIButtonBase* {
+                        for (GUIButtonBase* b : buttons)
+                            if (Identity(ui, b) == id && b->mParent == menu) return b;
+                        return nullptr;
+                    };
+                    std::string last = from;
+                    bool known = true;
+                    for (std::set<std::string> passed{from};;) {
+                        const auto step = keys.moves[last].find(back);
+                        if (step == keys.moves[last].end() || !keys.Sure(last, back)) {
+                            known = false;
+                            break;
+                        }
+                        GUIButtonBase* at = byId(last);
+                        GUIButtonBase* next = byId(step->second);
+                        if (!next || passed.count(step->second) || (along(next) - along(at)) * side > -1.0f) break;
+                        passed.insert(last = step->second);
+                    }
+                    const std::string wrapTo = menu->mWrapControls ? last : from;
+                    if (known && to != wrapTo)
+                        ADD_FAILURE() << SDL_GetScancodeName(SDL_Scancode(arrow)) << " on " << Label(f)
+                                      << ", the last button that way, took the focus to "
+                                      << (to.empty() ? std::string("no button") : keys.labels[to]) << ", not "
+                                      << (menu->mWrapControls ? "round to " : "staying on ")
+                                      << keys.labels[wrapTo];
                 }
             }
         }
