@@ -269,11 +269,10 @@ int GUIControllerInterface::SelectAcross(int side) {
     return 1;
 }
 
-bool GUIControllerInterface::SelectBeyondColumn(int side) {
-    const int i = IndexOfSelected();
+int GUIControllerInterface::FindBeyondColumn(int i, int side) const {
     const int axis = StepAxis();
-    if (i < 0 || axis == 0) return false;
-    const std::vector<bool> column = SelectedColumn();
+    if (i < 0 || axis == 0) return -1;
+    const std::vector<bool> column = ColumnOf(i);
     const bool vertical = axis == kStepsVertical;
     auto along = [&](const GUIControlBase* c) { return CentreAlong(c, vertical); };
     auto across = [&](const GUIControlBase* c) { return CentreAcross(c, vertical); };
@@ -289,12 +288,12 @@ bool GUIControllerInterface::SelectBeyondColumn(int side) {
     for (size_t c = 0; c < mChildren.size(); ++c) {
         GUIControlBase* child = mChildren[c];
         if (!column[c] || !child->mActive || !AsButton(child)) continue;
-        if ((along(child) - along(from)) * float(side) >= 1.0f) return false; // the column goes on
+        if ((along(child) - along(from)) * float(side) >= 1.0f) return -1; // the column goes on
         columnEnd = std::max(columnEnd, farEdge(child));
     }
     // The nearest active button drawn further that way whose whole column lies past this one's
     // end: a row below the columns, not a column beside this one that runs on further.
-    GUIControlBase* best = nullptr;
+    int best = -1;
     float bestAlong = 0.0f, bestAcross = 0.0f;
     for (size_t c = 0; c < mChildren.size(); ++c) {
         GUIControlBase* child = mChildren[c];
@@ -307,22 +306,18 @@ bool GUIControllerInterface::SelectBeyondColumn(int side) {
             past = !theirs[o] || !mChildren[o]->mActive || nearEdge(mChildren[o]) >= columnEnd;
         if (!past) continue;
         const float level = std::fabs(across(child) - across(from));
-        if (best && !(offset < bestAlong - 0.5f || (offset < bestAlong + 0.5f && level < bestAcross)))
+        if (best >= 0 && !(offset < bestAlong - 0.5f || (offset < bestAlong + 0.5f && level < bestAcross)))
             continue;
-        best = child;
+        best = int(c);
         bestAlong = offset;
         bestAcross = level;
     }
-    if (!best) return false;
-    SetSelection(best);
-    PlaceGraphics();
-    return true;
+    return best;
 }
 
-bool GUIControllerInterface::SelectInLine(int side) {
-    const int i = IndexOfSelected();
+int GUIControllerInterface::FindInLine(int i, int side) const {
     const int axis = StepAxis();
-    if (i < 0 || axis == 0) return false;
+    if (i < 0 || axis == 0) return -1;
     const bool vertical = axis == kStepsVertical;
     auto along = [&](const GUIControlBase* c) { return CentreAlong(c, vertical); };
     auto across = [&](const GUIControlBase* c) { return CentreAcross(c, vertical); };
@@ -333,7 +328,7 @@ bool GUIControllerInterface::SelectInLine(int side) {
     };
     // The children's order alone is not the column as drawn: a button that spans two columns (a
     // Back under both) links them into one, whose order in the file runs down one and then the other.
-    GUIControlBase* best = nullptr;
+    int best = -1;
     float bestAlong = 0.0f, bestAcross = 0.0f;
     for (size_t c = 0; c < mChildren.size(); ++c) {
         GUIControlBase* child = mChildren[c];
@@ -341,16 +336,48 @@ bool GUIControllerInterface::SelectInLine(int side) {
         const float offset = (along(child) - along(from)) * float(side);
         if (offset < 1.0f) continue;
         const float level = std::fabs(across(child) - across(from));
-        if (best && !(offset < bestAlong - 0.5f || (offset < bestAlong + 0.5f && level < bestAcross)))
+        if (best >= 0 && !(offset < bestAlong - 0.5f || (offset < bestAlong + 0.5f && level < bestAcross)))
             continue;
-        best = child;
+        best = int(c);
         bestAlong = offset;
         bestAcross = level;
     }
-    if (!best) return false;
-    SetSelection(best);
+    return best;
+}
+
+int GUIControllerInterface::StepFrom(int i, int side) const {
+    const int next = FindInLine(i, side);
+    return next >= 0 ? next : FindBeyondColumn(i, side);
+}
+
+int GUIControllerInterface::WrapFrom(int i, int side) const {
+    // Where the steps the other way end, pressed on and on from here.
+    std::vector<bool> passed(mChildren.size(), false);
+    for (int at = i;;) {
+        passed[size_t(at)] = true;
+        const int next = StepFrom(at, -side);
+        if (next < 0 || passed[size_t(next)]) return at;
+        at = next;
+    }
+}
+
+void GUIControllerInterface::Step(int side) {
+    const int i = IndexOfSelected();
+    if (i < 0 || StepAxis() == 0) {
+        if (side > 0)
+            SelectNext();
+        else
+            SelectPrevious();
+        return;
+    }
+    // Past the last button drawn that way a wrap goes round to the first, where the steps the
+    // other way end, as on every screen; without a wrap the selection stays. (By the children's
+    // order a wrap stopped at a Back set apart below the columns, or went on from it into the
+    // column it overlaps.)
+    int to = StepFrom(i, side);
+    if (to < 0 && mWrapControls) to = WrapFrom(i, side);
+    if (to >= 0 && to != i) SetSelection(mChildren[size_t(to)]);
     PlaceGraphics();
-    return true;
 }
 
 int GUIControllerInterface::SelectNext() {
@@ -446,9 +473,9 @@ int GUIControllerInterface::Update() {
 
 void GUIControllerInterface::Move(uint32_t keys, uint32_t steps, uint32_t across) {
     if (keys & uint32_t(uint16_t(mDecButton))) {
-        if (!SelectInLine(-1) && !SelectBeyondColumn(-1)) SelectPrevious();
+        Step(-1);
     } else if (keys & uint32_t(uint16_t(mIncButton))) {
-        if (!SelectInLine(1) && !SelectBeyondColumn(1)) SelectNext();
+        Step(1);
     } else if (keys & across & ~steps) {
         SelectAcross(keys & (BUTTON_LEFT | BUTTON_UP) ? -1 : 1);
     }

@@ -91,15 +91,22 @@ private:
     std::vector<bool> SelectedColumn() const;
     // The same for the child at the index.
     std::vector<bool> ColumnOf(int index) const;
-    // A step past the end of the selected column (no active button of the column drawn further
-    // that way, side -1 toward the smaller coordinate) goes on to the nearest active button drawn
-    // further that way whose whole column lies past the end of this one (a Back set apart below
-    // the columns), before any wrap; false when the column goes on or there is no such button.
-    bool SelectBeyondColumn(int side);
-    // A step to the nearest active button drawn further that way in line with the selected one
-    // (their extents across the steps overlap), as the player reads the column; false when there
-    // is none, and the step goes on past the column's end or by the order of the children.
-    bool SelectInLine(int side);
+    // A step of the selection by the step keys (side -1 toward the smaller coordinate), as the
+    // buttons are drawn; by the order of the children when the steps are not directions.
+    void Step(int side);
+    // Where a step from the child at index i goes without a wrap: in line, else past the column's
+    // end; -1 when no active button is drawn further that way.
+    int StepFrom(int i, int side) const;
+    // Where a wrap from the child at index i goes: the end of the steps the other way.
+    int WrapFrom(int i, int side) const;
+    // A step past the end of the child's column (no active button of the column drawn further
+    // that way) goes on to the nearest active button drawn further that way whose whole column
+    // lies past the end of this one (a Back set apart below the columns), before any wrap; -1
+    // when the column goes on or there is no such button.
+    int FindBeyondColumn(int i, int side) const;
+    // The nearest active button drawn further that way in line with the child (their extents
+    // across the steps overlap), as the player reads the column; -1 when there is none.
+    int FindInLine(int i, int side) const;
     // The graphics follow the selected button.
     void PlaceGraphics();
     // The selected child's label position plus the offsets; false without a label.

@@ -195,9 +195,10 @@ TEST_F(GUIControllerInterfaceTest, TheArrowsAlongAFocusedRowsSliderStepItAndNoOt
 
 // A column of three buttons with a narrow one beside each of the first two (a value's arrows),
 // and a Back set apart under them all, at the left: a step past the end of a column goes on to
-// the Back, and a step from the Back to the nearest button over it; a column beside another that
-// runs on further still wraps in itself (the two-column case above), and so does a step with
-// nothing past the column's end.
+// the Back, and a step from the Back to the nearest button over it; past the last button that
+// way a wrap goes round to where the steps the other way end (from the Back to the column's top,
+// from the top to the Back), and a column beside another that runs on further wraps in itself
+// (the two-column case above).
 TEST_F(GUIControllerInterfaceTest, AStepPastTheEndOfAColumnGoesOnToAButtonSetApartBeyondIt) {
     const float places[6][4] = {{200, 0, 400, 50}, {200, 100, 400, 50}, {200, 200, 400, 50},
                                 {620, 0, 60, 50},  {620, 100, 60, 50},  {0, 400, 150, 50}};
@@ -210,8 +211,8 @@ TEST_F(GUIControllerInterfaceTest, AStepPastTheEndOfAColumnGoesOnToAButtonSetApa
         {2, BUTTON_DOWN, 5, -1}, // the column's end: on to the Back
         {4, BUTTON_DOWN, 5, -1}, // from the narrow column too
         {5, BUTTON_UP, 2, -1},   // the nearest over it
-        {5, BUTTON_DOWN, 5, -1}, // nothing under the Back: it stays
-        {0, BUTTON_UP, 2, -1},   // nothing over the column: it wraps
+        {5, BUTTON_DOWN, 0, -1}, // nothing under the Back: round to the first
+        {0, BUTTON_UP, 5, -1},   // nothing over the column: round to the last, the Back
         {1, BUTTON_DOWN, 2, -1}, // the column goes on
         {2, BUTTON_DOWN, 0, 5},  // an inactive Back: the column wraps
     };

@@ -318,7 +318,8 @@ TEST_F(NavigationTest, CandidatesMustLieBeyondTheEdgeAndOverlapTheSpan) {
 
 // A category of the table grid reaches far below the grid's rectangle (its rows scroll in it): a
 // direction out of its side finds the screens beside the part the grid shows, not a screen beside
-// the hidden rows whose edge lies further out (the sort buttons below the grid, for Left).
+// the hidden rows whose edge lies further out (the sort buttons below the grid, for Left); and a
+// direction into the grid from beside the hidden rows does not find them.
 TEST_F(NavigationTest, AGroupsScreenLooksOnlyBesideThePartTheGroupShows) {
     // Below the grid, reaching further left than its rows; and beside the grid's shown part.
     Make({{100, 400, 400, 500}, {0, 100, 150, 200}});
@@ -330,6 +331,12 @@ TEST_F(NavigationTest, AGroupsScreenLooksOnlyBesideThePartTheGroupShows) {
     gFocusedComponentScreen = nullptr;
     EXPECT_EQ(rows->NavigateFrom(2, nullptr), 1);
     EXPECT_EQ(gFocusedComponentScreen, nullptr);
+    // And the other way: from a screen beside the hidden rows (Back, right of the sort buttons),
+    // Left leads to the screen beside it, not into the rows.
+    Make({{100, 400, 400, 500}, {450, 400, 600, 500}});
+    AddGroupedScreen(GUIRect{200, 400, 0, 300}, GUIRect{220, 400, 0, 2000}, true);
+    EXPECT_EQ(Nested(2)->NavigateFrom(2, nullptr), 0);
+    EXPECT_EQ(gFocusedComponentScreen, Nested(1)) << "Left from beside the hidden rows led into them";
 }
 
 TEST_F(NavigationTest, AScreenOutsideAComponentScreenDoesNotNavigate) {

@@ -1202,13 +1202,6 @@ uint16_t ArrowBit(int scancode) {
            : scancode == SDL_SCANCODE_LEFT ? BUTTON_LEFT
                                            : BUTTON_RIGHT;
 }
-// The screens whose arrows still take their buttons in the order of the screen's file, not as they
-// are drawn (a column of the file that runs on into the next one, left and right that find no
-// column beside): not yet mended, so the walk does not hold them to the drawn layout.
-constexpr int kArrowsInFileOrder[] = {
-    MENU_TYPE_TABLE_SELECT,
-};
-
 TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
     ScreenMap map;
     for (From s : {kMainMenu, kTableMenu, kPause, kNameEntry}) {
@@ -1373,10 +1366,11 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         // The arrows follow the drawn layout: where buttons are drawn on the arrow's side in line
         // with the focus (across the arrow, their extents overlap), the arrow takes the focus to the
         // nearest of them. (An arrow that is a button's own key presses that button instead.)
-        if (!std::count(std::begin(kArrowsInFileOrder), std::end(kArrowsInFileOrder), screen)) {
+        {
             GUIUserInterface* ui = Menus()->mCurrentUI;
             std::vector<GUIButtonBase*> buttons;
             Buttons(ui, &buttons);
+            const std::vector<GUIButtonBase*> places = buttons; // with a grid's tiles
             // (The places the focus stops at count, whether they do something or not.)
             std::erase_if(buttons, [&](GUIButtonBase* b) {
                 return IsGridTile(b) || !(Acts(b) || keys.moves.count(Identity(ui, b)));
@@ -1451,14 +1445,50 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
                             past = past && (side > 0 ? o->mTop >= end : o->mBottom <= end);
                         if (past) apart = Identity(ui, b);
                     }
+                    // (A grid's tiles are one place: the arrow went on to the grid drawn that way.)
                     bool further = false;
-                    for (GUIButtonBase* b : buttons)
+                    for (GUIButtonBase* b : places)
                         further = further || (Identity(ui, b) == to && (along(b) - along(f)) * side >= 1.0f);
                     if (!apart.empty() && !further)
                         ADD_FAILURE() << SDL_GetScancodeName(SDL_Scancode(arrow)) << " on " << Label(f)
                                       << ", the end of its column, took the focus to "
                                       << (to.empty() ? std::string("no button") : keys.labels[to])
                                       << ", not on to a button drawn further that way (" << apart << ")";
+                    // Past the last button drawn that way, the arrow wraps round to the first, where
+                    // the other arrow's steps end, pressed on and on; or stays where the menu does
+                    // not wrap. The same on every screen.
+                    auto* menu = f->mParent && f->mParent->mType == kGUIControllerInterface
+                                     ? static_cast<GUIControllerInterface*>(f->mParent)
+                                     : nullptr;
+                    constexpr uint16_t kUpDown = BUTTON_UP | BUTTON_DOWN;
+                    if (!apart.empty() || !menu || !((uint16_t(menu->mIncButton) | uint16_t(menu->mDecButton)) & kUpDown))
+                        continue;
+                    const int back = arrow == SDL_SCANCODE_UP ? SDL_SCANCODE_DOWN : SDL_SCANCODE_UP;
+                    auto byId = [&](const std::string& id) -> GUIButtonBase* {
+                        for (GUIButtonBase* b : buttons)
+                            if (Identity(ui, b) == id && b->mParent == menu) return b;
+                        return nullptr;
+                    };
+                    std::string last = from;
+                    bool known = true;
+                    for (std::set<std::string> passed{from};;) {
+                        const auto step = keys.moves[last].find(back);
+                        if (step == keys.moves[last].end() || !keys.Sure(last, back)) {
+                            known = false;
+                            break;
+                        }
+                        GUIButtonBase* at = byId(last);
+                        GUIButtonBase* next = byId(step->second);
+                        if (!next || passed.count(step->second) || (along(next) - along(at)) * side > -1.0f) break;
+                        passed.insert(last = step->second);
+                    }
+                    const std::string wrapTo = menu->mWrapControls ? last : from;
+                    if (known && to != wrapTo)
+                        ADD_FAILURE() << SDL_GetScancodeName(SDL_Scancode(arrow)) << " on " << Label(f)
+                                      << ", the last button that way, took the focus to "
+                                      << (to.empty() ? std::string("no button") : keys.labels[to]) << ", not "
+                                      << (menu->mWrapControls ? "round to " : "staying on ")
+                                      << keys.labels[wrapTo];
                 }
             }
         }

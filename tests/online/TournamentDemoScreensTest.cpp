@@ -248,7 +248,8 @@ TEST_F(TournamentDemoScreensTest, EveryScreenAnswersTheArrowsEnterAndTheBackKey)
         {MENU_TYPE_MAIN_MENU, {}, MENU_TYPE_LOGIN, "LoginButtons", "LoginButton1",
          {BUTTON_DOWN, BUTTON_DOWN}, "LoginButton3"},
         {MENU_TYPE_MAIN_MENU, {"TournamentsButton", "HostTournamentButton"}, MENU_TYPE_HOST_TOURNAMENT,
-         "HostTournamentButtons", "TournamentTypeButton", {BUTTON_DOWN, BUTTON_UP, BUTTON_UP}, "BackButton"},
+         "HostTournamentButtons", "TournamentTypeButton", {BUTTON_DOWN, BUTTON_UP, BUTTON_RIGHT, BUTTON_UP},
+         "BackButton"}, // up from the right column's top, round to the Back under it
         {MENU_TYPE_MAIN_MENU, {"TournamentsButton", "HostTournamentButton", "ContinueButton"},
          MENU_TYPE_TOURNAMENT_CREATED, "TournamentCreatedButtons", "PickTablesButton",
          {BUTTON_DOWN, BUTTON_RIGHT}, "BackButton"},
@@ -280,7 +281,8 @@ TEST_F(TournamentDemoScreensTest, EveryScreenAnswersTheArrowsEnterAndTheBackKey)
         {MENU_TYPE_TABLE_MENU, {"TableMenuExtrasBtn"}, MENU_TYPE_EXTRAS, "ExtrasButtons", "FlyerButton",
          {BUTTON_DOWN, BUTTON_UP, BUTTON_UP}, "BackButton"},
         {MENU_TYPE_TABLE_MENU, {"TableMenuMoreBtn", "SubOptionsButton"}, MENU_TYPE_HELP_AND_OPTIONS,
-         "TableOptionsButtons", "FlipperButton", {BUTTON_UP}, "BackButton"},
+         "TableOptionsButtons", "FlipperButton", {BUTTON_DOWN, BUTTON_RIGHT, BUTTON_UP, BUTTON_LEFT},
+         "BackButton"}, // up from the right column's top, round to its end (Keep Brightness), beside the Back
         {MENU_TYPE_MAIN_MENU, {"TournamentsButton", "FindTournamentButton"}, MENU_TYPE_FIND_TOURNAMENT,
          "FindTournamentButtons", "JoinButton", {BUTTON_RIGHT}, "BackButton"},
         // clang-format on

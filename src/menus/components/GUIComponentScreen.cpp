@@ -249,6 +249,18 @@ void GUIComponentScreen_GetEdge(GUIControlBase* c, int direction, float* edge, f
     }
 }
 
+namespace {
+// A span across the direction cut to the part of it the group shows.
+void ClampToGroup(GUIControlBase* group, int direction, float* low, float* high) {
+    if (*low > *high) return;
+    float groupEdge = 0.0f, groupLow = 0.0f, groupHigh = 0.0f;
+    GUIComponentScreen_GetEdge(group, direction, &groupEdge, &groupLow, &groupHigh);
+    if (groupLow > groupHigh) return;
+    *low = std::max(*low, groupLow);
+    *high = std::min(*high, groupHigh);
+}
+} // namespace
+
 int GUIComponentScreen_FindNearestScreen(GUIControlBase* container, int direction, float low, float high,
                                         float edge, float best) {
     int answer = 1;
@@ -266,6 +278,13 @@ int GUIComponentScreen_FindNearestScreen(GUIControlBase* container, int directio
         if (!screen->mSelectionComponent) continue;
         float e = 0.0f, l = 0.0f, h = 0.0f;
         GUIComponentScreen_GetEdge(screen, direction, &e, &l, &h);
+        // A screen of a group lies beside a screen only where the group shows it (as a direction
+        // out of it looks, in NavigateFrom): Left from Back, beside the grid's rows scrolled out of
+        // sight, went into the grid and not to the sort buttons beside it.
+        if (static_cast<GUIComponentScreen*>(container)->mScreenGroup && l <= h) {
+            ClampToGroup(container, direction, &l, &h);
+            if (l > h) continue; // wholly out of sight
+        }
         const float d = (direction == 0 || direction == 2) ? edge - e : e - edge;
         if (d - 0.0001f < 0.0f || low > h || l > high) continue;
         if (d < best) {
@@ -310,14 +329,7 @@ int GUIComponentScreen::NavigateFrom(int direction, GUIControlBase* from) {
     // A screen of a group (a category of the table grid) reaches past the group's rectangle, where
     // its rows are scrolled out of sight: only the span the group shows counts, else a screen
     // beside the hidden rows (the sort buttons below the grid) would be taken for one beside it.
-    if (static_cast<GUIComponentScreen*>(mParent)->mScreenGroup && low <= high) {
-        float groupEdge = 0.0f, groupLow = 0.0f, groupHigh = 0.0f;
-        GUIComponentScreen_GetEdge(mParent, direction, &groupEdge, &groupLow, &groupHigh);
-        if (groupLow <= groupHigh) {
-            low = std::max(low, groupLow);
-            high = std::min(high, groupHigh);
-        }
-    }
+    if (static_cast<GUIComponentScreen*>(mParent)->mScreenGroup) ClampToGroup(mParent, direction, &low, &high);
     GUIControlBase* outermost = this;
     while (outermost->mParent) outermost = outermost->mParent;
     const int found = GUIComponentScreen_FindNearestScreen(outermost, direction, low, high, edge, FLT_MAX);
