@@ -257,6 +257,10 @@ int GuiFontSetScaledStyle(int styleId, float scale) {
     return 1;
 }
 
+void GuiTextHalo(int on) {
+    Font_SetHalo(on);
+}
+
 int GuiFontMeasureLine(const char* text, void* user, GuiInlineCodeHook hook) {
     return Font_MeasureLine(gTextStyleSlot, text ? text : "", user, hook);
 }
@@ -493,6 +497,7 @@ void InstallLayerServices() {
     gui.playSoundResource = PlaySound;
     gui.effectVolume = EffectVolume;
     gui.fontLineHeight = GuiFontLineHeight;
+    gui.textHalo = GuiTextHalo;
     gui.textFillColour = GuiTextFillColour;
     gui.fontMeasureLine = GuiFontMeasureLine;
     gui.fontDrawString = GuiFontDrawString;

@@ -333,7 +333,7 @@ int GUIManager::RenderTestMode() {
     if (at < 0) return 1;
     if (GuiPlatform::DepthTestEnabled()) GuiPlatform::ApplyDepthState(0);
     const int backing = GUITextLabel::sBackingOverScene;
-    GUITextLabel::sBackingOverScene = 1;
+    GUITextLabel::sBackingOverScene = GUITextLabel::kBackingPanel;
     int answer = 1;
     for (int i = at; i < mUICount; ++i)
         if (mUIStack[i]->Render() == 0) answer = 0;

@@ -21,17 +21,22 @@ public:
     static constexpr int kTextSize = 1280; // 1279 characters and the zero
     static constexpr int kMaxAttachedLabels = 3;
     static constexpr int kMaxDisplayLines = 128;
-    // Set while the screens are drawn over a table's playfield: every label that is not a button's
-    // own draws a shaded panel behind each of its lines (dark behind light text, light behind dark
-    // text), so that its text stands out whatever the playfield shows behind it.
+    // How the labels that are not a button's own stand out from what lies behind them, so that
+    // their text reads whatever the playfield shows: kBackingPanel (the test mode's texts) draws
+    // a shaded panel behind each line (dark behind light text, light behind dark text);
+    // kBackingHalo (the screens over a table's playfield) draws light text with a dark halo
+    // around its letters and no panel, dark text still on its light panel; 0 neither.
+    static constexpr int kBackingPanel = 1, kBackingHalo = 2;
     static int sBackingOverScene;
     // Set while a button draws its own label and attached labels: they stand on the button's
-    // picture and take no panel, whether the button made the label from its text or took it from
+    // picture and take neither, whether the button made the label from its text or took it from
     // a label element of its own (which keeps no parent).
     static int sDrawnByItsButton;
     // Draws that panel behind a line of text in the current style whose text spans left to left +
     // width (the panel reaches a little beyond both ends); the style stays current.
     static void DrawBacking(float left, float top, float width, float height);
+    // Whether the current text style's fill colour is dark.
+    static bool DarkText();
 
     // Empty text in the default style, empty rectangle, no parent.
     GUITextLabel();

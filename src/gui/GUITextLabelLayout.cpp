@@ -309,15 +309,17 @@ constexpr int kBackingAlpha = 230;   // of 255: the playfield barely shows throu
 constexpr float kBackingPad = 12.0f; // pixels beside the text
 } // namespace
 
-void GUITextLabel::DrawBacking(float left, float top, float width, float height) {
-    const int style = GuiPlatform::CurrentTextStyle();
+bool GUITextLabel::DarkText() {
     uint8_t fill[3];
     GuiPlatform::TextFillColour(fill);
+    return 0.2126f * float(fill[0]) + 0.7152f * float(fill[1]) + 0.0722f * float(fill[2]) < 110.0f;
+}
+
+void GUITextLabel::DrawBacking(float left, float top, float width, float height) {
+    const int style = GuiPlatform::CurrentTextStyle();
     const uint8_t shade[3] = {8, 10, 28}, light = 232;
-    const bool dark =
-        0.2126f * float(fill[0]) + 0.7152f * float(fill[1]) + 0.0722f * float(fill[2]) >= 110.0f;
     const int alpha = GuiPlatform::DrawAlpha();
-    if (dark)
+    if (!DarkText())
         GuiPlatform::SetFillColour(shade[0], shade[1], shade[2]);
     else
         GuiPlatform::SetFillColour(light, light, light);
@@ -452,8 +454,11 @@ int GUITextLabel::Render() {
     const float step = mLineSpacing != 0.0f ? mLineSpacing : lineHeight;
     int ox = 0, oy = 0;
     GuiPlatform::GetTextOrigin(&ox, &oy);
-    const bool backing =
-        sBackingOverScene && !mBoxed && !sDrawnByItsButton && !(mParent && mParent->mType == kGUIButton);
+    const int standOut = !mBoxed && !sDrawnByItsButton && !(mParent && mParent->mType == kGUIButton)
+                             ? sBackingOverScene
+                             : 0;
+    const bool halo = standOut == kBackingHalo && !DarkText();
+    const bool backing = standOut != 0 && !halo;
     if (mBoxed) {
         DrawBacking(mLeft + kBackingPad + float(ox), mTop + float(oy), w - 2.0f * kBackingPad, h);
         if (mBoxed == kBoxMarked) DrawFocusFrame(mLeft + float(ox), mTop + float(oy), w, h);
@@ -482,6 +487,7 @@ int GUITextLabel::Render() {
         y += step;
     };
 
+    if (halo) GuiPlatform::SetTextHalo(1);
     if (!paged) {
         for (int i = 0; i < drawCount; ++i) drawLine(i);
     } else {
@@ -494,6 +500,7 @@ int GUITextLabel::Render() {
             if (y + lineHeight > mBottom) break;
         }
     }
+    if (halo) GuiPlatform::SetTextHalo(0);
 
     for (GUITextLabel* l : mAttachedLabels)
         if (l) l->Render();

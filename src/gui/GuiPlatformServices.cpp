@@ -88,6 +88,7 @@ void DefaultClearInputFrameState() {
 void DefaultTextFillColour(uint8_t rgb[3]) {
     rgb[0] = rgb[1] = rgb[2] = 255;
 }
+void DefaultTextHalo(int) {}
 int DefaultFontLineHeight() {
     return 0;
 }
@@ -159,6 +160,7 @@ const GuiPlatformHooks kDefaults = {
     DefaultClearInputFrameState,
     DefaultFontLineHeight,
     DefaultTextFillColour,
+    DefaultTextHalo,
     DefaultFontMeasureLine,
     DefaultFontDrawString,
     DefaultCurrentTextStyle,
@@ -209,6 +211,7 @@ void GuiPlatform_SetHooks(const GuiPlatformHooks* hooks) {
     Take(gHooks.clearInputFrameState, hooks->clearInputFrameState);
     Take(gHooks.fontLineHeight, hooks->fontLineHeight);
     Take(gHooks.textFillColour, hooks->textFillColour);
+    Take(gHooks.textHalo, hooks->textHalo);
     Take(gHooks.fontMeasureLine, hooks->fontMeasureLine);
     Take(gHooks.fontDrawString, hooks->fontDrawString);
     Take(gHooks.currentTextStyle, hooks->currentTextStyle);
@@ -323,6 +326,10 @@ int Font_GetLineHeight() {
 
 void TextFillColour(uint8_t rgb[3]) {
     gHooks.textFillColour(rgb);
+}
+
+void SetTextHalo(int on) {
+    gHooks.textHalo(on);
 }
 
 int Font_MeasureLine(const char* text, void* user, GuiInlineCodeHook hook) {

@@ -75,6 +75,9 @@ struct GuiPlatformHooks {
     int (*fontLineHeight)();
     // The fill colour of the current text style. Default: white.
     void (*textFillColour)(uint8_t rgb[3]);
+    // Texts drawn from now on have a dark halo around their glyphs (on) or none (off). Default:
+    // nothing.
+    void (*textHalo)(int on);
     int (*fontMeasureLine)(const char* text, void* user, GuiInlineCodeHook hook);
     int (*fontDrawString)(int x, int y, const char* text, int align, void* user, GuiInlineCodeHook hook);
     // The id of the current text style. Default: the last id given to Font_SetStyle.
@@ -141,6 +144,7 @@ void ClearInputFrameState();
 
 int Font_GetLineHeight();
 void TextFillColour(uint8_t rgb[3]);
+void SetTextHalo(int on);
 int Font_MeasureLine(const char* text, void* user, GuiInlineCodeHook hook);
 int Font_DrawString(int x, int y, const char* text, int align, void* user, GuiInlineCodeHook hook);
 int CurrentTextStyle();

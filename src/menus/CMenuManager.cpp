@@ -101,8 +101,10 @@ CMenuManager::~CMenuManager() {
 
 int CMenuManager::Update() {
     ScreenRestTrace_FrameShown();
-    // The screens over a table's playfield back their text (not the heads-up display of play).
-    GUITextLabel::sBackingOverScene = gCurrentTable && mCurrentState != MENU_TYPE_PLAY_TABLE ? 1 : 0;
+    // The screens over a table's playfield set their text off from it (not the heads-up display
+    // of play).
+    GUITextLabel::sBackingOverScene =
+        gCurrentTable && mCurrentState != MENU_TYPE_PLAY_TABLE ? GUITextLabel::kBackingHalo : 0;
     // 1. The key capture of the custom key bindings.
     if (mKeyCaptureActive) {
         if (KeyBinding_PollCapture() == 1) mKeyCaptureActive = 0;

@@ -6,6 +6,7 @@
 #include "engine/SafeArea.h"
 #include "engine/Str.h"
 #include "platform/DrawRecord.h"
+#include "platform/FrameTiming.h"
 #include "platform/TextureLoader.h"
 
 #include <ft2build.h>
@@ -61,6 +62,8 @@ int32_t gPageIndex = 0; // the global row cursor: page (from the first) and next
 int32_t gNextRowY = 0;
 BitmapHeader* gDirtyPages[kDirtyPageMax];
 int gDirtyCount = 0;
+int gTextHalo = 0;                  // Font_SetHalo
+constexpr float kHaloAlpha = 0.55f; // of each of the halo's eight copies
 
 void* Font_FtAlloc(FT_Memory, long size) {
     return std::malloc(size_t(size));
@@ -232,6 +235,24 @@ int32_t NextCodePoint(const char** p) {
     return kCp1252ToUnicode[uint8_t(*(*p)++)];
 }
 
+// The glyph of the next character of a text in a style, moving the cursor past it and the pen by
+// the kerning after the glyph before it (previous, 0 for none); index takes the glyph's index.
+GlyphInfo* NextKernedGlyph(int32_t slot, FT_Face face, const char** p, FT_UInt previous, FT_UInt* index,
+                           int32_t* penX, int32_t* penY) {
+    const int32_t cp = NextCodePoint(p);
+    *index = FT_Get_Char_Index(face, FT_ULong(cp));
+    if (previous != 0) {
+        FT_Vector k{};
+        if (FT_Get_Kerning(face, previous, *index, FT_KERNING_DEFAULT, &k) == 0) {
+            *penX += int32_t(k.x >> 6);
+            *penY += int32_t(k.y >> 6);
+        }
+    }
+    TextStyle& s = gStyles[slot];
+    GlyphInfo* g = s.glyphs ? s.glyphs->Find(cp) : nullptr;
+    return g ? g : Font_RenderGlyph(slot, cp);
+}
+
 // Walks a text like drawing does (kerning, advances, inline codes) without drawing; stops at the
 // end or at a line feed. Returns the pen x reached.
 int32_t WalkLine(int32_t slot, const char* text, void* user, InlineCodeCallback callback) {
@@ -255,17 +276,8 @@ int32_t WalkLine(int32_t slot, const char* text, void* user, InlineCodeCallback 
                 continue;
             }
         }
-        const int32_t cp = NextCodePoint(&p);
-        const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(cp));
-        if (previous != 0) {
-            FT_Vector k{};
-            if (FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &k) == 0) {
-                penX += int32_t(k.x >> 6);
-                penY += int32_t(k.y >> 6);
-            }
-        }
-        GlyphInfo* g = s.glyphs ? s.glyphs->Find(cp) : nullptr;
-        if (!g) g = Font_RenderGlyph(slot, cp);
+        FT_UInt index = 0;
+        GlyphInfo* g = NextKernedGlyph(slot, face, &p, previous, &index, &penX, &penY);
         if (g && g->page) {
             penX = int32_t(float(penX) + float(g->advance) - s.tracking);
             penY += g->verticalAdvance;
@@ -654,52 +666,65 @@ int Font_DrawString(int32_t slot, int x, int y, const char* text, int32_t align,
         if (s.glyphs && !s.glyphs->Find(cp)) Font_RenderGlyph(slot, cp);
     }
     if (gDirtyCount > 0) Font_FlushQueued();
-    int32_t penX = lineX(text);
-    SetStyleSize(slot);
-    int32_t penY = y;
-    DrawRecord_BeginText(text, slot, s.size);
-    FT_UInt previous = 0;
-    const char* p = text;
-    while (*p) {
-        if (*p == '\n' && p != text) {
-            ++p;
-            penX = lineX(p);
-            SetStyleSize(slot);
-            penY += lineHeight;
-            previous = 0;
-            continue;
-        }
-        if (callback) {
-            const char* at = p;
-            const int32_t value = Font_ParseInlineCode(&at);
-            if (value >= 0) {
-                callback(user, value, &penX, &penY);
-                SetStyleSize(slot); // the callback may draw in another style of this face
-                p = at;
+    // One pass over the text from (x + dx, y + dy). The halo's passes draw the glyphs in the
+    // halo's shade and stop at the first inline code (what the callback draws has no halo).
+    auto pass = [&](int32_t dx, int32_t dy, bool halo) {
+        int32_t penX = lineX(text) + dx;
+        SetStyleSize(slot);
+        int32_t penY = y + dy;
+        FT_UInt previous = 0;
+        const char* p = text;
+        while (*p) {
+            if (*p == '\n' && p != text) {
+                ++p;
+                penX = lineX(p) + dx;
+                SetStyleSize(slot);
+                penY += lineHeight;
+                previous = 0;
                 continue;
             }
-        }
-        const int32_t cp = NextCodePoint(&p);
-        const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(cp));
-        if (previous != 0) {
-            FT_Vector k{};
-            if (FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &k) == 0) {
-                penX += int32_t(k.x >> 6);
-                penY += int32_t(k.y >> 6);
+            if (callback) {
+                const char* at = p;
+                const int32_t value = Font_ParseInlineCode(&at);
+                if (value >= 0) {
+                    if (halo) return;
+                    callback(user, value, &penX, &penY);
+                    SetStyleSize(slot); // the callback may draw in another style of this face
+                    p = at;
+                    continue;
+                }
+            }
+            FT_UInt index = 0;
+            GlyphInfo* g = NextKernedGlyph(slot, face, &p, previous, &index, &penX, &penY);
+            if (g && g->page) {
+                DrawBitmapRegionClipped(g->page, int(g->x), int(g->y), penX + g->offsetX, penY + g->offsetTop,
+                                        int(g->width), int(g->height));
+                penX = int32_t(float(penX) + float(g->advance) - s.tracking);
+                penY += g->verticalAdvance;
+                previous = index;
             }
         }
-        GlyphInfo* g = s.glyphs ? s.glyphs->Find(cp) : nullptr;
-        if (!g) g = Font_RenderGlyph(slot, cp);
-        if (g && g->page) {
-            DrawBitmapRegionClipped(g->page, int(g->x), int(g->y), penX + g->offsetX, penY + g->offsetTop,
-                                    int(g->width), int(g->height));
-            penX = int32_t(float(penX) + float(g->advance) - s.tracking);
-            penY += g->verticalAdvance;
-            previous = index;
-        }
+    };
+    DrawRecord_BeginText(text, slot, s.size);
+    if (gTextHalo) {
+        // The halo: the glyphs in black around their place, under the text's own glyphs.
+        const int32_t r = std::max(1, int32_t(std::lround(s.size / 14.0f)));
+        const float saved[4] = {gDraw2D.colour[0], gDraw2D.colour[1], gDraw2D.colour[2], gDraw2D.colour[3]};
+        gDraw2D.colour[0] = gDraw2D.colour[1] = gDraw2D.colour[2] = 0.0f;
+        gDraw2D.colour[3] = saved[3] * kHaloAlpha;
+        constexpr int32_t kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        for (const auto& d : kAround) pass(d[0] * r, d[1] * r, true);
+        std::copy(saved, saved + 4, gDraw2D.colour);
     }
+    pass(0, 0, false);
     DrawRecord_EndText();
     return 0;
+}
+
+int Font_SetHalo(int on) {
+    const int was = gTextHalo;
+    gTextHalo = on ? 1 : 0;
+    return was;
 }
 
 int Font_Format(const char* format, ...) {

@@ -110,6 +110,10 @@ int32_t Font_FindStyleSlot(int32_t fontRsid, float size);
 // size, in whole pixels (at least one): the slot itself at its own size, a style of that size
 // made once and kept from then on, or -1 when the slot is free or no slot is left for it.
 int32_t Font_ScaledStyleSlot(int32_t slot, float scale);
+// While on, every text is drawn with a dark halo around its glyphs (its size's fourteenth wide,
+// a pixel at least), so that light text reads over any picture without a panel behind it;
+// answers whether it was on.
+int Font_SetHalo(int on);
 int Font_Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int Font_Printf(int x, int y, const char* format, ...) __attribute__((format(printf, 3, 4)));
 int Font_PrintfRect(int x, int y, int width, int height, const char* format, ...)

@@ -616,21 +616,26 @@ TEST_F(GUIButtonFileTest, ChildrenCallbacksAndKeys) {
     EXPECT_TRUE(b->mDoubleClickCallback.IsSet());
 }
 
-// Over a table's playfield a free label draws a shaded panel behind its text; a button's own texts
-// stand on the button's picture and take none: the label it made from its text, the label element
-// it took (which keeps no parent) and its attached labels.
-TEST_F(GUIButtonFileTest, AButtonsOwnTextsTakeNoPanelOverTheScene) {
+// Over a table's playfield a free label sets its text off from what lies behind it: the menus'
+// screens draw light text with a dark halo and no panel (dark text on a light panel), the test
+// mode draws a shaded panel behind each line. A button's own texts stand on the button's picture
+// and take neither: the label it made from its text, the label element it took (which keeps no
+// parent) and its attached labels.
+TEST_F(GUIButtonFileTest, AButtonsOwnTextsTakeNoPanelOrHaloOverTheScene) {
     struct OverTheScene {
-        OverTheScene() { GUITextLabel::sBackingOverScene = 1; }
+        explicit OverTheScene(int how) { GUITextLabel::sBackingOverScene = how; }
         ~OverTheScene() { GUITextLabel::sBackingOverScene = 0; }
-    } over;
-    auto panels = [](GUIControlBase* c) {
-        gText.rects.clear();
-        c->Render();
-        return gText.rects.size() / 4; // flat rectangles drawn
     };
-    GUITextLabel free("Room Brightness", 400, 44, 0, nullptr, 100, 100);
-    EXPECT_GT(panels(&free), 0) << "a free label over the scene takes its panel";
+    struct Drawn {
+        size_t panels, haloed;
+    };
+    auto draw = [](GUIControlBase* c) {
+        gText.rects.clear();
+        gText.haloed.clear();
+        c->Render();
+        EXPECT_EQ(gText.halo, 0) << "the halo stays on after the text";
+        return Drawn{gText.rects.size() / 4, gText.haloed.size()}; // flat rectangles drawn
+    };
     const struct {
         const char* what;
         const char* body;
@@ -642,12 +647,26 @@ TEST_F(GUIButtonFileTest, AButtonsOwnTextsTakeNoPanelOverTheScene) {
         {"an attached label", "<GUITextLabel><mText>Room</mText></GUITextLabel>"
                               "<GUITextLabel><mText>Brightness</mText></GUITextLabel>"},
     };
-    for (const auto& k : kButtons) {
-        GUIButtonGeneric* b = Load("<GUIButtonGeneric><mWidth>420</mWidth><mHeight>64</mHeight>"
-                                   "<mRSID>BTN_BIG</mRSID>" +
-                                   std::string(k.body) + "</GUIButtonGeneric>");
-        ASSERT_NE(b, nullptr) << k.what;
-        EXPECT_EQ(panels(b), 0) << k.what << " stands in a panel of its own";
+    for (const int how : {GUITextLabel::kBackingPanel, GUITextLabel::kBackingHalo}) {
+        OverTheScene over(how);
+        GUITextLabel free("Room Brightness", 400, 44, 0, nullptr, 100, 100);
+        const Drawn d = draw(&free);
+        if (how == GUITextLabel::kBackingPanel) {
+            EXPECT_GT(d.panels, 0u) << "a free label under the test mode takes its panel";
+            EXPECT_EQ(d.haloed, 0u);
+        } else {
+            EXPECT_EQ(d.panels, 0u) << "a free label over the scene stands in a black box";
+            EXPECT_EQ(d.haloed, 1u) << "a free label over the scene reads without its halo";
+        }
+        for (const auto& k : kButtons) {
+            GUIButtonGeneric* b = Load("<GUIButtonGeneric><mWidth>420</mWidth><mHeight>64</mHeight>"
+                                       "<mRSID>BTN_BIG</mRSID>" +
+                                       std::string(k.body) + "</GUIButtonGeneric>");
+            ASSERT_NE(b, nullptr) << k.what;
+            const Drawn own = draw(b);
+            EXPECT_EQ(own.panels, 0u) << k.what << " stands in a panel of its own";
+            EXPECT_EQ(own.haloed, 0u) << k.what << " has a halo on its button";
+        }
     }
 }
 

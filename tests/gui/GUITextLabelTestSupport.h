@@ -24,6 +24,8 @@ struct TextRecorder {
     std::vector<DrawnString> strings;
     std::vector<float> rects; // x, y, w, h of each flat rectangle
     std::vector<int> alphas;  // every 2D alpha set
+    int halo = 0;             // SetTextHalo
+    std::vector<std::string> haloed; // the lines drawn with the halo on
     int frameMs = 16;
     int matchTimeDraws = 0;
     int textAlign = 0;
@@ -77,8 +79,10 @@ inline void InstallFakeText() {
     };
     h.fontDrawString = [](int x, int y, const char* text, int align, void*, GuiInlineCodeHook hook) {
         gText.strings.push_back({x, y, text, align, hook != nullptr});
+        if (gText.halo) gText.haloed.push_back(text);
         return 1;
     };
+    h.textHalo = [](int on) { gText.halo = on; };
     h.currentTextStyle = [] { return gRec.styleSelected; };
     h.textOrigin = [](int* x, int* y) {
         *x = gText.originX;

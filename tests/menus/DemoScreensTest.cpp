@@ -12,6 +12,7 @@
 #include "platform/ControllerButtonMask.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "gui/GUIControllerInterface.h"
+#include "gui/GUITextLabel.h"
 #include "engine/Log.h"
 #include "table/TableLinks.h"
 #include "menus/screens/ConsoleMainMenu.h"
@@ -283,6 +284,32 @@ TEST_F(DemoScreensTest, TheTableMenusScreensOpenWithTheirControls) {
     EXPECT_NE(Named("DipList"), nullptr);
     Go(MENU_TYPE_GOALS_SELECT);
     EXPECT_NE(Named("GoalLabels"), nullptr);
+}
+
+// The goals list (the pause menu's goals) shows each goal's tick or empty box just left of the
+// goal's text and level with it, so that a player sees which goal a tick belongs to.
+TEST_F(DemoScreensTest, TheGoalsListShowsEachTickBesideItsGoal) {
+    OpenTableMenu(kTable);
+    Go(MENU_TYPE_GOALS_SELECT);
+    auto* list = dynamic_cast<GUIContainer*>(Named("GoalLabels"));
+    ASSERT_NE(list, nullptr);
+    std::vector<const GUIControlBase*> marks; // in the goals' order
+    for (GUIControlBase* c : list->mChildren)
+        if (c->mType == kGUIGraphic) marks.push_back(c);
+    ASSERT_EQ(marks.size(), 5u);
+    for (int i = 1; i <= 5; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Goal%dButton", i);
+        auto* label = dynamic_cast<GUITextLabel*>(Named(name));
+        ASSERT_NE(label, nullptr) << name;
+        const GUIControlBase* mark = marks[size_t(i - 1)];
+        EXPECT_EQ(label->mAlignX, -1) << name << "'s text does not start at its left";
+        // The tick's box (about 44 wide, a half of its picture) and a little space, then the text.
+        const float from = label->mLeft - mark->mLeft;
+        EXPECT_TRUE(from > 44.0f && from <= 80.0f) << name << " starts " << from << " right of its tick's left";
+        EXPECT_TRUE(mark->mTop >= label->mTop && mark->mTop <= (label->mTop + label->mBottom) * 0.5f)
+            << name << "'s tick is not level with it";
+    }
 }
 
 // With the keyboard alone: the arrows move a visible focus over the main menu's buttons (wrapping

@@ -35,9 +35,11 @@ struct Canvas {
     static constexpr int kW = 160, kH = 64;
     uint8_t px[kH][kW][4];
     std::vector<Draw> draws;
+    std::vector<float> tints; // the draw colour's red and its alpha at each draw
     void Clear() {
         std::memset(px, 0, sizeof px);
         draws.clear();
+        tints.clear();
     }
     const uint8_t* At(int x, int y) const { return px[y][x]; }
 };
@@ -45,6 +47,7 @@ Canvas gCanvas;
 
 int CanvasDraw(BitmapHeader* page, int srcX, int srcY, int dstX, int dstY, int w, int h) {
     gCanvas.draws.push_back({page, srcX, srcY, dstX, dstY, w, h});
+    gCanvas.tints.insert(gCanvas.tints.end(), {gDraw2D.colour[0], gDraw2D.colour[3]});
     const uint8_t* texels = BitmapHeader_Pixels(page);
     if (!texels) return 0;
     for (int y = 0; y < h; ++y)
@@ -390,6 +393,57 @@ TEST_F(TextTest, InlineCodesGoToTheCallback) {
     Font_DrawString(s, 0, 0, "{}{12", 0, &log, Icon);
     EXPECT_TRUE(log.calls.empty());
     EXPECT_EQ(gCanvas.draws.size(), 5u);
+}
+
+// With the halo on, each glyph is drawn first in black, half see-through, at the eight places
+// around its own (a fourteenth of the size away), and then in its own colour at its place; the
+// draw colour is as it was afterwards. An inline icon takes no halo.
+TEST_F(TextTest, TheHaloDrawsTheGlyphsInBlackAroundTheirPlaceUnderTheText) {
+    struct OpaqueWhite { // the draw colour the text is drawn in, as another test may have left it
+        float saved[4];
+        OpaqueWhite() {
+            std::copy(gDraw2D.colour, gDraw2D.colour + 4, saved);
+            std::fill(gDraw2D.colour, gDraw2D.colour + 4, 1.0f);
+        }
+        ~OpaqueWhite() { std::copy(saved, saved + 4, gDraw2D.colour); }
+    } white;
+    const int32_t s = Style(28.0f);
+    gCanvas.Clear();
+    Font_DrawString(s, 10, 20, "Hi", 0, nullptr, nullptr);
+    const std::vector<Draw> plain = gCanvas.draws;
+    ASSERT_EQ(plain.size(), 2u);
+
+    gCanvas.Clear();
+    EXPECT_EQ(Font_SetHalo(1), 0);
+    Font_DrawString(s, 10, 20, "Hi", 0, nullptr, nullptr);
+    EXPECT_EQ(Font_SetHalo(0), 1);
+    ASSERT_EQ(gCanvas.draws.size(), 18u);
+    std::vector<std::pair<int, int>> around;
+    for (size_t i = 0; i < 16; ++i) {
+        const Draw& d = gCanvas.draws[i];
+        const Draw& own = plain[i % 2];
+        around.emplace_back(d.dstX - own.dstX, d.dstY - own.dstY);
+        EXPECT_EQ(d.srcX, own.srcX) << i;
+        EXPECT_EQ(gCanvas.tints[2 * i], 0.0f) << "halo draw " << i << " is not black";
+        EXPECT_GT(gCanvas.tints[2 * i + 1], 0.3f);
+        EXPECT_LT(gCanvas.tints[2 * i + 1], 0.8f);
+    }
+    std::sort(around.begin(), around.end());
+    around.erase(std::unique(around.begin(), around.end()), around.end());
+    EXPECT_EQ(around, (std::vector<std::pair<int, int>>{{-2, -2}, {-2, 0}, {-2, 2}, {0, -2}, {0, 2}, {2, -2}, {2, 0}, {2, 2}}));
+    EXPECT_EQ(gCanvas.draws[16], plain[0]);
+    EXPECT_EQ(gCanvas.draws[17], plain[1]);
+    EXPECT_EQ(gCanvas.tints[32], 1.0f) << "the text itself is drawn in its own colour";
+    EXPECT_EQ(gDraw2D.colour[0], 1.0f);
+    EXPECT_EQ(gDraw2D.colour[3], 1.0f);
+
+    CallbackLog log;
+    gCanvas.Clear();
+    Font_SetHalo(1);
+    Font_DrawString(s, 5, 0, "{12}B", 0, &log, Icon);
+    Font_SetHalo(0);
+    EXPECT_EQ(log.calls.size(), 1u) << "the icon is drawn once";
+    EXPECT_EQ(gCanvas.draws.size(), 1u) << "the halo went on at the icon";
 }
 
 TEST(InlineCode, Parses) {
