@@ -14,6 +14,7 @@
 #include "menus/screens/Challenge.h"
 #include "menus/screens/CoinDoor.h"
 #include "menus/screens/ConsoleMainMenu.h"
+#include "menus/screens/InstructionScreens.h"
 #include "menus/screens/OptionScreens.h"
 #include "menus/screens/TableMenuFamily.h"
 #include "table/CPBPlayerInfo.h"
@@ -99,6 +100,7 @@ void MenuLayers_InstallTableHudLink() {
     hud.challengeTargetScore = [] { return ChallengeTargetScore(gCurrentTableId); };
     hud.challengePoints = [](uint64_t score) { return ChallengePoints(gCurrentTableId, score); };
     hud.challengeMaxReached = ChallengeCheckMaxPoints;
+    hud.goalText = TableGoals_Text; // the goal notification names the goal as the goals screens do
     // The camera notice follows the current player's camera: its lock (mode), and the choice the
     // camera key steps (the camera button's rule): the plunger view's type, the multiball angle or
     // the view.

@@ -17,8 +17,8 @@
 #include "table/TableLinks.h"
 
 #include <algorithm>
+#include <iterator>
 
-int32_t gRecentGoalList[kRecentGoalSlots] = {-1, -1, -1, -1, -1};
 int32_t gRecentGoalClock = 0;
 
 namespace score_hud {
@@ -215,13 +215,13 @@ void CPBScoreHud::Draw(int goalFirst) {
         HudPictures_DrawCentred(kStatusPicture);
     const bool messages = gStuckBallMessageTimer > 0 || gStuckBallCountdown > 0;
     if (goalFirst) {
-        if (gRecentGoalList[0] >= 0) DrawGoalNotification();
+        if (gRecentGoals[0] >= 0) DrawGoalNotification();
         if (messages) DrawStuckBallMessages();
     } else {
         if (mPanelsReady && !mOwnPanels) DrawPanels();
         if (messages)
             DrawStuckBallMessages();
-        else if (gRecentGoalList[0] >= 0)
+        else if (gRecentGoals[0] >= 0)
             DrawGoalNotification();
     }
     DrawCameraIndicator();
@@ -299,7 +299,7 @@ void CPBScoreHud::DrawStuckBallMessages() {
 
 void CPBScoreHud::DrawGoalNotification() {
     using namespace score_hud;
-    const int goal = gRecentGoalList[0];
+    const int goal = gRecentGoals[0];
     uint16_t sw = 0, sh = 0;
     GuiPlatform::ScreenSize(&sw, &sh);
     const float x = float(sw) / 2.0f, y = float(gSafeArea.top) + 100.0f;
@@ -329,8 +329,8 @@ void CPBScoreHud::DrawGoalNotification() {
     mGoalButton->Render();
     gRecentGoalClock += gFrameTimeMs;
     if (gRecentGoalClock >= kGoalDoneMs) {
-        for (int i = 0; i + 1 < kRecentGoalSlots; ++i) gRecentGoalList[i] = gRecentGoalList[i + 1];
-        gRecentGoalList[kRecentGoalSlots - 1] = -1;
+        std::copy(std::begin(gRecentGoals) + 1, std::end(gRecentGoals), std::begin(gRecentGoals));
+        std::end(gRecentGoals)[-1] = -1;
         gRecentGoalClock = 0;
         mGoalShown = -1;
     }

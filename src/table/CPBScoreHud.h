@@ -114,7 +114,6 @@ private:
 // The score levels of a table id that complete goals 4 and 9.
 void ScoreHud_GoalLevels(int tableId, uint64_t* level4, uint64_t* level9);
 
-// The recent goals of the table (goal numbers, -1 for none) and the clock of the first.
-constexpr int kRecentGoalSlots = 5;
-extern int32_t gRecentGoalList[kRecentGoalSlots];
+// The clock of the first of the recent goals that the goal notification shows (gRecentGoals, which
+// the goal step fills).
 extern int32_t gRecentGoalClock;

@@ -29,7 +29,7 @@ extern int32_t gTiltSuppressed;
 extern float gTiltMeter;
 extern int32_t gTiltWarnings;
 extern int32_t gOperatorMode; // the cabinet's operator mode
-extern int32_t gRecentGoals[5]; // goals of the current game in order; -1 empty
+extern int32_t gRecentGoals[5]; // goals of the current game in order, until the HUD has shown them; -1 empty
 extern int32_t gFiveGoalsThisGame;
 extern int32_t gTenGoalsThisGame;
 extern int32_t gSpecialBallMode;

@@ -1,7 +1,7 @@
 // The tutorial screens over a loaded table: the chapter menu lists the chapters of the table's
 // instruction resource under "Play All", the instructions screen turns pages (through all
 // chapters or within one), glides the camera, pulses the arrow, and the goals screens show the
-// recorded goals and jump to the page that teaches one.
+// recorded goals beside their tables' own texts and jump to the page that teaches one.
 
 #include "ScreenTestSupport.h"
 
@@ -15,6 +15,17 @@
 #include "platform/SaveFiles.h"
 #include "scene/CCameraController.h"
 #include "scene/CStaticActor.h"
+#include "engine/LocalisedStrings.h"
+#include "table/CPBPlayerInfo.h"
+#include "table/CPBSaveData.h"
+#include "tables/nonrom/Estrovel.h"
+#include "tables/nonrom/Penhallow.h"
+#include "tables/wpc/Belvardine.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace instructions_screen_test {
 
@@ -277,6 +288,45 @@ TEST_F(TableGoalsTest, TheScreensShowTheRecordedGoals) {
     Go(MENU_TYPE_GOALS_SELECT);
     EXPECT_EQ(TextOf("Goal2Button"), "Collect an extra ball");
     EXPECT_EQ(Marks("GoalLabels"), (std::vector<RSID>{kOpen, kFurtherDone, kOpen, kOpen, kOpen}));
+}
+
+// Each demo table names its own ten goals (in every language), and a goal its rules recorded
+// shows the check mark beside its text.
+TEST_F(TableGoalsTest, EachDemoTableNamesItsOwnGoalsAndTicksTheOnesItsRulesRecorded) {
+    const struct {
+        int table;
+        std::function<void()> play; // the table's own rules record goals
+        std::vector<RSID> marks;
+    } cases[] = {
+        {95, [] { CPBTablePenhallow(95).AddScore(80000); }, {kOpen, kOpen, kOpen, kDone, kDone}},
+        {96, [] { CPBTableEstrovel(96).AddScore(25000); }, {kOpen, kOpen, kOpen, kDone, kOpen}},
+        {61, [] { CPBTableBelvardine().OnSoundCommand(294); }, {kOpen, kOpen, kDone, kOpen, kOpen}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        for (int language = 0; language < 5; ++language) {
+            gLanguageIndex = language;
+            std::set<std::string> texts;
+            for (int g = 0; g < 10; ++g) {
+                const std::string text = TableGoals_Text(c.table, g);
+                EXPECT_NE(text, TableGoals_Text(kTable, g)) << "goal " << g << " is the shared placeholder";
+                texts.insert(text);
+            }
+            EXPECT_EQ(texts.size(), 10u) << "ten texts of its own in language " << language;
+        }
+        gLanguageIndex = 0;
+
+        *CPBSaveData::Goals(c.table) = 0;
+        for (int p = 0; p < 4; ++p) CPBPlayerInfo::Instance()->ResetPlayer(p); // each table's game from 0
+        c.play();
+        gCurrentTableId = c.table;
+        Go(MENU_TYPE_EXTRAS);
+        Go(MENU_TYPE_TABLE_GOALS);
+        for (int g = 0; g < 5; ++g)
+            EXPECT_EQ(TextOf(("Goal" + std::to_string(g + 1) + "Button").c_str()), TableGoals_Text(c.table, g));
+        EXPECT_EQ(Marks("TableGoalsUI"), c.marks);
+    }
+    for (int p = 0; p < 4; ++p) CPBPlayerInfo::Instance()->ResetPlayer(p);
 }
 
 TEST_F(TableGoalsTest, AGoalOpensThePageThatTeachesIt) {

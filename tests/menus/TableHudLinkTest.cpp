@@ -1,15 +1,21 @@
-// The HUD set-up of the menus makes the table's display control, and the table finds it there.
+// The HUD set-up of the menus makes the table's display control, and the table finds it there; the
+// goal notification names goals by the goals screens' texts.
 
 #include "MenuTestSupport.h"
 
+#include "gui/GUIButtonGeneric.h"
 #include "gui/GUIHeadsUpDisplay.h"
+#include "gui/GUITextLabel.h"
 #include "menus/MenuLayers.h"
+#include "menus/screens/InstructionScreens.h"
 #include "platform/CInputInterface.h"
 #include "platform/ControllerState.h"
 #include "platform/KeyboardMouse.h"
 #include "table/CPBPlayerInfo.h"
+#include "table/CPBSaveData.h"
 #include "table/GUIDuzerizDotDisplay.h"
 #include "table/GUIDuzerizLCDDisplay.h"
+#include "table/TableGlobals.h"
 #include "table/TableHudLink.h"
 
 namespace table_hud_link_test {
@@ -21,6 +27,16 @@ protected:
     void TearDown() override {
         PBHudLink_SetHooks(nullptr);
         MenuTest::TearDown();
+    }
+    // A table in play under the menus' HUD.
+    CPBTable* TableInPlay(int id) {
+        CMenuManager* menus = Start();
+        MenuLayers_InstallTableHudLink();
+        auto* table = new CPBTable(id);
+        gCurrentTableId = id;
+        menus->BuildHUD();
+        menus->mCurrentState = menus->mNextState = MENU_TYPE_PLAY_TABLE;
+        return table;
     }
 };
 
@@ -53,6 +69,21 @@ TEST_F(TableHudLinkTest, TheMenusKeepTheHooksTheOnlineServicesInstalledFirst) {
     EXPECT_NE(PBHudLink().playerCameraIndex, nullptr);
 }
 
+// A goal the table records in play comes up named as the goals screens name it.
+TEST_F(TableHudLinkTest, TheGoalNotificationNamesTheGoalByItsTablesText) {
+    CPBTable* table = TableInPlay(96);
+    *CPBSaveData::Goals(96) = 0;
+    for (int32_t& g : gRecentGoals) g = -1;
+    table->CompleteGoal(96, 1);
+    table->mScoreHud.Draw(1);
+    GUIButtonGeneric* banner = table->mScoreHud.mGoalButton;
+    ASSERT_NE(banner, nullptr);
+    ASSERT_EQ(banner->mNumAttachedLabels, 2);
+    EXPECT_STREQ(banner->mAttachedLabels[0]->GetText(), "Goal 2 Complete");
+    EXPECT_STREQ(banner->mAttachedLabels[1]->GetText(), TableGoals_Text(96, 1));
+    EXPECT_STRNE(TableGoals_Text(96, 1), "");
+}
+
 TEST_F(TableHudLinkTest, SegmentTablesGetTheSegmentDisplay) {
     CMenuManager* menus = Start();
     MenuPlatform_SetHooks(nullptr);
@@ -68,12 +99,8 @@ TEST_F(TableHudLinkTest, SegmentTablesGetTheSegmentDisplay) {
 }
 
 TEST_F(TableHudLinkTest, TheCameraNoticeFollowsThePlayersCameraAndNotTheInputDevice) {
-    CMenuManager* menus = Start();
-    MenuLayers_InstallTableHudLink();
-    auto* table = new CPBTable(20);
-    gCurrentTableId = 20;
-    menus->BuildHUD();
-    menus->mCurrentState = menus->mNextState = MENU_TYPE_PLAY_TABLE;
+    CPBTable* table = TableInPlay(20);
+    CMenuManager* menus = CMenuManager::Instance();
     CPBPlayerInfo* players = CPBPlayerInfo::Instance();
     CPBScoreHud& hud = table->mScoreHud;
     // Frames until the notice has gone (it shows for 3 s).

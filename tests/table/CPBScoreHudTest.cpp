@@ -7,6 +7,7 @@
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIHeadsUpDisplay.h"
 #include "gui/GUITextLabel.h"
+#include "table/CPBSaveData.h"
 #include "table/CPBScoreHud.h"
 #include "table/GUIDuzerizDotDisplay.h"
 
@@ -51,7 +52,7 @@ protected:
         gHooked.clear();
         gBlocked = 0;
         gCameraMode = 0, gCameraIndex = -1;
-        for (int32_t& g : gRecentGoalList) g = -1;
+        for (int32_t& g : gRecentGoals) g = -1;
         gRecentGoalClock = 0;
         PBHudLinkHooks hooks{};
         hooks.playerScoreRecord = [](int p) -> uint64_t* { return p >= 0 && p < 4 ? &gScores[p] : nullptr; };
@@ -65,7 +66,7 @@ protected:
         hooks.scoreHook = [](uint64_t points) { gHooked.push_back(points); };
         hooks.playerCameraMode = [] { return gCameraMode; };
         hooks.playerCameraIndex = [] { return gCameraIndex; };
-        hooks.goalText = [](int, int goal) { return goal == 6 ? "Lit the lane" : ""; };
+        hooks.goalText = [](int, int goal) { return goal == 1 ? "Lit the lane" : ""; };
         PBHudLink_SetHooks(&hooks);
         mTable = new ReelTable(20);
     }
@@ -188,8 +189,10 @@ TEST_F(ScoreHudTest, PanelsShowTheScoresAndTheBall) {
 }
 
 TEST_F(ScoreHudTest, GoalNotificationAndCameraIndicator) {
-    gRecentGoalList[0] = 6;
-    gRecentGoalList[1] = 2;
+    // The goals as the table's goal step records them.
+    *CPBSaveData::Goals(20) = 0;
+    mTable->CompleteGoal(20, 1);
+    mTable->CompleteGoal(20, 2);
     Hud().Draw(1);
     GUIButtonGeneric* button = Hud().mGoalButton;
     ASSERT_NE(button, nullptr);
@@ -202,13 +205,13 @@ TEST_F(ScoreHudTest, GoalNotificationAndCameraIndicator) {
     for (int f = 0; f < 95; ++f) Hud().Draw(1); // 2,496 ms
     EXPECT_EQ(button->mAttachedLabels[0]->mVisible, 0);
     for (int f = 0; f < 25; ++f) Hud().Draw(1); // 2,896 ms: the next goal
-    EXPECT_EQ(gRecentGoalList[0], 2);
-    EXPECT_EQ(gRecentGoalList[1], -1);
+    EXPECT_EQ(gRecentGoals[0], 2);
+    EXPECT_EQ(gRecentGoals[1], -1);
     Hud().Draw(1);
     EXPECT_STREQ(button->mAttachedLabels[0]->GetText(), "Goal 3 Complete");
 
     // The camera indicator fades in over 500 ms, shows, and fades out over the last 500 ms.
-    for (int32_t& g : gRecentGoalList) g = -1;
+    for (int32_t& g : gRecentGoals) g = -1;
     gHud.Picture(0x2111 + 4, 64, 64);
     gHud.Picture(0x2112 + 2, 64, 64);
     gCameraIndex = 2;

@@ -22,29 +22,6 @@ constexpr RSID kStandardDone = RSID(0x20EE0010), kFurtherDone = RSID(0x20EE0011)
 constexpr RSID kNotDone = RSID(0x20EE0003);
 constexpr int kShown = 5;
 
-// The goals every table of the demo data shares (goal texts are table data; a table's own texts
-// replace these where it has them).
-const MenuText5 kGoalTexts[10] = {
-    {{"Lock a ball", "Verrouiller une bille", "Blocca una biglia", "Eine Kugel sperren", "Bloquea una bola"}},
-    {{"Light the extra ball", "Allumer la bille suppl\xE9mentaire", "Accendi la biglia extra",
-      "Den Extraball anmachen", "Enciende la bola extra"}},
-    {{"Complete a bank of targets", "Compl\xE9ter une rang\xE9" "e de cibles", "Completa una fila di bersagli",
-      "Eine Zielbank abr\xE4umen", "Completa un banco de dianas"}},
-    {{"Start multiball", "Lancer le multibille", "Avvia il multiball", "Multiball starten", "Inicia el multibola"}},
-    {{"Beat the fourth high score", "Battre le quatri\xE8me record", "Batti il quarto record",
-      "Den vierten Highscore schlagen", "Supera el cuarto r\xE9" "cord"}},
-    {{"Score a replay", "Gagner une partie gratuite", "Vinci una partita gratuita", "Ein Freispiel erzielen",
-      "Consigue una partida gratis"}},
-    {{"Collect an extra ball", "Obtenir une bille suppl\xE9mentaire", "Ottieni una biglia extra",
-      "Einen Extraball holen", "Consigue una bola extra"}},
-    {{"Complete every mode", "Terminer tous les modes", "Completa tutte le modalit\xE0", "Alle Modi abschlie\xDF" "en",
-      "Completa todos los modos"}},
-    {{"Start the wizard mode", "Lancer le mode ultime", "Avvia la modalit\xE0 finale", "Den Meistermodus starten",
-      "Inicia el modo final"}},
-    {{"Beat the grand champion", "Battre le grand champion", "Batti il gran campione", "Den Gro\xDF" "meister schlagen",
-      "Supera al gran campe\xF3n"}},
-};
-
 // The mark of a goal: the set's check mark when done, else the empty box.
 RSID MarkOf(int tableId, int goal, RSID done) {
     return (Save_GoalMask(tableId) >> goal) & 1u ? done : kNotDone;
@@ -59,11 +36,6 @@ GUIGraphic* AddMark(GUIContainer* to, GUIControlBase* parent, RSID rsid, float x
 }
 
 } // namespace table_goals_screens
-
-const char* TableGoals_Text(int tableId, int goal) {
-    if (tableId < 0 || tableId >= 118 || goal < 0 || goal >= 10) return "";
-    return MenuText(table_goals_screens::kGoalTexts[goal]);
-}
 
 int TableGoals_FirstGoal(int tableId, int honourJustDone) {
     const uint8_t* options = Save_TableOptions(tableId);
