@@ -258,7 +258,10 @@ TEST_F(AudioVoicesTest, SoundWithABadHeaderIsRefusedWithALogLine) {
     EXPECT_NE(log.Text().find("Sound 41 refused: bad sound header"), std::string::npos) << log.Text();
 }
 
-TEST_F(AudioVoicesTest, PauseStopsVoicesAndStopAllFreesRecords) {
+// A pause stops the voices and keeps every record; silencing them as the program runs on (the
+// machine's run through a skipped entry) gives back the fire-and-forget records and keeps the
+// ones the program holds; the shutdown's stop gives back every record.
+TEST_F(AudioVoicesTest, PauseStopsVoicesSilenceFreesFireAndForgetRecordsAndStopAllFreesEvery) {
     SoundSpec spec;
     spec.samples = SoundRamp(1000);
     PackSounds({spec});
@@ -270,6 +273,11 @@ TEST_F(AudioVoicesTest, PauseStopsVoicesAndStopAllFreesRecords) {
     EXPECT_EQ(v->mPlaying, 0u);
     EXPECT_EQ(MixLeft(1)[0], 0.0f);
     EXPECT_EQ(CountInUse(), 2);
+    EXPECT_EQ(Audio_SilenceAllVoices(), 1);
+    EXPECT_EQ(CountInUse(), 1) << "the fire-and-forget record stays taken";
+    EXPECT_EQ(v->mInUse, 1u) << "the record held was given back";
+    EXPECT_EQ(v->mSourceVoice, nullptr);
+    ASSERT_EQ(Audio_PlayOnVoice(v, kFirst), 1);
     EXPECT_EQ(Audio_StopAllVoices(), 1);
     EXPECT_EQ(CountInUse(), 0);
     EXPECT_EQ(v->mSourceVoice, nullptr);
