@@ -229,18 +229,24 @@ int CMenuManager::SwitchMenu() {
             // The finished flag is cleared before the sound starts, so that an end reported at
             // once is not lost; a sound that cannot play counts as finished.
             gPlayTableSoundFinished = 0;
-            int started;
-            if (mPlayTableSound != 0 && mPlayTableSound == GetTableSoundSet(gCurrentTableId).playTableSound)
-                started = platform.playEffectVoice(mPlayTableSound, 1, OnPlayTableSoundDone);
-            else
-                started = platform.playEffectVoice(kDefaultPlayTableSound, 1, OnPlayTableSoundDone);
+            const bool own =
+                mPlayTableSound != 0 && mPlayTableSound == GetTableSoundSet(gCurrentTableId).playTableSound;
+            const RSID sound = own ? mPlayTableSound : kDefaultPlayTableSound;
+            const int started = platform.playEffectVoice(sound, 1, OnPlayTableSoundDone);
             if (!started) gPlayTableSoundFinished = 1;
+            mPlayTableSoundWaited = started ? sound : 0;
             mPlayTableSoundPhase = 1;
             if (mCurrentUI) mCurrentUI->SetActive(0);
             return 1;
         }
-        if (!gPlayTableSoundFinished) return 1;
+        // The wait lasts while the effect voice still plays the sound, as the mixer has it: the
+        // end's notice alone could be lost (every sound stopped meanwhile, another sound put on
+        // the voice), and then the box waited for ever taking no input.
+        if (!gPlayTableSoundFinished && mPlayTableSoundWaited != 0 &&
+            platform.effectVoiceSound() == mPlayTableSoundWaited)
+            return 1;
         mPlayTableSoundPhase = 0;
+        mPlayTableSoundWaited = 0;
         gPlayTableSoundFinished = 0;
         Save_SetLastPlayedTable(gCurrentTableId);
         CloseAllMenus();

@@ -189,6 +189,7 @@ public:
     int32_t mPopTwo = 0;               // going back pops the name entry with the player turn
     int32_t mPlayEntryGuard = 0;       // ms during which play may not start
     int32_t mPlayTableSoundPhase = 0;  // the play-table sound plays before the table menu opens
+    RSID mPlayTableSoundWaited = 0;    // the play-table sound started for that wait (0: none)
     int32_t mQuitting = 0;             // the program is ending: screens keep their packages
     // The newest history entry; -1 when the history is empty.
     int32_t LastHistoryEntry() const { return mHistoryCount > 0 ? mHistory[mHistoryCount - 1] : -1; }

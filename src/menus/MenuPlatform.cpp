@@ -82,6 +82,11 @@ int PlayEffectVoice(RSID rsid, int32_t repeat, AudioCallback finished) {
     return s ? s->PlayEffectVoice(rsid, repeat, finished) : 0;
 }
 
+RSID EffectVoiceSound() {
+    CSoundManager* s = Sounds();
+    return s ? Audio_VoiceSound(s->mEffectVoice) : 0;
+}
+
 void StopAllSounds() {
     if (CSoundManager* s = Sounds()) s->StopAll();
 }
@@ -187,6 +192,7 @@ const MenuPlatformHooks kDefaults = {
     .playMusic = PlayMusic,
     .isMusicPlaying = IsMusicPlaying,
     .playEffectVoice = PlayEffectVoice,
+    .effectVoiceSound = EffectVoiceSound,
     .stopAllSounds = StopAllSounds,
     .pauseAllVoices = PauseAllVoices,
     .playSoundResource = PlaySoundResource,
@@ -247,6 +253,7 @@ void MenuPlatform_SetHooks(const MenuPlatformHooks* hooks) {
     Take(h.playMusic, hooks->playMusic);
     Take(h.isMusicPlaying, hooks->isMusicPlaying);
     Take(h.playEffectVoice, hooks->playEffectVoice);
+    Take(h.effectVoiceSound, hooks->effectVoiceSound);
     Take(h.stopAllSounds, hooks->stopAllSounds);
     Take(h.pauseAllVoices, hooks->pauseAllVoices);
     Take(h.playSoundResource, hooks->playSoundResource);

@@ -34,6 +34,8 @@ struct MenuPlatformHooks {
     int (*playMusic)(RSID rsid);
     int (*isMusicPlaying)();
     int (*playEffectVoice)(RSID rsid, int32_t repeatCount, AudioCallback finished);
+    // The sound the effect voice plays as the mixer has it (0: none, also without a voice).
+    RSID (*effectVoiceSound)();
     void (*stopAllSounds)();
     void (*pauseAllVoices)();
     int (*playSoundResource)(RSID rsid, uint32_t percent);

@@ -406,6 +406,13 @@ int Audio_PlayOnVoiceFrom(VoiceRecord* voice, RSID rsid, float seconds) {
     return PlayOn(voice, rsid, true, seconds);
 }
 
+RSID Audio_VoiceSound(const VoiceRecord* voice) {
+    if (!voice || !voice->mPlaying || !voice->mSourceVoice || !voice->mSound) return 0;
+    HostAudioVoiceState state{};
+    if (!Host_AudioVoiceGetState(voice->mSourceVoice, &state) || !state.currentContext) return 0;
+    return RSID(voice->mRsid);
+}
+
 int Audio_SetVoiceVolume(VoiceRecord* voice, int32_t percent) {
     if (!voice) return 0;
     SetVoiceGains(voice, float(percent) * 0.01f);

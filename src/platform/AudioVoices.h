@@ -178,6 +178,10 @@ void Audio_HoldStarts(int held);
 int Audio_SubmitAndStart(VoiceRecord* voice);
 int Audio_SubmitBufferFrom(VoiceRecord* voice, SoundHeader* sound, float seconds);
 int Audio_StartVoiceFrom(VoiceRecord* voice, float seconds);
+// The sound a voice plays as the mixer has it: its RSID while the voice runs with a buffer still
+// queued, 0 when it is stopped or played out, has no source voice or no sound, or is null. It
+// answers at once, without waiting for Audio_Update to see the end and tell it.
+RSID Audio_VoiceSound(const VoiceRecord* voice);
 int Audio_SetVoiceVolume(VoiceRecord* voice, int32_t percent);
 // Fades one voice, or (null) every voice in use and playing; always 1.
 int Audio_FadeVolume(VoiceRecord* voice, int32_t percent, int32_t durationMs);

@@ -7,6 +7,7 @@
 
 #include "GuiTestSupport.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -233,23 +234,29 @@ TEST_F(GUIControllerInterfaceTest, AStepPastTheEndOfAColumnGoesOnToAButtonSetApa
 // Two columns of two buttons and, under them, a wide Back that reaches under both (a table's
 // options): the steps go down and up the column as drawn, to the Back and from it to the nearest
 // button over it in line, not along the children's order from one column into the other; the
-// directions across go to the button in line in the other column.
+// directions across go to the button in line in the other column. Columns whose edges touch, the
+// right one set half a step lower, are two columns all the same: Down goes on down its own.
 TEST_F(GUIControllerInterfaceTest, AButtonUnderTwoColumnsLeavesTheArrowsToTheColumnsAsDrawn) {
-    const float places[5][4] = {
+    using Places = std::vector<std::array<float, 4>>;
+    const Places underTwo = {
         {0, 0, 100, 50}, {0, 100, 100, 50}, {300, 0, 100, 50}, {300, 100, 100, 50}, {50, 300, 270, 50}};
+    const Places touching = {{0, 0, 100, 50}, {0, 120, 100, 50}, {100, 60, 100, 50}};
     struct Case {
+        const Places* places;
         int start;
         uint32_t key;
         int expected;
     } cases[] = {
-        {1, BUTTON_DOWN, 4},  // the left column's end: the Back, not the right column's top
-        {4, BUTTON_UP, 1},    // the nearest in line over the Back
-        {0, BUTTON_RIGHT, 2}, // the button beside it, though the Back links the columns
-        {3, BUTTON_DOWN, 4},  {0, BUTTON_DOWN, 1}, {3, BUTTON_UP, 2}, {3, BUTTON_LEFT, 1},
+        {&underTwo, 1, BUTTON_DOWN, 4},  // the left column's end: the Back, not the right column's top
+        {&underTwo, 4, BUTTON_UP, 1},    // the nearest in line over the Back
+        {&underTwo, 0, BUTTON_RIGHT, 2}, // the button beside it, though the Back links the columns
+        {&underTwo, 3, BUTTON_DOWN, 4},  {&underTwo, 0, BUTTON_DOWN, 1},
+        {&underTwo, 3, BUTTON_UP, 2},    {&underTwo, 3, BUTTON_LEFT, 1},
+        {&touching, 0, BUTTON_DOWN, 1},  // not the right column's button, nearer down
     };
     for (const Case& c : cases) {
         GUIControllerInterface::ControlList list;
-        for (const auto& p : places)
+        for (const auto& p : *c.places)
             list.push_back(new GUIButtonGeneric(p[0], p[1], p[2], p[3], 0, -1, "", 1, nullptr));
         GUIControllerInterface ui(0, 0, 0, 0, list, 0, nullptr);
         ui.SetSelection(ui.GetChild(c.start));

@@ -552,10 +552,11 @@ protected:
         Play(events, kEvery16Ms);
         Settle();
     }
-    // An arrow, Enter or Backspace tapped as on a menu (held 100 ms), and the menus at rest after it.
-    void Key(int scancode) {
+    // An arrow, Enter or Backspace tapped as on a menu (held 100 ms, or as long as given), and the
+    // menus at rest after it.
+    void Key(int scancode, uint64_t heldMs = 100) {
         const uint64_t t = gNowMs + 20;
-        Play({{t, kKey, scancode, true}, {t + 100, kKey, scancode, false}}, kEvery16Ms, 150);
+        Play({{t, kKey, scancode, true}, {t + heldMs, kKey, scancode, false}}, kEvery16Ms, 150);
         Settle();
     }
     // A click on a control, at its middle.
@@ -1889,7 +1890,8 @@ TEST_F(EveryScreenTest, AfterAVisitToTheGridEachScreenOfTheMainMenuIsLeftForTheM
 
 // The rating star beside the grid, reached by the keys, shows the focus (a ring over it), and each Enter on it
 // (held as a player holds a key, over several frames) rates or unrates the table the facts show
-// once.
+// once. Held a frame longer too: an Enter that rated again at each frame it was held came out right
+// whenever it was held for an odd count of frames.
 TEST_F(EveryScreenTest, EachEnterOnTheRatingStarTogglesTheRatingOnce) {
     ASSERT_TRUE(Reach(Route{kMainMenu, {"PlayTablesButton"}}));
     for (int i = 0; i < 8 && Label(FocusOf(Menus()->mCurrentUI)) != "StarButton"; ++i) Key(SDL_SCANCODE_RIGHT);
@@ -1898,10 +1900,12 @@ TEST_F(EveryScreenTest, EachEnterOnTheRatingStarTogglesTheRatingOnce) {
         << "the focus on the star does not show";
     const int table = table_info::TableToShow();
     const int rating = Save_GetRating(table);
-    for (const int expected : {rating ? 0 : 1, rating}) {
-        Key(SDL_SCANCODE_RETURN);
-        EXPECT_EQ(Save_GetRating(table), expected) << "Enter on the star of " << GetTableTitle(table);
-    }
+    for (const uint64_t heldMs : {100, 116})
+        for (const int expected : {rating ? 0 : 1, rating}) {
+            Key(SDL_SCANCODE_RETURN, heldMs);
+            EXPECT_EQ(Save_GetRating(table), expected)
+                << "Enter held " << heldMs << " ms on the star of " << GetTableTitle(table);
+        }
 }
 
 // The options show the display mode the window is in when they open, after Alt+Enter switched it

@@ -228,6 +228,28 @@ TEST_F(MenuManagerTest, TheTableMenuWaitsForThePlayTableSound) {
     EXPECT_EQ(gCurrentTableId, 11) << "the table stays chosen";
 }
 
+// The wait holds while the effect voice plays the sound, not until its end is told: the sound
+// stopped without its notice (every sound stopped meanwhile), or another sound put on the voice,
+// lets the table menu come on the next frame.
+class PlayTableSoundGoneTest : public MenuTest, public testing::WithParamInterface<RSID> {};
+
+TEST_P(PlayTableSoundGoneTest, EndsTheWaitWithoutItsNotice) {
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    Go(MENU_TYPE_TABLE_SELECT);
+    gCurrentTableId = 11;
+    menus->SetNextState(MENU_TYPE_TABLE_MENU);
+    Step(3);
+    ASSERT_EQ(menus->mPlayTableSoundPhase, 1) << "waiting while the sound plays";
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_TABLE_SELECT);
+    gMenuRec.effectPlaying = GetParam(); // and the notice of its end never comes
+    Step();
+    EXPECT_EQ(menus->mPlayTableSoundPhase, 0);
+    EXPECT_EQ(Save_GetLastPlayedTable(), 11) << "the table menu was prepared";
+}
+
+INSTANTIATE_TEST_SUITE_P(StoppedOrReplaced, PlayTableSoundGoneTest, testing::Values(RSID(0), RSID(0x1234)));
+
 TEST_F(MenuManagerTest, APlayTableSoundThatCannotPlayDoesNotHoldTheMenusForever) {
     CMenuManager* menus = Start();
     ToMainMenu();

@@ -54,6 +54,7 @@ struct MenuRecorder {
     int emptyFrames = 0;
     int scissors = 0, scissorClears = 0;
     int effectStarts = 1; // what the effect voice answers
+    RSID effectPlaying = 0; // the sound the effect voice plays, as the mixer has it (0: none)
     int ambientPlaying = 0;
     AudioCallback effectDone = nullptr;
 
@@ -89,8 +90,10 @@ inline void InstallRecordingMenuPlatform() {
     h.playEffectVoice = [](RSID rsid, int32_t, AudioCallback done) {
         gMenuRec.effects.push_back(rsid);
         gMenuRec.effectDone = done;
+        gMenuRec.effectPlaying = gMenuRec.effectStarts ? rsid : 0;
         return gMenuRec.effectStarts;
     };
+    h.effectVoiceSound = [] { return gMenuRec.effectPlaying; };
     h.stopAllSounds = [] { ++gMenuRec.stopAll; };
     h.pauseAllVoices = [] {};
     h.playSoundResource = [](RSID, uint32_t) { return 1; };

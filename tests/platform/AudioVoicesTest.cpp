@@ -127,6 +127,34 @@ TEST_F(AudioVoicesTest, RepeatCountReplaysThenCallsTheFinishedCallbackOnce) {
     EXPECT_EQ(v->mInUse, 1u) << "a record the caller owns stays allocated";
 }
 
+// The sound a voice plays is read from the mixer at once: played out before Audio_Update has seen
+// its end, stopped, paused or with nothing on it, the voice plays nothing.
+TEST_F(AudioVoicesTest, TheSoundAVoicePlaysIsTheMixersAnswer) {
+    SoundSpec a, b;
+    a.samples = SoundRamp(50);
+    b.samples = SoundRamp(500);
+    PackSounds({a, b});
+    VoiceRecord* v = nullptr;
+    ASSERT_EQ(Audio_AllocVoice(&v), 1);
+    EXPECT_EQ(Audio_VoiceSound(nullptr), 0);
+    EXPECT_EQ(Audio_VoiceSound(v), 0) << "no sound on it yet";
+    ASSERT_EQ(Audio_PlayOnVoice(v, kFirst), 1);
+    EXPECT_EQ(Audio_VoiceSound(v), kFirst);
+    MixLeft(40);
+    EXPECT_EQ(Audio_VoiceSound(v), kFirst);
+    MixLeft(20);
+    EXPECT_EQ(v->mPlaying, 1u) << "Audio_Update has not seen the end";
+    EXPECT_EQ(Audio_VoiceSound(v), 0) << "played out";
+
+    ASSERT_EQ(Audio_PlayOnVoice(v, kFirst + 1), 1);
+    EXPECT_EQ(Audio_VoiceSound(v), kFirst + 1);
+    ASSERT_EQ(Audio_PauseAllVoices(), 1);
+    EXPECT_EQ(Audio_VoiceSound(v), 0) << "paused";
+    ASSERT_EQ(Audio_PlayOnVoice(v, kFirst + 1), 1);
+    ASSERT_EQ(Audio_DestroyVoice(v), 1);
+    EXPECT_EQ(Audio_VoiceSound(v), 0) << "stopped";
+}
+
 TEST_F(AudioVoicesTest, FadeMovesTheGainOneFrameStepAtATime) {
     std::vector<int16_t> ones(20000, 16384); // 0.5 each
     SoundSpec spec;
@@ -230,7 +258,10 @@ TEST_F(AudioVoicesTest, SoundWithABadHeaderIsRefusedWithALogLine) {
     EXPECT_NE(log.Text().find("Sound 41 refused: bad sound header"), std::string::npos) << log.Text();
 }
 
-TEST_F(AudioVoicesTest, PauseStopsVoicesAndStopAllFreesRecords) {
+// A pause stops the voices and keeps every record; silencing them as the program runs on (the
+// machine's run through a skipped entry) gives back the fire-and-forget records and keeps the
+// ones the program holds; the shutdown's stop gives back every record.
+TEST_F(AudioVoicesTest, PauseStopsVoicesSilenceFreesFireAndForgetRecordsAndStopAllFreesEvery) {
     SoundSpec spec;
     spec.samples = SoundRamp(1000);
     PackSounds({spec});
@@ -242,6 +273,11 @@ TEST_F(AudioVoicesTest, PauseStopsVoicesAndStopAllFreesRecords) {
     EXPECT_EQ(v->mPlaying, 0u);
     EXPECT_EQ(MixLeft(1)[0], 0.0f);
     EXPECT_EQ(CountInUse(), 2);
+    EXPECT_EQ(Audio_SilenceAllVoices(), 1);
+    EXPECT_EQ(CountInUse(), 1) << "the fire-and-forget record stays taken";
+    EXPECT_EQ(v->mInUse, 1u) << "the record held was given back";
+    EXPECT_EQ(v->mSourceVoice, nullptr);
+    ASSERT_EQ(Audio_PlayOnVoice(v, kFirst), 1);
     EXPECT_EQ(Audio_StopAllVoices(), 1);
     EXPECT_EQ(CountInUse(), 0);
     EXPECT_EQ(v->mSourceVoice, nullptr);

@@ -32,6 +32,8 @@ TEST(WindowPlacementTest, TheDesktopWindowFitsTheDisplayUnlessItWasLeftOnOne) {
         {"mostly off the desktop, its middle on no display", {1500, 900, 960, 600}, {120, 52, 1680, 945}},
         {"left where no display is", {-4000, -4000, 800, 600}, {120, 52, 1680, 945}},
         {"larger than any display", {0, 0, 2560, 1440}, {120, 52, 1680, 945}},
+        {"as large as the display it fills", {0, 0, 1920, 1050}, {0, 0, 1920, 1050}},
+        {"a pixel wider than that display", {0, 0, 1921, 1050}, {120, 52, 1680, 945}},
     };
     for (const auto& c : cases) {
         const ScreenRect r = PlaceDesktopWindow(c.stored, two, 2);
