@@ -322,6 +322,37 @@ TEST_F(AudioVoicesTest, StreamLongerThanItsChunksPlaysWithoutAGap) {
     EXPECT_EQ(CountInUse(), 0);
 }
 
+// A stream's voice is its stream's: silencing the voices as the program runs on (the machine's run
+// through a skipped entry) leaves it to the stream, which plays on to its end and tells it. Its
+// voice stopped under it, the stream stayed active with no voice to feed, and never ended.
+TEST_F(AudioVoicesTest, SilencingTheVoicesLeavesAStreamToPlayOnToItsEnd) {
+    SoundSpec spec;
+    spec.samples = SoundRamp(100000, 7);
+    PackSounds({spec}, false);
+    StreamRecord* s = nullptr;
+    ASSERT_EQ(Audio_CreateStream(&s), 1);
+    gFinishedCalls = 0;
+    s->mOnFinished = OnFinished;
+    ASSERT_EQ(Audio_PlayStream(s, kFirst), 1);
+    std::vector<float> played;
+    for (int frame = 0; frame < 200 && gFinishedCalls == 0; ++frame) {
+        if (frame == 10) {
+            ASSERT_GT(s->mRemaining, 0u) << "the stream was read whole before the silence";
+            ASSERT_EQ(Audio_SilenceAllVoices(), 1);
+            EXPECT_EQ(s->mVoice->mOwnerStream, s);
+        }
+        ASSERT_TRUE(ServiceFrame()) << frame;
+        const std::vector<float> out = MixLeft(2000);
+        played.insert(played.end(), out.begin(), out.end());
+    }
+    EXPECT_EQ(gFinishedCalls, 1) << "the stream did not tell its end";
+    EXPECT_EQ(s->mActive, 0u);
+    ASSERT_GE(played.size(), 100000u);
+    for (size_t i = 0; i < 100000; ++i) ASSERT_FLOAT_EQ(played[i], SampleValue(spec.samples[i])) << i;
+    ASSERT_EQ(Audio_DestroyStream(&s), 1);
+    EXPECT_EQ(CountInUse(), 0);
+}
+
 TEST_F(AudioVoicesTest, RestartingAStreamDropsTheReadsOfItsEarlierStart) {
     SoundSpec a, b;
     a.samples = SoundRamp(40000, 5);
