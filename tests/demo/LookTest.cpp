@@ -354,6 +354,7 @@ struct Walk {
     DrawRecord record;
     std::vector<int> factsToShow; // the tables whose facts are still to be drawn, the next last
     int factsShown = 0;           // the table whose facts the last frame drew (0 none)
+    int foldersShortened = 0;     // the reasons that gave up a long folder's middle
     bool done = false;
     std::vector<std::string> looked;
 };
@@ -818,6 +819,40 @@ const std::string& LongFolder() {
     return folder;
 }
 
+// The reason of a table in LongFolder() as its label holds it: the reason whole, or, where that
+// does not fit, with the folder's middle given up to "...": the folder's start, and of its end
+// about twice as much (its last components tell folders apart).
+void CheckShownFolder(int table) {
+    const std::string where = Where() + " (" + GetTableTitle(table) + ")";
+    const std::string reason = GetTableText("tableAvailabilityText", table);
+    const std::string& folder = LongFolder();
+    const size_t at = reason.find(folder);
+    for (GUIDisplayTableTextComponent* facts : FactsTexts()) {
+        if (std::strcmp(facts->mTextArray, "tableAvailabilityText") != 0) continue;
+        const std::string shown = facts->mControl->GetText();
+        if (shown == reason) continue;
+        ++gWalk.foldersShortened;
+        const std::string before = reason.substr(0, at), after = reason.substr(at + folder.size());
+        const size_t dots = shown.find("...", before.size());
+        const bool framed = shown.size() > before.size() + after.size() + 3 && shown.rfind(before, 0) == 0 &&
+                            shown.compare(shown.size() - after.size(), after.size(), after) == 0 &&
+                            dots != std::string::npos && dots + 3 <= shown.size() - after.size();
+        ASSERT_TRUE(framed) << where << ": \"" << shown << "\" is not the reason \"" << reason
+                            << "\" with its folder's middle given up to \"...\"";
+        const std::string head = shown.substr(before.size(), dots - before.size());
+        const std::string tail = shown.substr(dots + 3, shown.size() - after.size() - dots - 3);
+        EXPECT_TRUE(!head.empty() && folder.rfind(head, 0) == 0)
+            << where << ": \"" << head << "\" before \"...\" is not the start of the folder " << folder;
+        EXPECT_TRUE(tail.size() < folder.size() &&
+                    folder.compare(folder.size() - tail.size(), tail.size(), tail) == 0)
+            << where << ": \"" << tail << "\" after \"...\" is not the end of the folder " << folder;
+        EXPECT_GE(tail.size(), 2 * head.size())
+            << where << ": \"" << shown << "\" keeps less of the folder's end than twice its start";
+        EXPECT_LE(tail.size(), 2 * head.size() + 2)
+            << where << ": \"" << shown << "\" keeps more of the folder's end than twice its start";
+    }
+}
+
 // One table's facts a pass: those the last frame drew are checked, the next table's put in the
 // panel (filled as the grid fills them) for the next frame. The panel's own table comes back at
 // the end. True once every table was seen. In a long folder (the libraries looked for in
@@ -834,17 +869,23 @@ bool StepThroughEveryTablesFacts(bool longFolder = false) {
                 w.factsToShow.push_back(c->mIntData);
         std::sort(w.factsToShow.rbegin(), w.factsToShow.rend());
         w.factsToShow.erase(std::unique(w.factsToShow.begin(), w.factsToShow.end()), w.factsToShow.end());
-        if (longFolder)
+        if (longFolder) {
             EXPECT_FALSE(w.factsToShow.empty())
                 << Where() << ": no table's reason names the program's folder";
-        else
+            w.foldersShortened = 0;
+        } else {
             EXPECT_GE(w.factsToShow.size(), 100u) << Where() << ": the grid does not hold the catalogue";
+        }
         EXPECT_FALSE(FactsTexts().empty()) << Where() << ": no facts panel";
     } else if (w.factsShown > 0) {
         CheckFacts(Read(w.record), w.factsShown);
     }
     if (w.factsToShow.empty()) {
-        if (longFolder) DynLib_SetFolder(nullptr);
+        if (longFolder) {
+            DynLib_SetFolder(nullptr);
+            EXPECT_GT(w.foldersShortened, 0) << Where() << ": no reason gave up the middle of a folder of "
+                                             << LongFolder().size() << " characters";
+        }
         for (GUIDisplayTableTextComponent* facts : FactsTexts()) facts->mShownTable = -1; // refilled
         w.factsShown = 0;
         return true;
@@ -852,6 +893,7 @@ bool StepThroughEveryTablesFacts(bool longFolder = false) {
     w.factsShown = w.factsToShow.back();
     w.factsToShow.pop_back();
     for (GUIDisplayTableTextComponent* facts : FactsTexts()) facts->Fill(w.factsShown);
+    if (longFolder) CheckShownFolder(w.factsShown);
     return false;
 }
 
