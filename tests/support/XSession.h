@@ -200,9 +200,51 @@ inline double Changed(const Picture& a, const Picture& b, uint32_t x0 = 0, uint3
 // long the server takes, on a loaded machine, to come from its press to its release.
 class XServer {
 public:
+    // A start that fails (on a machine whose every core is busy, a server once gave no display
+    // number within its half minute) is tried again, twice, each failure said with what the server
+    // printed.
     bool Start(int width, int height, int display = -1, bool keyRepeat = false) {
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            std::string errors;
+            if (StartOnce(width, height, display, keyRepeat, &errors)) return true;
+            std::fprintf(stderr, "Xvfb did not start (try %d of 3): %s\n", attempt,
+                         errors.empty() ? "it printed nothing" : errors.c_str());
+        }
+        return false;
+    }
+    ~XServer() { EndGroup(mPid); }
+    const std::string& Display() const { return mDisplay; }
+    // Stops the server (SIGSTOP: it takes connections and answers nothing, as a hung or remote
+    // display does) or lets it go on.
+    void Pause(bool paused) {
+        if (mPid > 0) kill(-mPid, paused ? SIGSTOP : SIGCONT);
+    }
+    // Ends the server under its clients, as a crash (SIGKILL) or a session's end (SIGTERM) does,
+    // and waits until it has gone.
+    void Stop(int signal) {
+        if (mPid <= 0) return;
+        kill(-mPid, signal);
+        child_wait::WaitForChild(mPid, 30);
+        mPid = -1;
+    }
+
+private:
+    bool StartOnce(int width, int height, int display, bool keyRepeat, std::string* errors) {
         int fds[2];
         if (pipe(fds) != 0) return false;
+        // What the server prints goes to a file of its own, read back when the start fails.
+        char errorsPath[] = "/tmp/pbxvfb.XXXXXX";
+        const int errorsFd = mkstemp(errorsPath);
+        auto readErrors = [&] {
+            if (errorsFd < 0) return;
+            std::ifstream in(errorsPath);
+            std::stringstream text;
+            text << in.rdbuf();
+            *errors = text.str();
+            if (errors->size() > 2000) *errors = errors->substr(errors->size() - 2000);
+            close(errorsFd);
+            unlink(errorsPath);
+        };
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         std::vector<std::string> args = {
             "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
@@ -221,13 +263,15 @@ public:
             DieWithParent(parent);
             close(fds[0]);
             const int null = open("/dev/null", O_WRONLY);
-            if (null >= 0) dup2(null, 1), dup2(null, 2);
+            if (null >= 0) dup2(null, 1);
+            if (errorsFd >= 0) dup2(errorsFd, 2);
             execvp("Xvfb", argv.data());
             _exit(121);
         }
         close(fds[1]);
         if (mPid < 0) {
             close(fds[0]);
+            readErrors();
             return false;
         }
         // The server writes its display number once it accepts connections.
@@ -250,28 +294,14 @@ public:
         if (number.empty()) {
             EndGroup(mPid);
             mPid = -1;
+            readErrors();
             return false;
         }
+        readErrors();
         mDisplay = ":" + number;
         return true;
     }
-    ~XServer() { EndGroup(mPid); }
-    const std::string& Display() const { return mDisplay; }
-    // Stops the server (SIGSTOP: it takes connections and answers nothing, as a hung or remote
-    // display does) or lets it go on.
-    void Pause(bool paused) {
-        if (mPid > 0) kill(-mPid, paused ? SIGSTOP : SIGCONT);
-    }
-    // Ends the server under its clients, as a crash (SIGKILL) or a session's end (SIGTERM) does,
-    // and waits until it has gone.
-    void Stop(int signal) {
-        if (mPid <= 0) return;
-        kill(-mPid, signal);
-        child_wait::WaitForChild(mPid, 30);
-        mPid = -1;
-    }
 
-private:
     pid_t mPid = -1;
     std::string mDisplay;
 };
