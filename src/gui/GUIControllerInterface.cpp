@@ -228,7 +228,6 @@ int GUIControllerInterface::SelectAcross(int side) {
     const int i = IndexOfSelected();
     const int axis = StepAxis();
     if (i < 0 || axis == 0) return 1;
-    const std::vector<bool> column = SelectedColumn();
     const bool vertical = axis == kStepsVertical;
     auto across = [&](const GUIControlBase* c) { return CentreAcross(c, vertical); };
     auto along = [&](const GUIControlBase* c) { return CentreAlong(c, vertical); };
@@ -238,6 +237,13 @@ int GUIControllerInterface::SelectAcross(int side) {
         return vertical ? c->mTop < from->mBottom && from->mTop < c->mBottom
                         : c->mLeft < from->mRight && from->mLeft < c->mRight;
     };
+    // Whether the child is drawn over or under the selected one: their extents across overlap. (A
+    // wide button over several, a tab over a cross of four, links them into one column of the
+    // steps; it does not make the cross's sides the column of its top.)
+    auto overOrUnder = [&](const GUIControlBase* c) {
+        return vertical ? c->mLeft < from->mRight && from->mLeft < c->mRight
+                        : c->mTop < from->mBottom && from->mTop < c->mBottom;
+    };
     GUIControlBase* best = nullptr;
     float bestAcross = 0.0f, bestAlong = 0.0f;
     bool bestInLine = false;
@@ -245,7 +251,7 @@ int GUIControllerInterface::SelectAcross(int side) {
         GUIControlBase* child = mChildren[c];
         // A button in line beside the selected one is the next column's, even where a button that
         // spans both (a Back under them) links them into one.
-        if ((column[c] && !inLine(child)) || !child->mActive || !AsButton(child)) continue;
+        if ((overOrUnder(child) && !inLine(child)) || !child->mActive || !AsButton(child)) continue;
         const float offset = across(child) - across(from);
         if (offset * float(side) <= 0.0f) continue;
         const float distance = std::fabs(offset), level = std::fabs(along(child) - along(from));

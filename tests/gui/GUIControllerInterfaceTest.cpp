@@ -236,11 +236,16 @@ TEST_F(GUIControllerInterfaceTest, AStepPastTheEndOfAColumnGoesOnToAButtonSetApa
 // button over it in line, not along the children's order from one column into the other; the
 // directions across go to the button in line in the other column. Columns whose edges touch, the
 // right one set half a step lower, are two columns all the same: Down goes on down its own.
+// Buttons under one wide button are not one column for the directions across.
 TEST_F(GUIControllerInterfaceTest, AButtonUnderTwoColumnsLeavesTheArrowsToTheColumnsAsDrawn) {
     using Places = std::vector<std::array<float, 4>>;
     const Places underTwo = {
         {0, 0, 100, 50}, {0, 100, 100, 50}, {300, 0, 100, 50}, {300, 100, 100, 50}, {50, 300, 270, 50}};
     const Places touching = {{0, 0, 100, 50}, {0, 120, 100, 50}, {100, 60, 100, 50}};
+    // A cross of four (up, left, right, down) under a wide tab that reaches over all of it (a
+    // screen set-up's position): left and right reach the cross's sides.
+    const Places cross = {{0, 0, 360, 50}, {130, 100, 100, 50}, {10, 200, 100, 50}, {250, 200, 100, 50},
+                          {130, 300, 100, 50}};
     struct Case {
         const Places* places;
         int start;
@@ -253,6 +258,8 @@ TEST_F(GUIControllerInterfaceTest, AButtonUnderTwoColumnsLeavesTheArrowsToTheCol
         {&underTwo, 3, BUTTON_DOWN, 4},  {&underTwo, 0, BUTTON_DOWN, 1},
         {&underTwo, 3, BUTTON_UP, 2},    {&underTwo, 3, BUTTON_LEFT, 1},
         {&touching, 0, BUTTON_DOWN, 1},  // not the right column's button, nearer down
+        {&cross, 1, BUTTON_LEFT, 2},     {&cross, 1, BUTTON_RIGHT, 3},
+        {&cross, 4, BUTTON_LEFT, 2},     {&cross, 2, BUTTON_RIGHT, 3},
     };
     for (const Case& c : cases) {
         GUIControllerInterface::ControlList list;
