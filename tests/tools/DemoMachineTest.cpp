@@ -353,7 +353,7 @@ TEST_F(DemoMachineTest, ASkippedEntryEndsAsTheMachineEndsItAndTheListHoldsTheSco
     for (const PBHighScoreEntry& e : CPBSaveData::Image()->highScores[kTableId].entries)
         list.emplace_back(e.score, std::string(e.initials, 3));
     EXPECT_EQ(list, (std::vector<std::pair<uint64_t, std::string>>{
-                        {500000, "GCH"}, {250000, "AAA"}, {100000, "BBB"}, {50000, "CCC"}, {18000, "B  "}}));
+                        {500000, "EEE"}, {250000, "AAA"}, {100000, "BBB"}, {50000, "CCC"}, {18000, "B  "}}));
     gTableMenuStub.requested = -1;
     Frames(300);
     EXPECT_EQ(EmuHW.MachineEnterInitials, 0);
@@ -423,7 +423,7 @@ TEST_F(DemoMachineTest, EveryPageOfTheDisplayReadsAsWholeLinesInsideItsFrame) {
     ASSERT_TRUE(mFonts.Ok()) << "the program's listing names no fonts";
     Frames(1300); // the attract pages, each once
     for (const char* page :
-         {"BELVARDINE / FREE PLAY / PRESS START", "GRAND CHAMPION / 500,000 / GCH",
+         {"BELVARDINE / FREE PLAY / PRESS START", "GRAND CHAMPION / 500,000 / EEE",
           "HIGH SCORES / 1 AAA 250,000 / 2 BBB 100,000", "HIGH SCORES / 3 CCC 50,000 / 4 DDD 10,000"})
         EXPECT_TRUE(Seen(page)) << page << " was not shown; the pages:\n" << PagesSeen();
 

@@ -1307,9 +1307,10 @@ bool BuildShared(const std::string& gen, const std::vector<Layout>& layouts) {
     }
     ok = ok && WriteFile(gen + "/roll.bin", SoundResource(Synthesize("noise", 300.0f, 1000, 7), true)) &&
          WriteFile(gen + "/gsnd.bin", SoundResource(Synthesize("click", 0.0f, 30, 8)));
-    // Default high scores: one block per table.
+    // Default high scores: one block per table. Their initials are filler that names no rank: a
+    // new score pushes the best default entry down the list, where a champion's mark would lie.
     std::string scores;
-    static const char* const kInitials[5] = {"GCH", "AAA", "BBB", "CCC", "DDD"};
+    static const char* const kInitials[5] = {"EEE", "AAA", "BBB", "CCC", "DDD"};
     for (const Layout& l : layouts) {
         const std::string block = "HighScoreTable:T" + std::to_string(l.tableId);
         scores += "Table = " + block + "\nTableNum, " + std::to_string(l.tableId);
