@@ -101,6 +101,7 @@ void MenuLayers_InstallTableHudLink() {
     hud.challengePoints = [](uint64_t score) { return ChallengePoints(gCurrentTableId, score); };
     hud.challengeMaxReached = ChallengeCheckMaxPoints;
     hud.goalText = TableGoals_Text; // the goal notification names the goal as the goals screens do
+    hud.goalTitle = TableGoals_Title;
     // The camera notice follows the current player's camera: its lock (mode), and the choice the
     // camera key steps (the camera button's rule): the plunger view's type, the multiball angle or
     // the view.

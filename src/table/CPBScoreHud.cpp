@@ -2,7 +2,6 @@
 
 #include "engine/CResourceManager.h"
 #include "engine/SafeArea.h"
-#include "engine/Str.h"
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUITextLabel.h"
 #include "gui/GuiPlatformServices.h"
@@ -300,33 +299,48 @@ void CPBScoreHud::DrawStuckBallMessages() {
 void CPBScoreHud::DrawGoalNotification() {
     using namespace score_hud;
     const int goal = gRecentGoals[0];
-    uint16_t sw = 0, sh = 0;
-    GuiPlatform::ScreenSize(&sw, &sh);
-    const float x = float(sw) / 2.0f, y = float(gSafeArea.top) + 100.0f;
     if (!mGoalButton) {
         mGoalButton = new GUIButtonGeneric(nullptr);
         if (mGoalButton) {
             if (HudPictures_Bitmap(kGoalBanner)) mGoalButton->SetRSID(kGoalBanner);
-            mGoalButton->SetPosition({x, y});
-            mGoalButton->AddAttachedLabel(new GUITextLabel("", kGoalTitleStyle, mGoalButton, x, y - 20.0f));
-            mGoalButton->AddAttachedLabel(new GUITextLabel("", kMessageStyle, mGoalButton, x, y + 20.0f));
+            for (int style : {kGoalTitleStyle, kMessageStyle}) {
+                auto* label = new GUITextLabel("", style, mGoalButton, 0.0f, 0.0f);
+                if (label) label->SetAlignX(0);
+                mGoalButton->AddAttachedLabel(label);
+            }
         }
     }
     if (!mGoalButton) return;
     GUITextLabel* title = mGoalButton->mAttachedLabels[0];
     GUITextLabel* text = mGoalButton->mAttachedLabels[1];
     if (mGoalShown != goal) {
-        char line[64];
-        StrPrintf(line, sizeof line, "Goal %d Complete", goal % 5 + 1);
-        if (title) title->SetText(line);
+        if (title) title->SetText(PBHudLink().goalTitle(goal % 5 + 1));
         if (text) text->SetText(PBHudLink().goalText(gCurrentTableId, goal));
+        for (GUITextLabel* label : {title, text})
+            if (label) label->MeasureText();
         mGoalShown = goal;
+    }
+    // Centred on the screen as it is now (the window may have changed its size since the last goal).
+    uint16_t sw = 0, sh = 0;
+    GuiPlatform::ScreenSize(&sw, &sh);
+    const float x = float(sw) / 2.0f, y = float(gSafeArea.top) + 100.0f;
+    mGoalButton->SetPosition({x - (mGoalButton->mRight - mGoalButton->mLeft) / 2.0f, y});
+    const float rows[] = {y - 20.0f, y + 20.0f};
+    for (int i = 0; i < 2; ++i) {
+        if (GUITextLabel* label = mGoalButton->mAttachedLabels[i]) {
+            label->SetX(x - label->GetWidth() / 2.0f);
+            label->SetY(rows[i]);
+        }
     }
     const int clock = gRecentGoalClock;
     const int shown = clock >= kLabelsShownMs && clock < kLabelsHiddenMs;
     if (title) title->SetVisible(shown);
     if (text) text->SetVisible(shown);
+    // The lines stand over the playfield, not on a plate: a dark halo around their letters keeps
+    // them readable, as the texts of the screens over a table are.
+    GuiPlatform::SetTextHalo(1);
     mGoalButton->Render();
+    GuiPlatform::SetTextHalo(0);
     gRecentGoalClock += gFrameTimeMs;
     if (gRecentGoalClock >= kGoalDoneMs) {
         std::copy(std::begin(gRecentGoals) + 1, std::end(gRecentGoals), std::begin(gRecentGoals));

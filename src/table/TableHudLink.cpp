@@ -1,5 +1,6 @@
 #include "table/TableHudLink.h"
 
+#include "engine/Str.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
@@ -50,6 +51,11 @@ void NoScoreHook(uint64_t) {}
 const char* NoGoalText(int, int) {
     return "";
 }
+const char* EnglishGoalTitle(int number) {
+    static char title[32];
+    StrPrintf(title, sizeof title, "Goal %d Complete", number);
+    return title;
+}
 
 constexpr PBHudLinkHooks kDefaults = {
     .hudContainer = NoContainer,
@@ -79,6 +85,7 @@ constexpr PBHudLinkHooks kDefaults = {
     .convertLibraryDotFrame = NoDotFrame,
     .scoreHook = NoScoreHook,
     .goalText = NoGoalText,
+    .goalTitle = EnglishGoalTitle,
 };
 
 PBHudLinkHooks gHooks = kDefaults;
@@ -124,6 +131,7 @@ void PBHudLink_SetHooks(const PBHudLinkHooks* hooks) {
     Take(h.convertLibraryDotFrame, hooks->convertLibraryDotFrame, d.convertLibraryDotFrame);
     Take(h.scoreHook, hooks->scoreHook, d.scoreHook);
     Take(h.goalText, hooks->goalText, d.goalText);
+    Take(h.goalTitle, hooks->goalTitle, d.goalTitle);
 }
 
 void PBHudLink_SetScoreHook(void (*hook)(uint64_t points)) {

@@ -61,6 +61,8 @@ struct PBHudLinkHooks {
     void (*scoreHook)(uint64_t points);
     // The text of goal n (0 to 9) of a table in the interface language; "" for none.
     const char* (*goalText)(int tableId, int goal);
+    // The goal notification's title for goal number n (1 to 5) in the interface language.
+    const char* (*goalTitle)(int number);
 };
 
 // Installs hooks; null members keep their defaults. A null pointer restores every default.

@@ -3,6 +3,7 @@
 
 #include "MenuTestSupport.h"
 
+#include "engine/LocalisedStrings.h"
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIHeadsUpDisplay.h"
 #include "gui/GUITextLabel.h"
@@ -26,6 +27,7 @@ class TableHudLinkTest : public MenuTest {
 protected:
     void TearDown() override {
         PBHudLink_SetHooks(nullptr);
+        gLanguageIndex = 0; // English, as the program starts
         MenuTest::TearDown();
     }
     // A table in play under the menus' HUD.
@@ -69,19 +71,32 @@ TEST_F(TableHudLinkTest, TheMenusKeepTheHooksTheOnlineServicesInstalledFirst) {
     EXPECT_NE(PBHudLink().playerCameraIndex, nullptr);
 }
 
-// A goal the table records in play comes up named as the goals screens name it.
+// A goal the table records in play comes up named as the goals screens name it, its title and text
+// in the interface language.
 TEST_F(TableHudLinkTest, TheGoalNotificationNamesTheGoalByItsTablesText) {
     CPBTable* table = TableInPlay(96);
-    *CPBSaveData::Goals(96) = 0;
-    for (int32_t& g : gRecentGoals) g = -1;
-    table->CompleteGoal(96, 1);
-    table->mScoreHud.Draw(1);
-    GUIButtonGeneric* banner = table->mScoreHud.mGoalButton;
-    ASSERT_NE(banner, nullptr);
-    ASSERT_EQ(banner->mNumAttachedLabels, 2);
-    EXPECT_STREQ(banner->mAttachedLabels[0]->GetText(), "Goal 2 Complete");
-    EXPECT_STREQ(banner->mAttachedLabels[1]->GetText(), TableGoals_Text(96, 1));
-    EXPECT_STRNE(TableGoals_Text(96, 1), "");
+    const struct {
+        int language, goal;
+        const char* title;
+    } cases[] = {
+        {0, 1, "Goal 2 Complete"},       {1, 2, "Objectif 3 atteint"}, {2, 3, "Obiettivo 4 completato"},
+        {3, 0, "Ziel 1 erreicht"},       {4, 4, "Objetivo 5 completado"},
+        {9, 1, "Goal 2 Complete"}, // a language without texts of its own: English
+    };
+    for (const auto& c : cases) {
+        gLanguageIndex = c.language;
+        *CPBSaveData::Goals(96) = 0;
+        for (int32_t& g : gRecentGoals) g = -1;
+        gRecentGoalClock = 0;
+        table->CompleteGoal(96, c.goal);
+        table->mScoreHud.Draw(1);
+        GUIButtonGeneric* banner = table->mScoreHud.mGoalButton;
+        ASSERT_NE(banner, nullptr);
+        ASSERT_EQ(banner->mNumAttachedLabels, 2);
+        EXPECT_STREQ(banner->mAttachedLabels[0]->GetText(), c.title) << "language " << c.language;
+        EXPECT_STREQ(banner->mAttachedLabels[1]->GetText(), TableGoals_Text(96, c.goal));
+        EXPECT_STRNE(TableGoals_Text(96, c.goal), "");
+    }
 }
 
 TEST_F(TableHudLinkTest, SegmentTablesGetTheSegmentDisplay) {

@@ -13,6 +13,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace score_hud_test {
 
@@ -233,6 +235,55 @@ TEST_F(ScoreHudTest, GoalNotificationAndCameraIndicator) {
     gHud.quads.clear();
     Hud().Draw(1);
     EXPECT_EQ(gHud.Drawn(0x2112 + 2).size(), 1u);
+}
+
+// The goal notification's lines stand centred on the screen, whatever its size and when the window
+// changes its size while they show, and over the playfield on a dark halo around their letters.
+TEST_F(ScoreHudTest, GoalNotificationStandsCentredOnAHalo) {
+    struct Line {
+        int left, right, y;
+        std::string text;
+        bool halo;
+    };
+    static std::vector<Line> lines;
+    static int halo;
+    lines.clear();
+    halo = 0;
+    GuiPlatformHooks text{};
+    text.fontLineHeight = [] { return 20; };
+    text.fontMeasureLine = [](const char* t, void*, GuiInlineCodeHook) { return 10 * int(std::strcspn(t, "\n")); };
+    text.textHalo = [](int on) { halo = on; };
+    text.fontDrawString = [](int x, int y, const char* t, int align, void*, GuiInlineCodeHook) {
+        const int w = 10 * int(std::strlen(t));
+        const int left = align == GuiPlatform::kTextAlignCentre  ? x - w / 2
+                         : align == GuiPlatform::kTextAlignRight ? x - w
+                                                                 : x;
+        lines.push_back({left, left + w, y, t, halo != 0});
+        return 1;
+    };
+    GuiPlatform_SetHooks(&text);
+
+    *CPBSaveData::Goals(20) = 0;
+    mTable->CompleteGoal(20, 1);
+    for (int f = 0; f < 60; ++f) Hud().Draw(1); // 960 ms: the lines come up
+    const struct {
+        uint16_t w, h;
+    } screens[] = {{1920, 1080}, {1280, 720}, {720, 1280}};
+    for (const auto& screen : screens) {
+        gHud.width = screen.w, gHud.height = screen.h;
+        lines.clear();
+        Hud().Draw(1);
+        ASSERT_EQ(lines.size(), 2u) << screen.w << "x" << screen.h;
+        EXPECT_EQ(lines[0].text, "Goal 2 Complete");
+        EXPECT_EQ(lines[1].text, "Lit the lane");
+        EXPECT_LT(lines[0].y, lines[1].y) << "the title over the goal";
+        for (const Line& l : lines) {
+            EXPECT_NEAR((l.left + l.right) / 2.0, screen.w / 2.0, 1.0)
+                << l.text << " at " << screen.w << "x" << screen.h;
+            EXPECT_TRUE(l.halo) << l.text;
+        }
+    }
+    EXPECT_EQ(halo, 0) << "the halo ends with the notification";
 }
 
 // The camera notice keeps its share of the screen, centred at the top, whatever the screen's size

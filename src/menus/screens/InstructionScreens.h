@@ -35,6 +35,8 @@ void InstructionPage_SetCamera(InstructionPage* page, const SCameraParams& camer
 void TableGoals_ShowGoalInstruction();
 // The text of a goal (0 to 9) of a table in the current language; empty for none.
 const char* TableGoals_Text(int tableId, int goal);
+// The title of the goal notification in play for goal number n (1 to 5), in the current language.
+const char* TableGoals_Title(int number);
 // The first goal of the set the goals screens show: 5 once the table's standard goals are done.
 int TableGoals_FirstGoal(int tableId, int honourJustDone);
 

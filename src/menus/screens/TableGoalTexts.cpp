@@ -5,6 +5,8 @@
 #include "menus/screens/InstructionScreens.h"
 #include "menus/screens/MenuText.h"
 
+#include "engine/Str.h"
+
 namespace table_goal_texts {
 
 // The goals every table without texts of its own shares.
@@ -102,6 +104,10 @@ struct OwnTexts {
     int tableId;
     const MenuText5* texts;
 };
+// The goal notification's title, with the goal's number.
+const MenuText5 kTitle = {{"Goal %d Complete", "Objectif %d atteint", "Obiettivo %d completato", "Ziel %d erreicht",
+                           "Objetivo %d completado"}};
+
 constexpr OwnTexts kOwn[] = {{95, kPenhallow}, {96, kEstrovel}, {61, kBelvardine}};
 
 } // namespace table_goal_texts
@@ -112,4 +118,10 @@ const char* TableGoals_Text(int tableId, int goal) {
     for (const OwnTexts& own : kOwn)
         if (own.tableId == tableId) return MenuText(own.texts[goal]);
     return MenuText(kSharedTexts[goal]);
+}
+
+const char* TableGoals_Title(int number) {
+    static char title[64];
+    StrPrintf(title, sizeof title, MenuText(table_goal_texts::kTitle), number);
+    return title;
 }
