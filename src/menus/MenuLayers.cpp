@@ -16,6 +16,7 @@
 #include "menus/screens/ConsoleMainMenu.h"
 #include "menus/screens/InstructionScreens.h"
 #include "menus/screens/OptionScreens.h"
+#include "menus/screens/PauseMenu.h"
 #include "menus/screens/TableMenuFamily.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBTable.h"
@@ -102,6 +103,7 @@ void MenuLayers_InstallTableHudLink() {
     hud.challengeMaxReached = ChallengeCheckMaxPoints;
     hud.goalText = TableGoals_Text; // the goal notification names the goal as the goals screens do
     hud.goalTitle = TableGoals_Title;
+    hud.stuckBallText = PauseMenu_StuckBallText;
     // The camera notice follows the current player's camera: its lock (mode), and the choice the
     // camera key steps (the camera button's rule): the plunger view's type, the multiball angle or
     // the view.

@@ -34,13 +34,6 @@ constexpr float kCameraGrowth = 0.5f; // the notice over the camera button: half
 constexpr int kSweepStartMs = 2000, kSweepStepMs = 300, kSweepWrapMs = 2600;
 constexpr int kInGameMenu = 129;
 
-const char* const kMessages[] = {
-    "",
-    "The ball is not stuck. Cancelling Call Attendant request",
-    "The ball is in the plunger lane. Cancelling Call Attendant request",
-};
-const char kResetting[] = "Resetting ball position in %d seconds.";
-
 uint64_t Power10(int k) {
     uint64_t v = 1;
     for (int i = 0; i < k; ++i) v *= 10;
@@ -281,10 +274,12 @@ void CPBScoreHud::DrawStuckBallMessages() {
             if (PBHudLink().menuState() == kInGameMenu) gGamePaused = 0;
         }
         gStuckBallCountdown = 0;
-        const int kind = gStuckBallMessageKind == 1 || gStuckBallMessageKind == 2 ? gStuckBallMessageKind : 0;
-        GuiPlatform::Font_Printf(x, y, "%s: %d", kMessages[kind], Seconds(gStuckBallMessageTimer));
+        const int kind = gStuckBallMessageKind;
+        const char* text = kind == 1 || kind == 2 ? PBHudLink().stuckBallText(kind) : "";
+        GuiPlatform::Font_Printf(x, y, "%s: %d", text, Seconds(gStuckBallMessageTimer));
     } else if (gStuckBallCountdown > 0) {
-        GuiPlatform::Font_Printf(x, y, kResetting, Seconds(gStuckBallCountdown));
+        // The language's text puts the seconds where its "%d" stands.
+        GuiPlatform::Font_Printf(x, y, PBHudLink().stuckBallText(0), Seconds(gStuckBallCountdown));
         if (!gGamePaused) {
             gStuckBallCountdown -= gFrameTimeMs;
             if (gStuckBallCountdown <= 0) {

@@ -5,6 +5,8 @@
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 
+#include <iterator>
+
 namespace table_hud_link {
 
 GUIControlBase* NoContainer() {
@@ -56,6 +58,14 @@ const char* EnglishGoalTitle(int number) {
     StrPrintf(title, sizeof title, "Goal %d Complete", number);
     return title;
 }
+const char* EnglishStuckBallText(int message) {
+    constexpr const char* kTexts[] = {
+        "Resetting ball position in %d seconds.",
+        "The ball is not stuck. Cancelling Call Attendant request",
+        "The ball is in the plunger lane. Cancelling Call Attendant request",
+    };
+    return message >= 0 && message < int(std::size(kTexts)) ? kTexts[message] : "";
+}
 
 constexpr PBHudLinkHooks kDefaults = {
     .hudContainer = NoContainer,
@@ -86,6 +96,7 @@ constexpr PBHudLinkHooks kDefaults = {
     .scoreHook = NoScoreHook,
     .goalText = NoGoalText,
     .goalTitle = EnglishGoalTitle,
+    .stuckBallText = EnglishStuckBallText,
 };
 
 PBHudLinkHooks gHooks = kDefaults;
@@ -132,6 +143,7 @@ void PBHudLink_SetHooks(const PBHudLinkHooks* hooks) {
     Take(h.scoreHook, hooks->scoreHook, d.scoreHook);
     Take(h.goalText, hooks->goalText, d.goalText);
     Take(h.goalTitle, hooks->goalTitle, d.goalTitle);
+    Take(h.stuckBallText, hooks->stuckBallText, d.stuckBallText);
 }
 
 void PBHudLink_SetScoreHook(void (*hook)(uint64_t points)) {

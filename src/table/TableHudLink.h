@@ -63,6 +63,9 @@ struct PBHudLinkHooks {
     const char* (*goalText)(int tableId, int goal);
     // The goal notification's title for goal number n (1 to 5) in the interface language.
     const char* (*goalTitle)(int number);
+    // The stuck-ball texts in the interface language: 0 the reset countdown (its "%d" stands for the
+    // seconds), 1 "the ball is not stuck", 2 "the ball is in the plunger lane" (both cancel the call).
+    const char* (*stuckBallText)(int message);
 };
 
 // Installs hooks; null members keep their defaults. A null pointer restores every default.

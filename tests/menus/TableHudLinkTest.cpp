@@ -28,6 +28,8 @@ protected:
     void TearDown() override {
         PBHudLink_SetHooks(nullptr);
         gLanguageIndex = 0; // English, as the program starts
+        gStuckBallCountdown = gStuckBallMessageTimer = gStuckBallMessageKind = 0;
+        gGamePaused = 0;
         MenuTest::TearDown();
     }
     // A table in play under the menus' HUD.
@@ -96,6 +98,56 @@ TEST_F(TableHudLinkTest, TheGoalNotificationNamesTheGoalByItsTablesText) {
         EXPECT_STREQ(banner->mAttachedLabels[0]->GetText(), c.title) << "language " << c.language;
         EXPECT_STREQ(banner->mAttachedLabels[1]->GetText(), TableGoals_Text(96, c.goal));
         EXPECT_STRNE(TableGoals_Text(96, c.goal), "");
+    }
+}
+
+// The stuck-ball texts over the table, the reset countdown and the two cancelled calls, are in the
+// interface language, each language's seconds where its text puts them.
+TEST_F(TableHudLinkTest, TheStuckBallTextsAreInTheInterfaceLanguage) {
+    CPBTable* table = TableInPlay(96);
+    const struct {
+        int language;
+        const char *resetting, *notStuck, *plungerLane;
+    } cases[] = {
+        {0, "Resetting ball position in 15 seconds.",
+         "The ball is not stuck. Cancelling Call Attendant request: 3",
+         "The ball is in the plunger lane. Cancelling Call Attendant request: 3"},
+        {1, "R\xE9initialisation de la position de la bille dans 15 secondes.",
+         "La bille n'est pas coinc\xE9"
+         "e. Annulation de l'appel \xE0 l'assistance: 3",
+         "La bille est dans le couloir de lancement. Annulation de l'appel \xE0 l'assistance: 3"},
+        {2, "Riposizionamento della biglia tra 15 secondi.",
+         "La biglia non \xE8 bloccata. Annullamento della chiamata all'assistenza: 3",
+         "La biglia \xE8 nella corsia di lancio. Annullamento della chiamata all'assistenza: 3"},
+        {3,
+         "Die Kugel wird in 15 Sekunden zur\xFC"
+         "ckgesetzt.",
+         "Die Kugel steckt nicht fest. Serviceruf wird abgebrochen: 3",
+         "Die Kugel ist in der Abschussbahn. Serviceruf wird abgebrochen: 3"},
+        {4, "Restableciendo la posici\xF3n de la bola en 15 segundos.",
+         "La bola no est\xE1 atascada. Cancelando la llamada al asistente: 3",
+         "La bola est\xE1 en el carril de lanzamiento. Cancelando la llamada al asistente: 3"},
+        {9, "Resetting ball position in 15 seconds.", // a language without texts of its own: English
+         "The ball is not stuck. Cancelling Call Attendant request: 3",
+         "The ball is in the plunger lane. Cancelling Call Attendant request: 3"},
+    };
+    // The line the score display draws in one frame (after its place, "x,y:").
+    auto line = [&] {
+        gRec.texts.clear();
+        table->mScoreHud.Draw(1);
+        const std::string drawn = gRec.texts.empty() ? "" : gRec.texts.back();
+        return drawn.substr(drawn.find(':') + 1);
+    };
+    for (const auto& c : cases) {
+        gLanguageIndex = c.language;
+        gStuckBallMessageTimer = 0, gStuckBallCountdown = 15000;
+        EXPECT_EQ(line(), c.resetting) << "language " << c.language;
+        gStuckBallMessageTimer = 3000;
+        gStuckBallMessageKind = 1;
+        EXPECT_EQ(line(), c.notStuck) << "language " << c.language;
+        gStuckBallMessageTimer = 3000;
+        gStuckBallMessageKind = 2;
+        EXPECT_EQ(line(), c.plungerLane) << "language " << c.language;
     }
 }
 

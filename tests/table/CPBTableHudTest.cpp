@@ -170,6 +170,30 @@ TEST_F(TableHudTest, MarkedBallsAreResetWhenTheCountdownEnds) {
     EXPECT_EQ(gGamePaused, 1);
 }
 
+// The stuck-ball texts come from the link in the interface language: the countdown's seconds stand
+// where the language's text puts them, once, and the cancelled call's seconds follow its text.
+TEST_F(TableHudTest, TheStuckBallTextsAreTheLinksInItsLanguage) {
+    PBHudLinkHooks hooks = PBHudLink();
+    hooks.stuckBallText = [](int message) {
+        const char* texts[] = {"Noch %d Sekunden bis zum Neustart", "Nicht fest", "In der Bahn"};
+        return message >= 0 && message < 3 ? texts[message] : "?";
+    };
+    PBHudLink_SetHooks(&hooks);
+    HudBall* ball = AddBall(kPBBallInPlay, {10, 20, 0});
+    mTable->StartCallAttendant();
+    Frames(1);
+    EXPECT_EQ(gHud.texts.back(), "960,1000:Noch 15 Sekunden bis zum Neustart");
+    CPBTable::CancelStuckBallRequest(ball);
+    Frames(1);
+    EXPECT_EQ(gHud.texts.back(), "960,1000:Nicht fest: 3");
+    gStuckBallMessageKind = 2;
+    Frames(1);
+    EXPECT_EQ(gHud.texts.back(), "960,1000:In der Bahn: 3");
+    gStuckBallMessageKind = 7; // no message of its own: the seconds alone
+    Frames(1);
+    EXPECT_EQ(gHud.texts.back(), "960,1000:: 3");
+}
+
 TEST_F(TableHudTest, TheResumeCountdownShowsThreeTwoOne) {
     gGamePaused = 1;
     mTable->StartResumeCountdown(1);

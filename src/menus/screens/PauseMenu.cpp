@@ -13,6 +13,7 @@
 #include "menus/MenuScreenRoutines.h"
 #include "menus/TableCatalogue.h"
 #include "menus/screens/Challenge.h"
+#include "menus/screens/MenuText.h"
 #include "menus/screens/OptionScreens.h"
 #include "platform/KeyValueFile.h"
 #include "scene/HeadTrack.h"
@@ -21,6 +22,8 @@
 #include "table/CPBTable.h"
 #include "table/PBObjectClasses.h"
 #include "table/TableGlobals.h"
+
+#include <iterator>
 
 int32_t gInstructionChapterSelector = 0;
 
@@ -56,6 +59,28 @@ const Texts kTexts[kLanguages] = {
      "Fest", "Scrollend", "Standardziele", "Zaubererziele"},
     {"Tipo cám.:", "Ángulo cám.:", "HUD:", "Sí", "No", {"Normal (1)", "Medio (2)", "Alto (3)", "Bajo (4)"},
      "Fija", "Móvil", "Objetivos normales", "Objetivos mago"},
+};
+
+// The texts over the table after a call for the attendant: the reset countdown (its "%d" the seconds)
+// and the two reasons the call is cancelled.
+const MenuText5 kStuckBallTexts[] = {
+    {{"Resetting ball position in %d seconds.",
+      "R\xE9initialisation de la position de la bille dans %d secondes.",
+      "Riposizionamento della biglia tra %d secondi.",
+      "Die Kugel wird in %d Sekunden zur\xFC"
+      "ckgesetzt.",
+      "Restableciendo la posici\xF3n de la bola en %d segundos."}},
+    {{"The ball is not stuck. Cancelling Call Attendant request",
+      "La bille n'est pas coinc\xE9"
+      "e. Annulation de l'appel \xE0 l'assistance",
+      "La biglia non \xE8 bloccata. Annullamento della chiamata all'assistenza",
+      "Die Kugel steckt nicht fest. Serviceruf wird abgebrochen",
+      "La bola no est\xE1 atascada. Cancelando la llamada al asistente"}},
+    {{"The ball is in the plunger lane. Cancelling Call Attendant request",
+      "La bille est dans le couloir de lancement. Annulation de l'appel \xE0 l'assistance",
+      "La biglia \xE8 nella corsia di lancio. Annullamento della chiamata all'assistenza",
+      "Die Kugel ist in der Abschussbahn. Serviceruf wird abgebrochen",
+      "La bola est\xE1 en el carril de lanzamiento. Cancelando la llamada al asistente"}},
 };
 
 const Texts& Text() {
@@ -337,6 +362,12 @@ void PauseMenu_CallAttendant() {
     gResumeMs = 0;
     SetSound(1);
     gGamePaused = 0;
+}
+
+const char* PauseMenu_StuckBallText(int message) {
+    using namespace pause_menu;
+    return message >= 0 && message < int(std::size(kStuckBallTexts)) ? MenuText(kStuckBallTexts[message])
+                                                                     : "";
 }
 
 void RegisterPauseMenuCallbacks() {

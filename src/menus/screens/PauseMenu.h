@@ -16,6 +16,9 @@ void PauseMenu_ToggleHUD();
 void PauseMenu_Resume();
 void PauseMenu_ExitConfirm();
 void PauseMenu_CallAttendant();
+// The stuck-ball texts the score display shows after a call for the attendant, in the interface
+// language: 0 the reset countdown (its "%d" the seconds), 1 and 2 the reasons the call is cancelled.
+const char* PauseMenu_StuckBallText(int message);
 // The resume countdown, run every frame by the menu manager: once it runs out the paused flag is
 // cleared and the table's sound comes back.
 void PauseMenu_StepResume(int elapsedMs);
