@@ -458,10 +458,20 @@ int Log_WasOpened() {
 
 int DebugLog_SignalSafe(const char* text) {
     if (gLogFd < 0) return 0;
-    // DebugLog flushes every line, so these bytes follow the last one on the disk.
-    const char* parts[2] = {text ? text : "", "\r\n"};
+    // DebugLog flushes every line, so these bytes follow the last one on the disk. The line and
+    // its end go in one write where they fit the buffer: another thread's line, written between
+    // the two, would split this one.
+    if (!text) text = "";
+    char line[1024];
+    const size_t length = std::strlen(text);
+    const bool whole = length + 2 <= sizeof line;
+    if (whole) {
+        std::memcpy(line, text, length);
+        std::memcpy(line + length, "\r\n", 2);
+    }
+    const char* parts[2] = {whole ? line : text, whole ? "" : "\r\n"};
     for (const char* part : parts) {
-        size_t left = std::strlen(part);
+        size_t left = part == line ? length + 2 : std::strlen(part);
         while (left > 0) {
             const ssize_t n = write(gLogFd, part, left);
             if (n < 0 && errno == EINTR) continue;

@@ -7,8 +7,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace log_test {
@@ -107,6 +109,39 @@ TEST_F(LogTest, DebugLogWithLogOpenAppendsTextAndCrLf) {
     DebugLog("again");
     CloseLogFile();
     EXPECT_EQ(d.Read("Log.txt"), "again\r\n");
+}
+
+// The end's line (written from a signal's handler, past the writer's lock) and another thread's
+// ordinary lines come out whole, however they meet: the end's cause once stood split by a line
+// that came between its text and its end.
+TEST_F(LogTest, ALineWrittenPastTheLockIsNeverSplitByAnotherThreadsLine) {
+    TempDir d;
+    d.Enter();
+    ASSERT_EQ(OpenLogFile("Log.txt"), 1);
+    constexpr int kLines = 4000;
+    std::atomic<bool> go{false};
+    std::thread ordinary([&] {
+        while (!go) {
+        }
+        for (int i = 0; i < kLines; ++i) DebugLog("ordinary %d", i);
+    });
+    go = true;
+    for (int i = 0; i < kLines; ++i) ASSERT_EQ(DebugLog_SignalSafe("Quit requested by SIGINT"), 1);
+    ordinary.join();
+    CloseLogFile();
+    const std::string log = d.Read("Log.txt");
+    const std::regex whole("(ordinary [0-9]+|Quit requested by SIGINT)\r\n");
+    int quits = 0, others = 0;
+    for (size_t at = 0; at < log.size();) {
+        const size_t end = log.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "an unended last line";
+        const std::string line = log.substr(at, end + 2 - at);
+        ASSERT_TRUE(std::regex_match(line, whole)) << "a split line: " << line;
+        ++(line[0] == 'Q' ? quits : others);
+        at = end + 2;
+    }
+    EXPECT_EQ(quits, kLines);
+    EXPECT_EQ(others, kLines);
 }
 
 TEST_F(LogTest, DebugTraceNeverWritesTheLog) {
