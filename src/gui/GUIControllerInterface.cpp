@@ -201,7 +201,7 @@ std::vector<bool> GUIControllerInterface::SelectedColumn() const {
     return ColumnOf(IndexOfSelected());
 }
 
-std::vector<bool> GUIControllerInterface::ColumnOf(int i) const {
+std::vector<bool> GUIControllerInterface::ColumnOf(int i, bool spanned) const {
     const size_t n = mChildren.size();
     const int axis = StepAxis();
     // Steps on other buttons than the directions walk all the children.
@@ -210,14 +210,20 @@ std::vector<bool> GUIControllerInterface::ColumnOf(int i) const {
     const bool vertical = axis == kStepsVertical;
     auto low = [&](const GUIControlBase* c) { return vertical ? c->mLeft : c->mTop; };
     auto high = [&](const GUIControlBase* c) { return vertical ? c->mRight : c->mBottom; };
-    // Grown from the child through every child whose extent overlaps one already in.
+    auto within = [&](const GUIControlBase* c, const GUIControlBase* span) {
+        const float middle = CentreAcross(c, vertical);
+        return low(span) < middle && middle < high(span);
+    };
+    // Grown from the child through every child whose extent overlaps one already in; spanned, only
+    // where one is drawn over or under the other's middle.
     in[size_t(i)] = true;
     for (bool grown = true; grown;) {
         grown = false;
         for (size_t a = 0; a < n; ++a) {
             if (in[a]) continue;
             for (size_t b = 0; b < n && !in[a]; ++b)
-                if (in[b] && low(mChildren[a]) < high(mChildren[b]) && low(mChildren[b]) < high(mChildren[a]))
+                if (in[b] && low(mChildren[a]) < high(mChildren[b]) && low(mChildren[b]) < high(mChildren[a]) &&
+                    (!spanned || within(mChildren[a], mChildren[b]) || within(mChildren[b], mChildren[a])))
                     in[a] = grown = true;
         }
     }
@@ -278,45 +284,36 @@ int GUIControllerInterface::SelectAcross(int side) {
 int GUIControllerInterface::FindBeyondColumn(int i, int side) const {
     const int axis = StepAxis();
     if (i < 0 || axis == 0) return -1;
-    const std::vector<bool> column = ColumnOf(i);
     const bool vertical = axis == kStepsVertical;
     auto along = [&](const GUIControlBase* c) { return CentreAlong(c, vertical); };
     auto across = [&](const GUIControlBase* c) { return CentreAcross(c, vertical); };
-    // The near and far edges of a child along the steps, on the side.
-    auto nearEdge = [&](const GUIControlBase* c) {
-        return side > 0 ? (vertical ? c->mTop : c->mLeft) : -(vertical ? c->mBottom : c->mRight);
-    };
-    auto farEdge = [&](const GUIControlBase* c) {
-        return side > 0 ? (vertical ? c->mBottom : c->mRight) : -(vertical ? c->mTop : c->mLeft);
-    };
     const GUIControlBase* from = mChildren[size_t(i)];
-    float columnEnd = farEdge(from);
-    for (size_t c = 0; c < mChildren.size(); ++c) {
-        GUIControlBase* child = mChildren[c];
-        if (!column[c] || !child->mActive || !AsButton(child)) continue;
-        if ((along(child) - along(from)) * float(side) >= 1.0f) return -1; // the column goes on
-        columnEnd = std::max(columnEnd, farEdge(child));
-    }
-    // The nearest active button drawn further that way whose whole column lies past this one's
-    // end: a row below the columns, not a column beside this one that runs on further.
+    // Whether the child is drawn level with the selected one: their extents along the steps overlap.
+    auto level = [&](const GUIControlBase* c) {
+        return vertical ? c->mTop < from->mBottom && from->mTop < c->mBottom
+                        : c->mLeft < from->mRight && from->mLeft < c->mRight;
+    };
+    // The nearest active button drawn further that way in a column that does not run beside this
+    // one: a row below the columns (a Back), not the next button of a column beside that runs on
+    // further, nor of this one's own column where it goes on out of line (under a wide tab).
     int best = -1;
     float bestAlong = 0.0f, bestAcross = 0.0f;
     for (size_t c = 0; c < mChildren.size(); ++c) {
         GUIControlBase* child = mChildren[c];
-        if (column[c] || !child->mActive || !AsButton(child)) continue;
+        if (!child->mActive || !AsButton(child)) continue;
         const float offset = (along(child) - along(from)) * float(side);
         if (offset < 1.0f) continue;
-        const std::vector<bool> theirs = ColumnOf(int(c));
-        bool past = true;
-        for (size_t o = 0; o < mChildren.size() && past; ++o)
-            past = !theirs[o] || !mChildren[o]->mActive || nearEdge(mChildren[o]) >= columnEnd;
-        if (!past) continue;
-        const float level = std::fabs(across(child) - across(from));
-        if (best >= 0 && !(offset < bestAlong - 0.5f || (offset < bestAlong + 0.5f && level < bestAcross)))
+        const std::vector<bool> theirs = ColumnOf(int(c), kSpanned);
+        bool beside = false;
+        for (size_t o = 0; o < mChildren.size() && !beside; ++o)
+            beside = theirs[o] && mChildren[o]->mActive && level(mChildren[o]);
+        if (beside) continue;
+        const float distance = std::fabs(across(child) - across(from));
+        if (best >= 0 && !(offset < bestAlong - 0.5f || (offset < bestAlong + 0.5f && distance < bestAcross)))
             continue;
         best = int(c);
         bestAlong = offset;
-        bestAcross = level;
+        bestAcross = distance;
     }
     return best;
 }

@@ -89,8 +89,11 @@ private:
     // Whether the child stands in the selected child's column: their extents across the steps
     // overlap, directly or through other children.
     std::vector<bool> SelectedColumn() const;
-    // The same for the child at the index.
-    std::vector<bool> ColumnOf(int index) const;
+    // The same for the child at the index; spanned, linked only where one child is drawn over or
+    // under the middle of another (a wide button over several), not by edges that overlap (buttons
+    // set off by half a button from each other, which would chain a whole screen into one column).
+    static constexpr bool kSpanned = true;
+    std::vector<bool> ColumnOf(int index, bool spanned = false) const;
     // A step of the selection by the step keys (side -1 toward the smaller coordinate), as the
     // buttons are drawn; by the order of the children when the steps are not directions.
     void Step(int side);
@@ -99,10 +102,9 @@ private:
     int StepFrom(int i, int side) const;
     // Where a wrap from the child at index i goes: the end of the steps the other way.
     int WrapFrom(int i, int side) const;
-    // A step past the end of the child's column (no active button of the column drawn further
-    // that way) goes on to the nearest active button drawn further that way whose whole column
-    // lies past the end of this one (a Back set apart below the columns), before any wrap; -1
-    // when the column goes on or there is no such button.
+    // A step with no button in line further that way goes on to the nearest active button drawn
+    // further that way whose spanned column has no button level with the child (a Back set apart
+    // below the columns), before any wrap; -1 when there is no such button.
     int FindBeyondColumn(int i, int side) const;
     // The nearest active button drawn further that way in line with the child (their extents
     // across the steps overlap), as the player reads the column; -1 when there is none.

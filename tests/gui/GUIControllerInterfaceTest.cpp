@@ -246,6 +246,14 @@ TEST_F(GUIControllerInterfaceTest, AButtonUnderTwoColumnsLeavesTheArrowsToTheCol
     // screen set-up's position): left and right reach the cross's sides.
     const Places cross = {{0, 0, 360, 50}, {130, 100, 100, 50}, {10, 200, 100, 50}, {250, 200, 100, 50},
                           {130, 300, 100, 50}};
+    // A screen set-up: three tabs, a cross under the first and under the third, Undo and Save
+    // between the crosses, Cabinet Screens under the second cross and Back under the first. Their
+    // edges overlap from one to the next across the whole screen; Undo and Save end no column
+    // that runs on beside them, so Down goes on to the row under them.
+    const Places setup = {{260, 240, 400, 80},  {760, 240, 400, 80},  {1260, 240, 400, 80}, {510, 480, 100, 80},
+                          {390, 580, 100, 80},  {630, 580, 100, 80},  {510, 680, 100, 80},  {1310, 480, 100, 80},
+                          {1190, 580, 100, 80}, {1430, 580, 100, 80}, {1310, 680, 100, 80}, {700, 820, 240, 80},
+                          {980, 820, 240, 80},  {1240, 940, 600, 80}, {80, 940, 480, 80}};
     struct Case {
         const Places* places;
         int start;
@@ -260,6 +268,12 @@ TEST_F(GUIControllerInterfaceTest, AButtonUnderTwoColumnsLeavesTheArrowsToTheCol
         {&touching, 0, BUTTON_DOWN, 1},  // not the right column's button, nearer down
         {&cross, 1, BUTTON_LEFT, 2},     {&cross, 1, BUTTON_RIGHT, 3},
         {&cross, 4, BUTTON_LEFT, 2},     {&cross, 2, BUTTON_RIGHT, 3},
+        {&cross, 2, BUTTON_DOWN, 0},     // a side: its column goes on under the tab, out of line: round
+        {&setup, 11, BUTTON_DOWN, 14},   // Undo: the Back under it, the nearer, not round to a tab
+        {&setup, 12, BUTTON_DOWN, 13},   // Save: Cabinet Screens
+        {&setup, 14, BUTTON_UP, 6},      // Back: the nearest in line over it, the cross's bottom
+        {&setup, 1, BUTTON_UP, 14},      // the middle tab: round to where Down ends
+        {&setup, 5, BUTTON_DOWN, 11},    // the cross's right side: Undo, in line under it
     };
     for (const Case& c : cases) {
         GUIControllerInterface::ControlList list;

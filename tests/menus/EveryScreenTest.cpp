@@ -1411,19 +1411,24 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
                                       << " took the focus to "
                                       << (to.empty() ? std::string("no button") : keys.labels[to])
                                       << ", not to the button drawn next that way (" << next.front() << ")";
-                    // At the end of its column (the buttons linked to it through extents across
-                    // the arrow that overlap), where a button is drawn further that way in a
-                    // column of its own that lies wholly past this one (a Back below the columns),
-                    // the arrow takes the focus on to a button drawn that way: the arrows reach
-                    // it, not Left alone.
+                    // Where no button is drawn in line that way, but one is drawn further that way
+                    // in a column that runs nowhere beside the focus (the buttons linked to it where
+                    // one is drawn over or under another's middle: none level with the focus), such
+                    // as a Back below the columns, the arrow takes the focus on to a button drawn
+                    // that way: the arrows reach it, not Left alone.
                     if (!next.empty() || !vertical) continue;
                     auto columnOf = [&](GUIButtonBase* start) {
+                        auto within = [](const GUIControlBase* c, const GUIControlBase* span) {
+                            const float middle = (c->mLeft + c->mRight) * 0.5f;
+                            return span->mLeft < middle && middle < span->mRight;
+                        };
                         std::set<GUIButtonBase*> column{start};
                         for (bool grown = true; grown;) {
                             grown = false;
                             for (GUIButtonBase* a : buttons)
                                 for (GUIButtonBase* b : column)
-                                    if (!column.count(a) && a->mLeft < b->mRight && b->mLeft < a->mRight) {
+                                    if (!column.count(a) && a->mLeft < b->mRight && b->mLeft < a->mRight &&
+                                        (within(a, b) || within(b, a))) {
                                         column.insert(a);
                                         grown = true;
                                         break;
@@ -1431,20 +1436,14 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
                         }
                         return column;
                     };
-                    const std::set<GUIButtonBase*> own = columnOf(f);
-                    float end = side > 0 ? f->mBottom : f->mTop;
-                    for (GUIButtonBase* b : own)
-                        end = side > 0 ? std::max(end, b->mBottom) : std::min(end, b->mTop);
                     std::string apart;
                     for (GUIButtonBase* b : buttons) {
                         // (A place the focus stands on: not a button only its own key presses.)
-                        if (own.count(b) || (along(b) - along(f)) * side < 1.0f ||
-                            !keys.moves.count(Identity(ui, b)))
-                            continue;
-                        bool past = true;
+                        if ((along(b) - along(f)) * side < 1.0f || !keys.moves.count(Identity(ui, b))) continue;
+                        bool beside = false;
                         for (GUIButtonBase* o : columnOf(b))
-                            past = past && (side > 0 ? o->mTop >= end : o->mBottom <= end);
-                        if (past) apart = Identity(ui, b);
+                            beside = beside || (o->mTop < f->mBottom && f->mTop < o->mBottom);
+                        if (!beside) apart = Identity(ui, b);
                     }
                     // (A grid's tiles are one place: the arrow went on to the grid drawn that way.)
                     bool further = false;
