@@ -44,7 +44,8 @@ GUITextField::GUITextField(const GUITextField& o)
 }
 
 GUITextField::~GUITextField() {
-    if (FocusedTextField == this) FocusedTextField = nullptr;
+    // The focus is lost first, while the field is still the one typed into: the screen's
+    // lost-focus callback gives the menus back the keys it took for the typing.
     if (mHighlighted) {
         mHighlighted = 0;
         mLostFocusCallback.CallPress();

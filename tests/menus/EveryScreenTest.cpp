@@ -32,6 +32,7 @@
 #include "gui/GUIButtonBase.h"
 #include "gui/GUIContainer.h"
 #include "gui/GUIControllerInterface.h"
+#include "gui/GUITextField.h"
 #include "gui/GUITextLabel.h"
 #include "gui/GUIGraphic.h"
 #include "gui/GUIHighlightButton.h"
@@ -480,6 +481,12 @@ protected:
         Offer(kTable);
         MenuLayers_InstallTableLinks();
         RegisterOnlineMenuCallbacks();
+        // The account screens set up as the program's online services set them up: the e-mail
+        // login's fields take the focus and the keys, as the player meets them.
+        MenuPlatformHooks online{};
+        online.loginSetup = [](GUIUserInterface* ui) { LoginMenu_Setup(0, ui); };
+        online.emailLoginSetup = [](GUIUserInterface* ui) { EnterLoginMenu_Setup(ui); };
+        MenuPlatform_SetHooks(&online);
         // The test mode, opened by F10 as the program polls it at each step.
         TestModeHooks_Install();
         mAfterStep = [] { TestMode_PollOpenKey(Host_GetAsyncKeyState(kVkF1 + 9) != 0); };
@@ -487,6 +494,7 @@ protected:
     void TearDown() override {
         mAfterStep = nullptr;
         TestModeHooks_Remove();
+        MenuPlatform_SetHooks(nullptr);
         WindowProc_SetQuitHook(nullptr);
         WindowProc_SetCharHook(nullptr);
         ProgramEnd_Reset();
@@ -853,6 +861,35 @@ protected:
         return at.empty();
     }
 
+    // A screen whose text field takes the keys: it opens with its first field typed into and the
+    // menus' keys held; Tab goes to the next field and back; Enter goes on from the first field,
+    // and from the last one logs in, which with nothing typed says what is missing over the screen;
+    // its Continue leads back to the main menu, whose keys are the menus' again.
+    void ExpectTheFieldsKeyPath(const Route& route) {
+        ASSERT_TRUE(Reach(route));
+        Step(30);
+        GUITextField* email = dynamic_cast<GUITextField*>(GUIManager::Instance()->FindControlByName("EmailTextBox"));
+        GUITextField* password =
+            dynamic_cast<GUITextField*>(GUIManager::Instance()->FindControlByName("PasswordTextBox"));
+        ASSERT_TRUE(email && password) << "the screen has no e-mail and password fields";
+        EXPECT_EQ(FocusedTextField, email) << "the screen does not open typing into its first field";
+        EXPECT_EQ(gInputMode, 3) << "the menus take keys while the field is typed into";
+        Key(SDL_SCANCODE_TAB);
+        EXPECT_EQ(FocusedTextField, password) << "Tab did not go on to the password field";
+        Key(SDL_SCANCODE_TAB);
+        EXPECT_EQ(FocusedTextField, email) << "Tab did not go back to the e-mail field";
+        Key(SDL_SCANCODE_RETURN);
+        EXPECT_EQ(FocusedTextField, password) << "Enter did not go on from the e-mail field";
+        Key(SDL_SCANCODE_RETURN);
+        Step(30);
+        EXPECT_EQ(Where(), MENU_TYPE_GENERIC_OVERLAY) << "Enter in the last field did not log in";
+        Key(SDL_SCANCODE_RETURN);
+        Step(30);
+        EXPECT_NE(Where(), MENU_TYPE_GENERIC_OVERLAY) << "the message's Continue took no Enter";
+        EXPECT_EQ(Where(), MENU_TYPE_MAIN_MENU) << "the message's Continue did not lead back to the main menu";
+        EXPECT_NE(gInputMode, 3) << "back from the screen, the menus take no key";
+    }
+
     // F10 opens the test mode over the screen on show, which stays under it as it is and takes no
     // key while it is open; F10 again opens nothing more; Backspace closes the test mode alone.
     void ExpectTestModeIsALayer(int screen) {
@@ -1196,6 +1233,14 @@ bool BackLeadsElsewhere(int screen, int to) {
            (screen == MENU_TYPE_PAUSE && to == MENU_TYPE_PLAY_TABLE);
 }
 
+// The screens whose text field takes the keys on opening, as the e-mail login's does: typed
+// keys, Backspace, Tab and Enter go to the field (the menus read no key while it has them), Tab
+// goes from field to field and Enter on, from the last field to the login. The arrows' and
+// Backspace's rules of the menus are not theirs; their own way by the keys is walked instead.
+bool FieldsTakeTheKeys(int screen) {
+    return screen == MENU_TYPE_EMAIL_LOGIN;
+}
+
 // The pad button of an arrow key.
 uint16_t ArrowBit(int scancode) {
     return scancode == SDL_SCANCODE_UP     ? BUTTON_UP
@@ -1257,6 +1302,10 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
         SCOPED_TRACE(std::to_string(screen) + ": " + route.Text());
         ASSERT_TRUE(Reach(route));
         Step(30);
+        if (FieldsTakeTheKeys(screen)) {
+            ExpectTheFieldsKeyPath(route);
+            continue;
+        }
         if (Where() == screen) ExpectTestModeIsALayer(screen);
         if (screen == MENU_TYPE_PLAY_TABLE) {
             // Play by the keys: Alt+Enter there and back, under the resting pointer, leaves the keys'
@@ -1527,6 +1576,7 @@ TEST_F(EveryScreenTest, EveryScreenDoesWhatItsKeysAndLabelsSay) {
             // that starts the history anew, or one the main menu opens in its place, as the console
             // menu) counts where its Backspace comes back here.
             const bool kept = Menus()->mHistoryCount > history;
+            if (FieldsTakeTheKeys(to)) continue; // its Backspace is the field's: walked on its own
             Key(SDL_SCANCODE_BACKSPACE);
             if (Where() != screen) {
                 EXPECT_TRUE(!kept || BackLeadsElsewhere(to, Where()))

@@ -10,6 +10,7 @@
 #include "online/OnlineMessages.h"
 #include "online/OnlineServices.h"
 #include "online/OnlineSession.h"
+#include "platform/ControllerState.h"
 #include "platform/KeyValueFile.h"
 #include "platform/SaveFiles.h"
 
@@ -93,6 +94,33 @@ TEST(LoginScreens, InvalidInputNeverReachesTheService) {
     s.Type("xy@z", "");
     EnterLoginMenu_UpdateStatus();
     EXPECT_STREQ(s.status->GetText(), "Enter a valid email.");
+}
+
+// While a field of the e-mail login has the focus the keys type into it alone; the screen closed
+// with a field focused (left by Back, or closed under a message) gives the menus the keys back.
+// Before, the menus took no key after it.
+TEST(LoginScreens, ClosedWhileAFieldTypesTheScreenGivesTheMenusTheirKeysBack) {
+    const int32_t saved = gInputMode;
+    gInputMode = 0;
+    for (const bool inPassword : {false, true}) {
+        SCOPED_TRACE(inPassword ? "the password typed into" : "the e-mail typed into");
+        auto* screen = new GUIScreen;
+        auto* email = new GUITextField(screen);
+        auto* password = new GUITextField(screen);
+        for (auto [field, name] : {std::pair{email, "EmailTextBox"}, {password, "PasswordTextBox"}}) {
+            field->SetName(name);
+            field->SetParent(screen);
+            screen->AddChild(field);
+        }
+        ASSERT_TRUE(EnterLoginMenu_Setup(screen));
+        if (inPassword) EnterLoginMenu_SwitchField();
+        ASSERT_EQ(FocusedTextField, inPassword ? password : email);
+        ASSERT_EQ(gInputMode, 3);
+        delete screen;
+        EXPECT_EQ(FocusedTextField, nullptr);
+        EXPECT_EQ(gInputMode, 0) << "the menus take no keys after the e-mail login closed";
+    }
+    gInputMode = saved;
 }
 
 TEST(LoginScreens, WithoutTheServiceTheLoginSaysSo) {
