@@ -590,6 +590,7 @@ protected:
         GUIManager::Instance()->RemoveAllUIs();
         menus->mHistoryCount = 0;
         menus->mCurrentState = menus->mNextState = MENU_TYPE_NONE;
+        menus->mKeyCaptureActive = menus->mKeyCaptureTimeout = 0; // an Enter on a binding row waits for a key
         GenericOverlay_Reset();
         GUIManager::Instance()->mQuitRequested = 0;
         ProgramEnd_Reset();
@@ -2265,6 +2266,43 @@ TEST_F(EveryScreenTest, AScoreWhoseEntryIsSkippedStaysInTheListInOrderAndTheNext
                       (Rows{{50000, "OLD"}, {40000, "OLD"}, {35000, "C  "}, {30000, "OLD"}, {25000, "AAA"}}));
             EXPECT_EQ(gNameEntry.queued, 0);
         }
+}
+
+// Enter on a binding row starts the capture, however long it is held; the key pressed next is the
+// row's binding, and it does nothing on the screen besides: the focus stays on the row.
+TEST_F(EveryScreenTest, TheKeyPressedAfterEnterOnABindingRowIsBoundAndMovesNoFocus) {
+    ASSERT_TRUE(Reach(Route{kMainMenu, {"OptionsButton", "ControlsButton", "KeyboardMouseButton"}}));
+    ASSERT_EQ(Where(), MENU_TYPE_KEY_BINDINGS);
+    const std::string row = "CustomNudgeLeftButton";
+    auto FocusName = [this] {
+        GUIButtonBase* b = FocusOf(Menus()->mCurrentUI);
+        return b ? b->mName : std::string();
+    };
+    for (int i = 0; i < 8 && FocusName() != row; ++i) Key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(FocusName(), row);
+    const uint32_t* keys = CPBSaveData::Image()->keyBindings;
+    constexpr int kNudgeLeft = 9;
+    const struct {
+        int enterFrames; // passes of 16 ms that Enter is held
+        int next;
+        uint32_t bound;
+    } kCases[] = {{1, SDL_SCANCODE_Q, 0x2000051u},      {3, SDL_SCANCODE_Q, 0x2000051u},
+                  {10, SDL_SCANCODE_Q, 0x2000051u},     {1, SDL_SCANCODE_DOWN, 0x2000028u},
+                  {10, SDL_SCANCODE_DOWN, 0x2000028u},  {3, SDL_SCANCODE_RETURN, 0x200000Du}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "Enter held " << c.enterFrames << " passes, then "
+                                        << SDL_GetScancodeName(SDL_Scancode(c.next)));
+        CPBSaveData::ResetBindings();
+        Key(SDL_SCANCODE_RETURN, uint64_t(c.enterFrames) * 16);
+        EXPECT_EQ(Menus()->mKeyCaptureActive, 1) << "Enter started no capture";
+        EXPECT_EQ(keys[kNudgeLeft], 0x2000041u) << "Enter itself was bound";
+        Key(c.next);
+        EXPECT_EQ(keys[kNudgeLeft], c.bound);
+        EXPECT_EQ(Menus()->mKeyCaptureActive, 0) << "the capture goes on (or began again)";
+        EXPECT_EQ(FocusName(), row) << "the key bound also moved the focus";
+        EXPECT_EQ(Where(), MENU_TYPE_KEY_BINDINGS);
+    }
+    CPBSaveData::ResetBindings();
 }
 
 } // namespace every_screen_test
