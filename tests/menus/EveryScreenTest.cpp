@@ -2282,18 +2282,26 @@ TEST_F(EveryScreenTest, TheKeyPressedAfterEnterOnABindingRowIsBoundAndMovesNoFoc
     ASSERT_EQ(FocusName(), row);
     const uint32_t* keys = CPBSaveData::Image()->keyBindings;
     constexpr int kNudgeLeft = 9;
+    // A busy machine: the passes fall further apart than a tap lasts.
+    const Schedule kEvery166Ms = {"every 166 ms", [](uint64_t at, uint64_t, uint64_t) { return at + 166; }};
     const struct {
-        int enterFrames; // passes of 16 ms that Enter is held
+        uint64_t enterMs; // 16, 48 and 160: one, three and ten passes of 16 ms
+        const Schedule* passes;
         int next;
         uint32_t bound;
-    } kCases[] = {{1, SDL_SCANCODE_Q, 0x2000051u},      {3, SDL_SCANCODE_Q, 0x2000051u},
-                  {10, SDL_SCANCODE_Q, 0x2000051u},     {1, SDL_SCANCODE_DOWN, 0x2000028u},
-                  {10, SDL_SCANCODE_DOWN, 0x2000028u},  {3, SDL_SCANCODE_RETURN, 0x200000Du}};
+    } kCases[] = {
+        {16, &kEvery16Ms, SDL_SCANCODE_Q, 0x2000051u},     {48, &kEvery16Ms, SDL_SCANCODE_Q, 0x2000051u},
+        {160, &kEvery16Ms, SDL_SCANCODE_Q, 0x2000051u},    {16, &kEvery16Ms, SDL_SCANCODE_DOWN, 0x2000028u},
+        {160, &kEvery16Ms, SDL_SCANCODE_DOWN, 0x2000028u}, {48, &kEvery16Ms, SDL_SCANCODE_RETURN, 0x200000Du},
+        {50, &kEvery166Ms, SDL_SCANCODE_Q, 0x2000051u},    {100, &kEvery166Ms, SDL_SCANCODE_Q, 0x2000051u}};
     for (const auto& c : kCases) {
-        SCOPED_TRACE(testing::Message() << "Enter held " << c.enterFrames << " passes, then "
-                                        << SDL_GetScancodeName(SDL_Scancode(c.next)));
+        SCOPED_TRACE(testing::Message() << "Enter held " << c.enterMs << " ms, passes " << c.passes->name
+                                        << ", then " << SDL_GetScancodeName(SDL_Scancode(c.next)));
         CPBSaveData::ResetBindings();
-        Key(SDL_SCANCODE_RETURN, uint64_t(c.enterFrames) * 16);
+        const uint64_t t = gNowMs + 20;
+        Play({{t, kKey, SDL_SCANCODE_RETURN, true}, {t + c.enterMs, kKey, SDL_SCANCODE_RETURN, false}},
+             *c.passes, 150);
+        Settle();
         EXPECT_EQ(Menus()->mKeyCaptureActive, 1) << "Enter started no capture";
         EXPECT_EQ(keys[kNudgeLeft], 0x2000041u) << "Enter itself was bound";
         Key(c.next);
