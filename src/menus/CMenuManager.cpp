@@ -117,6 +117,9 @@ int CMenuManager::Update() {
             }
         }
     }
+    // While the capture runs the keys and buttons are its own: the screens take only the pointer,
+    // from the next step's input on (the key bound never also moves the focus or presses a button).
+    GUIManager::Instance()->mButtonMask = mKeyCaptureActive ? uint32_t(BUTTON_RSTICK) : 0xFFFFu;
     FollowInputDevice();
     // The test mode, open over the screen on show, holds the menus where they are: a change asked
     // for meanwhile (a screen that goes on by itself) waits until it closes.

@@ -290,8 +290,12 @@ int CMenuManager::SetupMenuScreen(int id, int rebuilding, int restoring) {
     case MENU_TYPE_FINAL_SCORE_NOTICE_B:
     case MENU_TYPE_FACEBOOK_PREVIEW:
     case MENU_TYPE_TABLE_HELP:
-    case MENU_TYPE_CONTROLS:
     case MENU_TYPE_CUSTOM_CONTROLS:
+        // The question throws the player's bindings away: it opens on the answer that keeps them.
+        FocusOnButton(FindIn(ui, kGUIButton, "CancelButton"));
+        SetupPlayedTableLogo();
+        return 1;
+    case MENU_TYPE_CONTROLS:
     case MENU_TYPE_SCREEN_107:
     case MENU_TYPE_SCREEN_113:
         SetupPlayedTableLogo();

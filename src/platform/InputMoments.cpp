@@ -11,6 +11,7 @@ constexpr ControllerButtonMask kDirections = BUTTON_UP | BUTTON_DOWN | BUTTON_LE
 struct State {
     InputMoment current;
     bool down[kHostInputCodes] = {};
+    uint32_t presses[kHostInputCodes] = {}; // each code's presses (not a hold taken up again)
     int64_t taken = 0;
     uint64_t now = 0;
     bool chordEnter = false;     // the Enter of Alt+Enter is down
@@ -62,6 +63,7 @@ void Apply(const HostInputEvent& e) {
     if (e.code <= 0 || e.code >= kHostInputCodes) return;
     if (e.kind == kHostInputRepeat) return;
     gState.down[e.code] = e.kind == kHostInputDown;
+    if (e.kind == kHostInputDown && !e.resumed) ++gState.presses[e.code];
     ++gState.taken;
 }
 
@@ -118,6 +120,10 @@ const InputMoment& InputMoments_Current() {
 
 int InputMoments_Down(int32_t code) {
     return code > 0 && code < kHostInputCodes && input_moments::gState.down[code] ? 1 : 0;
+}
+
+uint32_t InputMoments_Presses(int32_t code) {
+    return code > 0 && code < kHostInputCodes ? input_moments::gState.presses[code] : 0;
 }
 
 ControllerButtonMask InputMoments_PadButtons(int32_t slot, bool stickMirrorsDirections) {

@@ -35,6 +35,9 @@ const InputMoment& InputMoments_Current();
 // Whether a code (a virtual key, a mouse button, a pad input; host/Window.h) is down as the moments
 // taken so far show it.
 int InputMoments_Down(int32_t code);
+// How many times a code has gone down in the moments taken so far, whether its presses meant
+// something to the menus or not (a hold taken up again is no press).
+uint32_t InputMoments_Presses(int32_t code);
 // The buttons of a pad's inputs down as the moments taken so far show them; the stick's directions
 // when the pad mirrors the stick on its directions.
 ControllerButtonMask InputMoments_PadButtons(int32_t slot, bool stickMirrorsDirections);

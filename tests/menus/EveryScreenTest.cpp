@@ -598,6 +598,7 @@ protected:
         GUIManager::Instance()->RemoveAllUIs();
         menus->mHistoryCount = 0;
         menus->mCurrentState = menus->mNextState = MENU_TYPE_NONE;
+        menus->mKeyCaptureActive = menus->mKeyCaptureTimeout = 0; // an Enter on a binding row waits for a key
         GenericOverlay_Reset();
         GUIManager::Instance()->mQuitRequested = 0;
         ProgramEnd_Reset();
@@ -2314,6 +2315,51 @@ TEST_F(EveryScreenTest, AScoreWhoseEntryIsSkippedStaysInTheListInOrderAndTheNext
                       (Rows{{50000, "OLD"}, {40000, "OLD"}, {35000, "C  "}, {30000, "OLD"}, {25000, "AAA"}}));
             EXPECT_EQ(gNameEntry.queued, 0);
         }
+}
+
+// Enter on a binding row starts the capture, however long it is held; the key pressed next is the
+// row's binding, and it does nothing on the screen besides: the focus stays on the row.
+TEST_F(EveryScreenTest, TheKeyPressedAfterEnterOnABindingRowIsBoundAndMovesNoFocus) {
+    ASSERT_TRUE(Reach(Route{kMainMenu, {"OptionsButton", "ControlsButton", "KeyboardMouseButton"}}));
+    ASSERT_EQ(Where(), MENU_TYPE_KEY_BINDINGS);
+    const std::string row = "CustomNudgeLeftButton";
+    auto FocusName = [this] {
+        GUIButtonBase* b = FocusOf(Menus()->mCurrentUI);
+        return b ? b->mName : std::string();
+    };
+    for (int i = 0; i < 8 && FocusName() != row; ++i) Key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(FocusName(), row);
+    const uint32_t* keys = CPBSaveData::Image()->keyBindings;
+    constexpr int kNudgeLeft = 9;
+    // A busy machine: the passes fall further apart than a tap lasts.
+    const Schedule kEvery166Ms = {"every 166 ms", [](uint64_t at, uint64_t, uint64_t) { return at + 166; }};
+    const struct {
+        uint64_t enterMs; // 16, 48 and 160: one, three and ten passes of 16 ms
+        const Schedule* passes;
+        int next;
+        uint32_t bound;
+    } kCases[] = {
+        {16, &kEvery16Ms, SDL_SCANCODE_Q, 0x2000051u},     {48, &kEvery16Ms, SDL_SCANCODE_Q, 0x2000051u},
+        {160, &kEvery16Ms, SDL_SCANCODE_Q, 0x2000051u},    {16, &kEvery16Ms, SDL_SCANCODE_DOWN, 0x2000028u},
+        {160, &kEvery16Ms, SDL_SCANCODE_DOWN, 0x2000028u}, {48, &kEvery16Ms, SDL_SCANCODE_RETURN, 0x200000Du},
+        {50, &kEvery166Ms, SDL_SCANCODE_Q, 0x2000051u},    {100, &kEvery166Ms, SDL_SCANCODE_Q, 0x2000051u}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "Enter held " << c.enterMs << " ms, passes " << c.passes->name
+                                        << ", then " << SDL_GetScancodeName(SDL_Scancode(c.next)));
+        CPBSaveData::ResetBindings();
+        const uint64_t t = gNowMs + 20;
+        Play({{t, kKey, SDL_SCANCODE_RETURN, true}, {t + c.enterMs, kKey, SDL_SCANCODE_RETURN, false}},
+             *c.passes, 150);
+        Settle();
+        EXPECT_EQ(Menus()->mKeyCaptureActive, 1) << "Enter started no capture";
+        EXPECT_EQ(keys[kNudgeLeft], 0x2000041u) << "Enter itself was bound";
+        Key(c.next);
+        EXPECT_EQ(keys[kNudgeLeft], c.bound);
+        EXPECT_EQ(Menus()->mKeyCaptureActive, 0) << "the capture goes on (or began again)";
+        EXPECT_EQ(FocusName(), row) << "the key bound also moved the focus";
+        EXPECT_EQ(Where(), MENU_TYPE_KEY_BINDINGS);
+    }
+    CPBSaveData::ResetBindings();
 }
 
 } // namespace every_screen_test

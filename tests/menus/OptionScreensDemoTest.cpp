@@ -83,6 +83,14 @@ TEST_F(OptionScreensDemoTest, TheMainMenusOptionsReachEverySettingsScreen) {
     ASSERT_NE(pause, nullptr);
     EXPECT_STREQ(pause->GetText(), "Pause:  P");
     KeyBinding_SetReaders(nullptr, nullptr);
+    // The question opens on the answer that keeps the bindings: Enter on it changes nothing.
+    Click("ResetControlsButton");
+    ASSERT_EQ(Current(), MENU_TYPE_CUSTOM_CONTROLS);
+    EXPECT_EQ(NameOf(Focused("ResetBindingsButtons")), "CancelButton");
+    PressKey(BUTTON_A);
+    Step(6); // the button's release flash
+    ASSERT_EQ(Current(), MENU_TYPE_KEY_BINDINGS);
+    EXPECT_EQ(CPBSaveData::Image()->keyBindings[13], 0x2000050u) << "Enter on Cancel kept P";
     Click("ResetControlsButton");
     ASSERT_EQ(Current(), MENU_TYPE_CUSTOM_CONTROLS);
     Click("ConfirmButton");

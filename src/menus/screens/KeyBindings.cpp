@@ -6,12 +6,12 @@
 #include "gui/GUIManager.h"
 #include "gui/GuiPlatformServices.h"
 #include "gui/GUITextLabel.h"
-#include "host/Window.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuScreenRoutines.h"
 #include "menus/screens/GenericOverlay.h"
 #include "menus/screens/OptionsMenu.h"
 #include "platform/ControllerState.h"
+#include "platform/InputMoments.h"
 #include "table/CPBSaveData.h"
 
 #include <cstdio>
@@ -129,15 +129,27 @@ const uint8_t kKeyPollOrder[] = {
     0x83, 0x84, 0x85, 0x86, 0x87, 0x21, 0x22, 0x23, 0x24, 0x2D, 0x2E, 0x13, 0x2C, 0x14, 0x90, 0x91};
 static_assert(sizeof kKeyPollOrder == 112, "the capture polls 112 keys");
 
-int HostKeyState(int virtualKey) {
-    return Host_GetAsyncKeyState(virtualKey) != 0 ? 1 : 0;
+// The capture takes a key pressed after it began, never the press that selected the row nor a key
+// already held then: a key held looks the same before and after the selection, and the keys' held
+// state of the update steps can lag the menus' moments, so that a short Enter read as held a step
+// after its release. Each key's presses as the menus have taken them, when the capture began:
+uint32_t gPressesAtStart[256] = {};
+// The pad buttons held when the capture began: each is taken once it has been let go and pressed
+// again.
+uint16_t gPadHeldAtStart = 0;
+
+int HostKeyPressed(int virtualKey) {
+    return virtualKey > 0 && virtualKey < 256 &&
+                   InputMoments_Presses(virtualKey) > gPressesAtStart[virtualKey]
+               ? 1
+               : 0;
 }
 
 uint16_t FirstPadButtons() {
     return gControllers[0].mButtons;
 }
 
-KeyStateReader gReadKey = HostKeyState;
+KeyStateReader gReadKey = HostKeyPressed;
 PadButtonsReader gReadPad = FirstPadButtons;
 
 bool ValidDevice() {
@@ -229,7 +241,7 @@ void ResetConfirm(void*) {
 } // namespace key_bindings
 
 void KeyBinding_SetReaders(KeyStateReader keys, PadButtonsReader pad) {
-    key_bindings::gReadKey = keys ? keys : key_bindings::HostKeyState;
+    key_bindings::gReadKey = keys ? keys : key_bindings::HostKeyPressed;
     key_bindings::gReadPad = pad ? pad : key_bindings::FirstPadButtons;
 }
 
@@ -299,6 +311,8 @@ void KeyBinding_SelectRow() {
     if (gSelectedBindingRow < 1 || gSelectedBindingRow > key_bindings::kRows) return;
     CMenuManager* menus = CMenuManager::Instance();
     if (menus->mKeyCaptureActive) return;
+    for (int vk = 0; vk < 256; ++vk) key_bindings::gPressesAtStart[vk] = InputMoments_Presses(vk);
+    key_bindings::gPadHeldAtStart = key_bindings::gReadPad();
     KeyBinding_SetRowHighlight(1);
     menus->mKeyCaptureTimeout = key_bindings::kCaptureMs;
     menus->mKeyCaptureActive = 1;
@@ -337,7 +351,9 @@ int KeyBinding_PollCapture() {
     }
     if (gBindingDevice != 0) return 0;
     const ControllerState& pad = gControllers[0];
-    const uint16_t buttons = gReadPad();
+    const uint16_t down = gReadPad();
+    gPadHeldAtStart &= down;
+    const uint16_t buttons = down & ~gPadHeldAtStart;
     auto held = [buttons](uint16_t bit) { return (buttons & bit) != 0; };
     auto done = [] {
         AfterBinding();

@@ -4,15 +4,16 @@
 
 // The custom key bindings (menu 15): twenty actions, each with one binding code in the set of the
 // device being edited (the controller's pad buttons or the keyboard's virtual keys). Selecting a
-// row starts a capture of ten seconds; the first button or key held becomes the row's binding.
+// row starts a capture of ten seconds; the first button or key pressed after that becomes the row's
+// binding (while the capture runs, the keys are its own: the screens take none of them).
 
 // 0 controller, 1 keyboard and mouse; other values make the operations do nothing.
 extern int32_t gBindingDevice;
 // 0 the reset row, 1 to 20 the binding rows.
 extern int32_t gSelectedBindingRow;
 
-// The key and pad readers the capture polls (the keyboard layer's key state and the first pad
-// record by default); tests install their own.
+// The key and pad readers the capture polls (by default a key pressed since the capture began, and
+// the first pad record's buttons, each taken once pressed anew); tests install their own.
 using KeyStateReader = int (*)(int virtualKey);
 using PadButtonsReader = uint16_t (*)();
 void KeyBinding_SetReaders(KeyStateReader keys, PadButtonsReader pad);
