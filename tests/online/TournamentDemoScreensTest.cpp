@@ -267,7 +267,7 @@ TEST_F(TournamentDemoScreensTest, EveryScreenAnswersTheArrowsEnterAndTheBackKey)
         {MENU_TYPE_OPTIONS, {"ControlsButton", "KeyboardMouseButton"}, MENU_TYPE_KEY_BINDINGS, "KeyBindingsButtons",
          "CustomLeftFlipperButton", {BUTTON_RIGHT, BUTTON_LEFT, BUTTON_UP}, "BackButton"},
         {MENU_TYPE_OPTIONS, {"ControlsButton", "KeyboardMouseButton", "ResetControlsButton"}, MENU_TYPE_CUSTOM_CONTROLS,
-         "ResetBindingsButtons", "ConfirmButton", {BUTTON_RIGHT}, "CancelButton"},
+         "ResetBindingsButtons", "CancelButton", {BUTTON_LEFT, BUTTON_RIGHT}, "CancelButton"}, // opens on its safe answer
         {MENU_TYPE_OPTIONS, {"UnlockablesButton"}, MENU_TYPE_UNLOCKABLES, "UnlockablesButtons", "TiltButton",
          {BUTTON_LEFT}, "BackButton"},
         {MENU_TYPE_MAIN_MENU, {"ScreenSetupButton"}, MENU_TYPE_SCREEN_SETUP, "ScreenSetupButtons", "VantorPFButton",
