@@ -144,6 +144,21 @@ TEST_F(LogTest, ALineWrittenPastTheLockIsNeverSplitByAnotherThreadsLine) {
     EXPECT_EQ(others, kLines);
 }
 
+// A line written past the lock ends as every line does, also one longer than the handler's own
+// buffer (it goes out in parts then): the next line starts on a line of its own.
+TEST_F(LogTest, ALineWrittenPastTheLockEndsAtEveryLength) {
+    for (const size_t length : {size_t(0), size_t(24), size_t(1022), size_t(1023), size_t(3000)}) {
+        TempDir d;
+        d.Enter();
+        ASSERT_EQ(OpenLogFile("Log.txt"), 1);
+        const std::string text(length, 'x');
+        ASSERT_EQ(DebugLog_SignalSafe(text.c_str()), 1);
+        DebugLog("next");
+        CloseLogFile();
+        EXPECT_EQ(d.Read("Log.txt"), text + "\r\nnext\r\n") << length << " bytes";
+    }
+}
+
 TEST_F(LogTest, DebugTraceNeverWritesTheLog) {
     TempDir d;
     d.Enter();

@@ -149,6 +149,8 @@ TEST_F(TableHudLinkTest, TheStuckBallTextsAreInTheInterfaceLanguage) {
         gStuckBallMessageKind = 2;
         EXPECT_EQ(line(), c.plungerLane) << "language " << c.language;
     }
+    // A message before or past the three has no text: none is read from outside the list.
+    for (const int message : {-1, 3}) EXPECT_STREQ(PBHudLink().stuckBallText(message), "") << message;
 }
 
 TEST_F(TableHudLinkTest, SegmentTablesGetTheSegmentDisplay) {
