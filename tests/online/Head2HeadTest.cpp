@@ -4,6 +4,7 @@
 #include "objects/PBObjectGlobals.h"
 #include "online/Head2Head.h"
 #include "online/Leaderboard.h"
+#include "online/OnlineRequests.h"
 #include "online/OnlineSession.h"
 #include "table/TableGlobals.h"
 
@@ -38,6 +39,7 @@ struct Players {
         OnlineSession_Forget();
         a.JoinPost();
         b.JoinPost();
+        OnlineJobs_Finish(); // their dones too: a later test finds no request of these pending
         Leaderboard_SetInstance(nullptr);
         Leaderboard_SetUserIdSource(nullptr);
         OnlineConfig_Set(saved);
