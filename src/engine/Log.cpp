@@ -461,26 +461,23 @@ int DebugLog_SignalSafe(const char* text) {
     // DebugLog flushes every line, so these bytes follow the last one on the disk. The line and
     // its end go in one write where they fit the buffer: another thread's line, written between
     // the two, would split this one.
-    if (!text) text = "";
-    char line[1024];
-    const size_t length = std::strlen(text);
-    const bool whole = length + 2 <= sizeof line;
-    if (whole) {
-        std::memcpy(line, text, length);
-        std::memcpy(line + length, "\r\n", 2);
-    }
-    const char* parts[2] = {whole ? line : text, whole ? "" : "\r\n"};
-    for (const char* part : parts) {
-        size_t left = part == line ? length + 2 : std::strlen(part);
+    auto writeAll = [](const char* part, size_t left) {
         while (left > 0) {
             const ssize_t n = write(gLogFd, part, left);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return 0;
+            if (n <= 0) return false;
             part += n;
             left -= size_t(n);
         }
-    }
-    return 1;
+        return true;
+    };
+    if (!text) text = "";
+    const size_t length = std::strlen(text);
+    char line[1024];
+    if (length + 2 > sizeof line) return writeAll(text, length) && writeAll("\r\n", 2) ? 1 : 0;
+    std::memcpy(line, text, length);
+    std::memcpy(line + length, "\r\n", 2);
+    return writeAll(line, length + 2) ? 1 : 0;
 }
 
 int AssertFailed(const char* file, int line, int* siteSwitch, const char* format, ...) {

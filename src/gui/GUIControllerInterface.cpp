@@ -30,6 +30,15 @@ float CentreAcross(const GUIControlBase* c, bool vertical) {
     return (vertical ? c->mLeft + c->mRight : c->mTop + c->mBottom) * 0.5f;
 }
 
+// Whether two children's extents across the steps overlap (one is drawn over or under the other,
+// when the steps are vertical), and along them (they stand level, in line across the steps).
+bool OverlapAcross(const GUIControlBase* a, const GUIControlBase* b, bool vertical) {
+    return vertical ? a->mLeft < b->mRight && b->mLeft < a->mRight : a->mTop < b->mBottom && b->mTop < a->mBottom;
+}
+bool OverlapAlong(const GUIControlBase* a, const GUIControlBase* b, bool vertical) {
+    return OverlapAcross(a, b, !vertical);
+}
+
 } // namespace
 
 GUIControllerInterface::GUIControllerInterface(int)
@@ -222,7 +231,7 @@ std::vector<bool> GUIControllerInterface::ColumnOf(int i, bool spanned) const {
         for (size_t a = 0; a < n; ++a) {
             if (in[a]) continue;
             for (size_t b = 0; b < n && !in[a]; ++b)
-                if (in[b] && low(mChildren[a]) < high(mChildren[b]) && low(mChildren[b]) < high(mChildren[a]) &&
+                if (in[b] && OverlapAcross(mChildren[a], mChildren[b], vertical) &&
                     (!spanned || within(mChildren[a], mChildren[b]) || within(mChildren[b], mChildren[a])))
                     in[a] = grown = true;
         }
@@ -239,17 +248,11 @@ int GUIControllerInterface::SelectAcross(int side) {
     auto along = [&](const GUIControlBase* c) { return CentreAlong(c, vertical); };
     const GUIControlBase* from = mChildren[size_t(i)];
     // Whether the child stands in line with the selected one: their extents along the steps overlap.
-    auto inLine = [&](const GUIControlBase* c) {
-        return vertical ? c->mTop < from->mBottom && from->mTop < c->mBottom
-                        : c->mLeft < from->mRight && from->mLeft < c->mRight;
-    };
+    auto inLine = [&](const GUIControlBase* c) { return OverlapAlong(c, from, vertical); };
     // Whether the child is drawn over or under the selected one: their extents across overlap. (A
     // wide button over several, a tab over a cross of four, links them into one column of the
     // steps; it does not make the cross's sides the column of its top.)
-    auto overOrUnder = [&](const GUIControlBase* c) {
-        return vertical ? c->mLeft < from->mRight && from->mLeft < c->mRight
-                        : c->mTop < from->mBottom && from->mTop < c->mBottom;
-    };
+    auto overOrUnder = [&](const GUIControlBase* c) { return OverlapAcross(c, from, vertical); };
     GUIControlBase* best = nullptr;
     float bestAcross = 0.0f, bestAlong = 0.0f;
     bool bestInLine = false;
@@ -289,10 +292,7 @@ int GUIControllerInterface::FindBeyondColumn(int i, int side) const {
     auto across = [&](const GUIControlBase* c) { return CentreAcross(c, vertical); };
     const GUIControlBase* from = mChildren[size_t(i)];
     // Whether the child is drawn level with the selected one: their extents along the steps overlap.
-    auto level = [&](const GUIControlBase* c) {
-        return vertical ? c->mTop < from->mBottom && from->mTop < c->mBottom
-                        : c->mLeft < from->mRight && from->mLeft < c->mRight;
-    };
+    auto level = [&](const GUIControlBase* c) { return OverlapAlong(c, from, vertical); };
     // The nearest active button drawn further that way in a column that does not run beside this
     // one: a row below the columns (a Back), not the next button of a column beside that runs on
     // further, nor of this one's own column where it goes on out of line (under a wide tab).
@@ -325,10 +325,7 @@ int GUIControllerInterface::FindInLine(int i, int side) const {
     auto along = [&](const GUIControlBase* c) { return CentreAlong(c, vertical); };
     auto across = [&](const GUIControlBase* c) { return CentreAcross(c, vertical); };
     const GUIControlBase* from = mChildren[size_t(i)];
-    auto inLine = [&](const GUIControlBase* c) {
-        return vertical ? c->mLeft < from->mRight && from->mLeft < c->mRight
-                        : c->mTop < from->mBottom && from->mTop < c->mBottom;
-    };
+    auto inLine = [&](const GUIControlBase* c) { return OverlapAcross(c, from, vertical); };
     // The children's order alone is not the column as drawn: a button that spans two columns (a
     // Back under both) links them into one, whose order in the file runs down one and then the other.
     int best = -1;
